@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+// Every failure the program raises travels as one of these exceptions, through co_await, up to
+// the screen or command that started the operation; describeError turns them into the operator's
+// text.
+class VantiroError : public std::exception {
+public:
+    explicit VantiroError(QString message) : _message(std::move(message)), _utf8(_message.toUtf8()) {}
+    const QString& message() const { return _message; }
+    const char* what() const noexcept override { return _utf8.constData(); }
+
+private:
+    QString _message;
+    QByteArray _utf8;
+};
+
+// A failure reported by (or about) the terminal; `message` is shown to the operator unchanged.
+class DeviceException : public VantiroError {
+public:
+    explicit DeviceException(QString message, std::optional<int> statusCode = std::nullopt)
+        : VantiroError(std::move(message)), _statusCode(statusCode) {}
+    std::optional<int> statusCode() const { return _statusCode; }
+
+private:
+    std::optional<int> _statusCode;
+};
+
+// The terminal rejected the user name or password.
+class AuthFailedException : public VantiroError {
+public:
+    AuthFailedException() : VantiroError(text()) {}
+    static QString text() { return QStringLiteral("The device rejected the username or password."); }
+};
+
+// Transport failures, made from QNetworkReply errors in one place (the Digest client).
+class TimeoutError : public VantiroError {
+public:
+    using VantiroError::VantiroError;
+};
+
+class SocketError : public VantiroError {
+public:
+    using VantiroError::VantiroError;
+};
+
+class TlsError : public VantiroError {
+public:
+    using VantiroError::VantiroError;
+};
+
+class HttpClientError : public VantiroError {
+public:
+    using VantiroError::VantiroError;
+};

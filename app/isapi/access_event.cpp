@@ -1,0 +1,45 @@
+#include "app/isapi/access_event.h"
+
+QString methodLabel(AccessMethod method)
+{
+    switch (method) {
+    case AccessMethod::face: return QStringLiteral("Face");
+    case AccessMethod::card: return QStringLiteral("Card");
+    case AccessMethod::fingerprint: return QStringLiteral("Fingerprint");
+    case AccessMethod::other: break;
+    }
+    return QStringLiteral("Event");
+}
+
+AccessMethod AccessEvent::method() const
+{
+    if (major != 5)
+        return AccessMethod::other;
+    if (minor >= 75 && minor <= 86)
+        return AccessMethod::face;
+    if (minor >= 38 && minor <= 46)
+        return AccessMethod::fingerprint;
+    if (minor >= 1 && minor <= 10)
+        return AccessMethod::card;
+    return AccessMethod::other;
+}
+
+bool AccessEvent::isFailure() const
+{
+    switch (method()) {
+    case AccessMethod::face: return minor >= 76 && minor % 2 == 0;
+    case AccessMethod::card: return minor >= 3;
+    case AccessMethod::fingerprint:
+        return minor == 39 || minor == 41 || minor == 43 || minor == 45 || minor == 46;
+    case AccessMethod::other: break;
+    }
+    return false;
+}
+
+QString AccessEvent::label() const
+{
+    const AccessMethod m = method();
+    if (m == AccessMethod::other)
+        return QStringLiteral("Event %1/%2").arg(major).arg(minor);
+    return methodLabel(m) + (isFailure() ? QStringLiteral(" rejected") : QStringLiteral(" accepted"));
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+// How a person identified themselves at the terminal, in display order.
+enum class AccessMethod { face, card, fingerprint, other };
+
+QString methodLabel(AccessMethod method);
+
+// One event as read from the terminal. `time` is the terminal's local time, offset ignored.
+struct AccessEvent {
+    QString employeeNo;
+    QString name;
+    QDateTime time;
+    int major = 0;
+    int minor = 0;
+
+    AccessMethod method() const;
+    bool isFailure() const;
+    QString label() const;
+};
+
+struct EventResult {
+    std::vector<AccessEvent> events; // newest first
+    bool truncated = false;          // reading stopped at the cap while the terminal had more
+};

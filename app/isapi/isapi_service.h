@@ -1,0 +1,112 @@
+#pragma once
+
+#include "app/errors.h"
+#include "app/isapi/access_event.h"
+#include "app/isapi/certificate_trust.h"
+#include "app/isapi/device_records.h"
+#include "app/isapi/digest_client.h"
+#include "app/isapi/person_record.h"
+#include "app/models.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+// The client of one terminal. Every public operation is asynchronous and runs inside the
+// one-failed-login guard. Owned by the controller (or a short-lived probe) and closed by it.
+class IsapiService {
+public:
+    using Query = std::vector<std::pair<QString, QString>>;
+
+    explicit IsapiService(DeviceConfig config, std::shared_ptr<CertificateTrust> trust = nullptr);
+    ~IsapiService();
+    IsapiService(const IsapiService&) = delete;
+    IsapiService& operator=(const IsapiService&) = delete;
+
+    const DeviceConfig& config() const { return _config; }
+    void close();
+    void allowRetry();
+
+    // ---- device operations
+    QCoro::Task<DeviceInfo> deviceInfo();
+    QCoro::Task<std::optional<QString>> deviceLocalTime();
+    QCoro::Task<std::optional<SystemStatus>> systemStatus();
+    QCoro::Task<DeviceCapacity> capacity();
+    QCoro::Task<> doorCommand(QString cmd);
+
+    // ---- people and credentials
+    QCoro::Task<std::vector<PersonRecord>> allUsers();
+    QCoro::Task<> addUser(PersonDraft person);
+    QCoro::Task<> modifyUser(PersonDraft person);
+    QCoro::Task<> deleteUser(QString employeeNo);
+    QCoro::Task<std::vector<QString>> cardsFor(QString employeeNo);
+    QCoro::Task<std::map<QString, int>> cardCounts();
+    QCoro::Task<> addCard(QString employeeNo, QString cardNo);
+    QCoro::Task<> deleteCard(QString cardNo);
+    QCoro::Task<QString> captureCard();
+    QCoro::Task<CapturedFinger> captureFingerprint(int fingerNo);
+    QCoro::Task<> saveFingerprint(QString employeeNo, QString fingerData, int fingerNo);
+    QCoro::Task<> deleteFingerprint(QString employeeNo, int fingerNo);
+    QCoro::Task<std::vector<int>> fingerprintSlots(QString employeeNo, int expected);
+    QCoro::Task<> uploadFace(QString employeeNo, QByteArray jpeg, bool replace);
+    QCoro::Task<std::optional<QByteArray>> faceBytes(PersonRecord person);
+    void clearFaceCache();
+
+    // ---- access events
+    QCoro::Task<EventResult> fetchEvents(QDate from, QDate to, int cap = 3000,
+                                         QString employeeNo = {});
+
+    // ---- request core, shared by the operations above and the backup reads
+    QUrl _uri(const QString& path, const Query& query = {}) const;
+    QCoro::Task<HttpResponse> _request(QByteArray method, QString path, Query query = {},
+                                       QByteArray contentType = {},
+                                       std::optional<QByteArray> body = std::nullopt,
+                                       std::optional<std::chrono::milliseconds> timeout =
+                                           std::nullopt);
+    QCoro::Task<Json> _json(QByteArray method, QString path, std::optional<Json> body = std::nullopt,
+                            Query extraQuery = {});
+    static Json _parseJson(const HttpResponse& response);
+    static void _checkXml(const HttpResponse& response);
+    static QString _tag(const QString& xml, const QString& name);
+    static QString _describe(const Json& object, const HttpResponse& response);
+    QCoro::Task<QString> _deviceOffset();
+    QString _credKey() const;
+
+    // Runs `action` inside the one-failed-login guard.
+    template <typename T> QCoro::Task<T> _guard(std::function<QCoro::Task<T>()> action);
+
+private:
+    DeviceConfig _config;
+    std::unique_ptr<DigestClient> _client;
+    std::optional<QString> _offset;
+    std::map<QString, QByteArray> _faceCache;
+    std::shared_ptr<void> _faceQueue; // owned by the face download code
+};
+
+// Credential keys rejected by a terminal during this run of the program, shared by every service.
+std::set<QString>& rejectedCredentials();
+
+template <typename T>
+QCoro::Task<T> IsapiService::_guard(std::function<QCoro::Task<T>()> action)
+{
+    const QString key = _credKey();
+    if (rejectedCredentials().contains(key))
+        throw AuthFailedException();
+    try {
+        co_return co_await action();
+    } catch (const AuthFailedException&) {
+        rejectedCredentials().insert(key);
+        throw;
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/models.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// Reads a terminal time: the first 19 characters (yyyy-MM-ddTHH:mm:ss) as local time, any offset
+// after them ignored; none for shorter or unparsable texts.
+std::optional<QDateTime> parseDeviceTime(const Json& value);
+std::optional<QDateTime> parseDeviceTime(const QString& value);
+
+enum class AccessStatus { active, notYetValid, expired, blocked };
+
+// One user as read from the terminal.
+struct PersonRecord {
+    QString employeeNo;
+    QString name;
+    QString userType = QStringLiteral("normal");
+    QString gender = QStringLiteral("unknown");
+    std::optional<QDateTime> beginTime;
+    std::optional<QDateTime> endTime;
+    int numOfFace = 0;
+    bool localUIRight = false;
+    std::optional<QString> faceURL;
+    int numOfFP = 0;
+
+    static PersonRecord fromJson(const Json& userInfo);
+    AccessStatus status(const QDateTime& now) const;
+};
+
+// The values of a user to add or modify.
+struct PersonDraft {
+    QString employeeNo;
+    QString name;
+    QString gender = QStringLiteral("unknown");
+    QString userType = QStringLiteral("normal");
+    QDateTime beginTime;
+    QDateTime endTime;
+    bool localUIRight = false;
+};
+
+// A fingerprint template as the terminal returned it, passed back unchanged when saving.
+struct CapturedFinger {
+    QString fingerData;
+};

@@ -1,0 +1,64 @@
+#include "app/platform/preferences_store.h"
+
+std::optional<QString> PreferencesStore::text(const QString& key) const
+{
+    auto v = value(key);
+    if (!v)
+        return std::nullopt;
+    return v->toString();
+}
+
+SettingsPreferences::SettingsPreferences()
+    : _settings(QSettings::UserScope, QStringLiteral("Vantiro"), QStringLiteral("Vantiro Manager"))
+{
+}
+
+std::optional<QVariant> SettingsPreferences::value(const QString& key) const
+{
+    _settings.sync();
+    if (_settings.status() == QSettings::FormatError)
+        throw PreferencesError("the preferences file is damaged");
+    if (!_settings.contains(key))
+        return std::nullopt;
+    return _settings.value(key);
+}
+
+void SettingsPreferences::setValue(const QString& key, const QVariant& value)
+{
+    _settings.setValue(key, value);
+    _settings.sync();
+    if (_settings.status() != QSettings::NoError)
+        throw PreferencesError("the preferences could not be written");
+}
+
+void SettingsPreferences::remove(const QString& key)
+{
+    _settings.remove(key);
+    _settings.sync();
+    if (_settings.status() != QSettings::NoError)
+        throw PreferencesError("the preferences could not be written");
+}
+
+std::optional<QVariant> MemoryPreferences::value(const QString& key) const
+{
+    if (failReads)
+        throw PreferencesError("reads fail");
+    auto it = values.find(key);
+    if (it == values.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void MemoryPreferences::setValue(const QString& key, const QVariant& value)
+{
+    if (failWrites)
+        throw PreferencesError("writes fail");
+    values[key] = value;
+}
+
+void MemoryPreferences::remove(const QString& key)
+{
+    if (failWrites)
+        throw PreferencesError("writes fail");
+    values.erase(key);
+}

@@ -1,0 +1,101 @@
+#include "app/platform/secret_store.h"
+
+#include <QLoggingCategory>
+
+#include <qcoro/qcorosignal.h>
+#include <qt6keychain/keychain.h>
+
+Q_LOGGING_CATEGORY(lcSecrets, "vantiro.secrets")
+
+namespace {
+
+const QString kService = QStringLiteral("Vantiro Manager");
+
+bool noBackend(QKeychain::Error error)
+{
+    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> MemorySecretStore::read(QString key)
+{
+    if (fail)
+        throw SecretStoreError("secret store failure");
+    auto it = secrets.find(key);
+    if (it == secrets.end())
+        co_return std::nullopt;
+    co_return it->second;
+}
+
+QCoro::Task<> MemorySecretStore::write(QString key, QString secret)
+{
+    if (fail)
+        throw SecretStoreError("secret store failure");
+    secrets[key] = secret;
+    co_return;
+}
+
+QCoro::Task<> MemorySecretStore::remove(QString key)
+{
+    if (fail)
+        throw SecretStoreError("secret store failure");
+    secrets.erase(key);
+    co_return;
+}
+
+QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key)
+{
+    if (!_unavailable) {
+        QKeychain::ReadPasswordJob job(kService);
+        job.setAutoDelete(false);
+        job.setKey(key);
+        job.start();
+        co_await qCoro(&job, &QKeychain::Job::finished);
+        if (job.error() == QKeychain::NoError)
+            co_return job.textData();
+        if (job.error() == QKeychain::EntryNotFound)
+            co_return std::nullopt;
+        if (!noBackend(job.error()))
+            throw SecretStoreError(job.errorString().toStdString());
+        _unavailable = true;
+        qCWarning(lcSecrets) << "no secure credential store; passwords are kept for this run only";
+    }
+    co_return co_await _session.read(key);
+}
+
+QCoro::Task<> KeychainSecretStore::write(QString key, QString secret)
+{
+    if (!_unavailable) {
+        QKeychain::WritePasswordJob job(kService);
+        job.setAutoDelete(false);
+        job.setKey(key);
+        job.setTextData(secret);
+        job.start();
+        co_await qCoro(&job, &QKeychain::Job::finished);
+        if (job.error() == QKeychain::NoError)
+            co_return;
+        if (!noBackend(job.error()))
+            throw SecretStoreError(job.errorString().toStdString());
+        _unavailable = true;
+        qCWarning(lcSecrets) << "no secure credential store; passwords are kept for this run only";
+    }
+    co_await _session.write(key, secret);
+}
+
+QCoro::Task<> KeychainSecretStore::remove(QString key)
+{
+    if (!_unavailable) {
+        QKeychain::DeletePasswordJob job(kService);
+        job.setAutoDelete(false);
+        job.setKey(key);
+        job.start();
+        co_await qCoro(&job, &QKeychain::Job::finished);
+        if (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound)
+            co_return;
+        if (!noBackend(job.error()))
+            throw SecretStoreError(job.errorString().toStdString());
+        _unavailable = true;
+    }
+    co_await _session.remove(key);
+}
