@@ -22,6 +22,7 @@ public:
 
     // False when the platform has no secure store (passwords last for this run only).
     bool persistentSecrets() const { return _secrets->persistent(); }
+    const std::shared_ptr<PreferencesStore>& prefs() const { return _prefs; }
 
 private:
     std::vector<DeviceConfig> _read() const;

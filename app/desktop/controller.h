@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/isapi/device_locator.h"
 #include "app/isapi/device_records.h"
 #include "app/models.h"
 #include "app/store.h"
@@ -45,7 +46,7 @@ public:
     using Relocator = std::function<QCoro::Task<std::optional<DeviceConfig>>(
         DeviceConfig config, std::vector<DeviceConfig> others)>;
     // Creates the client for a terminal (tests inject their own trust or fakes here).
-    using ServiceFactory = std::function<std::unique_ptr<IsapiService>(const DeviceConfig&)>;
+    using ServiceFactory = std::function<std::shared_ptr<IsapiService>(const DeviceConfig&)>;
 
     explicit DesktopController(DeviceStore store, QObject* parent = nullptr);
     ~DesktopController() override;
@@ -79,7 +80,7 @@ public:
     QCoro::Task<> disconnect();
     QCoro::Task<> reloadDevices();
     // Updates the saved entry of a terminal found at a new address; true when one was updated.
-    QCoro::Task<bool> healMoved(DeviceConfig found);
+    QCoro::Task<bool> healMoved(DiscoveredDevice found);
     void dispose();
 
     // Entry points for QML, which cannot await.
@@ -94,14 +95,15 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> _mergeIdentity();
-    void _launch(QCoro::Task<> task);
+    QCoro::Task<> _mergeIdentity(DeviceInfo info);
+    static bool _addressUnreachable(const std::exception_ptr& error);
 
     DeviceStore _store;
     std::vector<DeviceConfig> _devices;
     bool _loaded = false;
     std::optional<DeviceConfig> _config;
-    std::unique_ptr<IsapiService> _service;
+    // Shared so that an abandoned attempt can still finish with the client it started on.
+    std::shared_ptr<IsapiService> _service;
     std::optional<DeviceInfo> _info;
     std::exception_ptr _error;
     bool _connecting = false;

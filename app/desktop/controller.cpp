@@ -1,0 +1,299 @@
+#include "app/desktop/controller.h"
+
+#include "app/errors.h"
+#include "app/isapi/certificate_trust.h"
+#include "app/isapi/isapi_service.h"
+#include "app/ui/error_text.h"
+
+#include <QPointer>
+
+namespace {
+
+QVariantMap toModel(const DeviceConfig& c)
+{
+    return {{QStringLiteral("id"), c.id},         {QStringLiteral("name"), c.name},
+            {QStringLiteral("host"), c.host},     {QStringLiteral("port"), c.port},
+            {QStringLiteral("https"), c.https},   {QStringLiteral("username"), c.username},
+            {QStringLiteral("serial"), c.serial}, {QStringLiteral("mac"), c.mac}};
+}
+
+} // namespace
+
+DesktopController::DesktopController(DeviceStore store, QObject* parent)
+    : QObject(parent), _store(std::move(store))
+{
+    _relocator = [](DeviceConfig, std::vector<DeviceConfig>)
+        -> QCoro::Task<std::optional<DeviceConfig>> { co_return std::nullopt; };
+    auto prefs = _store.prefs();
+    _serviceFactory = [prefs](const DeviceConfig& config) {
+        return std::make_shared<IsapiService>(
+            config, std::make_shared<PinnedCertificateTrust>(prefs, config.id));
+    };
+}
+
+DesktopController::~DesktopController() { dispose(); }
+
+QCoro::Task<> DesktopController::init()
+{
+    QPointer<DesktopController> self(this);
+    try {
+        _devices = co_await _store.load();
+    } catch (const std::exception&) {
+        _devices.clear();
+    }
+    if (!self)
+        co_return;
+    const std::optional<QString> lastId = co_await LastDevice::get(_store.prefs());
+    if (!self)
+        co_return;
+    std::optional<DeviceConfig> start;
+    if (lastId) {
+        for (const DeviceConfig& d : _devices)
+            if (d.id == *lastId)
+                start = d; // the last of several entries with that id
+    }
+    if (!start && _devices.size() == 1)
+        start = _devices.front();
+    _loaded = true;
+    if (!start)
+        _page = allDevices;
+    emit changed();
+    if (start)
+        co_await select(*start);
+}
+
+QCoro::Task<> DesktopController::select(DeviceConfig config, bool searched)
+{
+    QPointer<DesktopController> self(this);
+    std::shared_ptr<IsapiService> previous = std::move(_service);
+    std::shared_ptr<IsapiService> mine = _serviceFactory(config);
+    _service = mine;
+    _config = config;
+    _info.reset();
+    _error = nullptr;
+    _connecting = true;
+    _relocating = false;
+    ++_generation;
+    if (_page > shifts)
+        _page = dashboard;
+    emit changed();
+    if (previous)
+        previous->close();
+    LastDevice::set(_store.prefs(), config.id);
+
+    const auto stillMine = [&] { return self && _service == mine; };
+    std::exception_ptr failure;
+    try {
+        DeviceInfo info = co_await mine->deviceInfo();
+        if (!stillMine())
+            co_return;
+        _info = info;
+        co_await _mergeIdentity(info);
+        if (!stillMine())
+            co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (!stillMine())
+            co_return;
+        if (!searched && _addressUnreachable(failure)) {
+            _relocating = true;
+            emit changed();
+            std::vector<DeviceConfig> others;
+            for (const DeviceConfig& d : _devices)
+                if (d.id != config.id)
+                    others.push_back(d);
+            std::optional<DeviceConfig> found;
+            try {
+                found = co_await _relocator(config, others);
+            } catch (const std::exception&) {
+            }
+            if (!stillMine())
+                co_return;
+            if (found) {
+                try {
+                    co_await _store.upsert(*found);
+                } catch (const std::exception&) {
+                }
+                if (!stillMine())
+                    co_return;
+                co_await reloadDevices();
+                if (!stillMine())
+                    co_return;
+                co_await select(*found, true);
+                co_return;
+            }
+        }
+        _error = failure;
+    }
+    _connecting = false;
+    _relocating = false;
+    emit changed();
+}
+
+QCoro::Task<> DesktopController::_mergeIdentity(DeviceInfo info)
+{
+    const DeviceConfig updated = DeviceLocator::withIdentity(*_config, info);
+    if (updated == *_config)
+        co_return;
+    _config = updated;
+    QPointer<DesktopController> self(this);
+    try {
+        co_await _store.upsert(updated);
+    } catch (const std::exception&) {
+        co_return; // learned again at the next connection
+    }
+    if (self)
+        co_await reloadDevices();
+}
+
+bool DesktopController::_addressUnreachable(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TimeoutError&) {
+        return true;
+    } catch (const SocketError&) {
+        return true;
+    } catch (const HttpClientError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QCoro::Task<> DesktopController::retry()
+{
+    if (!_config || !_service)
+        co_return;
+    _service->allowRetry();
+    co_await select(*_config);
+}
+
+QCoro::Task<> DesktopController::disconnect()
+{
+    QPointer<DesktopController> self(this);
+    if (_service)
+        _service->close();
+    _service.reset();
+    _config.reset();
+    _info.reset();
+    _error = nullptr;
+    _connecting = false;
+    _relocating = false;
+    ++_generation;
+    _page = allDevices;
+    emit changed();
+    co_await LastDevice::clear(_store.prefs());
+    if (self)
+        emit changed();
+}
+
+QCoro::Task<> DesktopController::reloadDevices()
+{
+    QPointer<DesktopController> self(this);
+    try {
+        auto devices = co_await _store.load();
+        if (!self)
+            co_return;
+        _devices = std::move(devices);
+    } catch (const std::exception&) {
+    }
+    if (self)
+        emit changed();
+}
+
+QCoro::Task<bool> DesktopController::healMoved(DiscoveredDevice found)
+{
+    QPointer<DesktopController> self(this);
+    for (const DeviceConfig& entry : std::vector<DeviceConfig>(_devices)) {
+        if (!DeviceLocator::sameDevice(entry, found))
+            continue;
+        if (entry.host == found.host && entry.port == found.port)
+            continue;
+        try {
+            co_await _store.upsert(DeviceLocator::movedTo(entry, found));
+        } catch (const std::exception&) {
+        }
+        if (self)
+            co_await reloadDevices();
+        co_return true;
+    }
+    co_return false;
+}
+
+void DesktopController::dispose()
+{
+    if (_service)
+        _service->close();
+    _service.reset();
+}
+
+void DesktopController::go(int index)
+{
+    if (index == _page || index < dashboard || index > settings)
+        return;
+    _page = index;
+    emit changed();
+}
+
+void DesktopController::start() { init(); }
+
+void DesktopController::selectDevice(const QString& id)
+{
+    for (const DeviceConfig& d : _devices) {
+        if (d.id == id) {
+            select(d);
+            return;
+        }
+    }
+}
+
+void DesktopController::retryConnection() { retry(); }
+void DesktopController::disconnectDevice() { disconnect(); }
+void DesktopController::reload() { reloadDevices(); }
+
+QVariantList DesktopController::devicesModel() const
+{
+    QVariantList list;
+    for (const DeviceConfig& d : _devices)
+        list.append(toModel(d));
+    return list;
+}
+
+QVariantMap DesktopController::configModel() const
+{
+    return _config ? toModel(*_config) : QVariantMap();
+}
+
+QVariantMap DesktopController::infoModel() const
+{
+    if (!_info)
+        return {};
+    return {{QStringLiteral("model"), _info->model},
+            {QStringLiteral("serial"), _info->serial},
+            {QStringLiteral("firmware"), _info->firmware},
+            {QStringLiteral("mac"), _info->mac},
+            {QStringLiteral("deviceType"), _info->deviceType},
+            {QStringLiteral("hardwareVersion"), _info->hardwareVersion},
+            {QStringLiteral("firmwareReleasedDate"), _info->firmwareReleasedDate}};
+}
+
+bool DesktopController::errorIsAuth() const
+{
+    if (!_error)
+        return false;
+    try {
+        std::rethrow_exception(_error);
+    } catch (const AuthFailedException&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString DesktopController::errorText() const
+{
+    return describeError(_error, _config ? _config->host : QString());
+}

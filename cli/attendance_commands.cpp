@@ -1,0 +1,5 @@
+// Placeholder: the commands of this group land here.
+
+#include "cli/cli_context.h"
+
+void registerAttendanceCommands(CommandRegistry&) {}

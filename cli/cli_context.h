@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/models.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+#include <QTextStream>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class IsapiService;
+class DeviceStore;
+
+// Bad command-line input: exit code 2 with the message and the command's synopsis.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The options that pick the terminal and the output form, given before the command.
+struct GlobalOptions {
+    QString device;           // saved terminal by name or id
+    QString host;             // or an unsaved one by address
+    std::optional<int> port;
+    bool https = false;
+    QString user = QStringLiteral("admin");
+    QString trustCertificate; // SHA-256 of an unsaved terminal's certificate
+    bool json = false;
+};
+
+// What a command gets: its own arguments, the chosen terminal, and the output streams.
+class CliContext {
+public:
+    CliContext(GlobalOptions options, QStringList args, QString synopsis);
+    ~CliContext();
+
+    const GlobalOptions& options() const { return _options; }
+    bool json() const { return _options.json; }
+    QTextStream& out() { return _out; }
+    QTextStream& err() { return _err; }
+
+    // Parses the command's own arguments with the given options; throws UsageError on unknown
+    // options or when fewer than `minPositional` / more than `maxPositional` arguments remain.
+    QCommandLineParser& parse(const QList<QCommandLineOption>& options, int minPositional,
+                              int maxPositional);
+    QStringList positional() const { return _parser.positionalArguments(); }
+
+    DeviceStore& store();
+    // The saved terminal chosen with --device (or the only one saved); throws UsageError.
+    QCoro::Task<DeviceConfig> savedDevice();
+    // The client of the chosen terminal: a saved one with its stored password, or --host.
+    QCoro::Task<IsapiService*> service();
+
+    // The address of the terminal in use, for error texts.
+    QString host() const;
+
+    void printJson(const Json& json);
+    // One line of progress on stderr, only when stderr is a terminal.
+    void progress(const QString& text);
+
+private:
+    QCoro::Task<QString> _password(std::optional<QString> stored);
+
+    GlobalOptions _options;
+    QStringList _args;
+    QString _synopsis;
+    QCommandLineParser _parser;
+    QTextStream _out;
+    QTextStream _err;
+    std::unique_ptr<DeviceStore> _store;
+    std::unique_ptr<IsapiService> _service;
+};
+
+struct Command {
+    QString synopsis; // e.g. "door open|close"
+    QString summary;
+    std::function<QCoro::Task<int>(CliContext&)> run;
+};
+
+// Commands by their words: "info", "devices list", "users add", ...
+using CommandRegistry = std::map<QString, Command>;
+
+void registerDeviceCommands(CommandRegistry& registry);
+void registerPeopleCommands(CommandRegistry& registry);
+void registerShiftCommands(CommandRegistry& registry);
+void registerAttendanceCommands(CommandRegistry& registry);
+
+// Shared parsing helpers for command options.
+QDate parseDateOption(const QString& text, const QString& option);
+int parseIntOption(const QString& text, const QString& option, int min, int max);
+QString jsonTime(const QDateTime& time); // yyyy-MM-ddTHH:mm:ss
+Json jsonText(const std::optional<QString>& text);

@@ -1,0 +1,145 @@
+#include "app/errors.h"
+#include "app/isapi/isapi_service.h"
+#include "app/platform/app_services.h"
+#include "app/ui/error_text.h"
+#include "cli/cli_context.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTextStream>
+
+namespace {
+
+const char* kUsage =
+    "usage: vantiro [--device NAME|ID | --host H [--port N] [--https] [--user U]\n"
+    "               [--trust-certificate SHA256]] [--json] COMMAND ...\n"
+    "The password comes from the secure store for saved terminals, else VANTIRO_PASSWORD,\n"
+    "else a prompt. Exit codes: 0 success, 1 failure, 2 usage error, 3 login rejected.\n\n"
+    "commands:\n";
+
+void printUsage(const CommandRegistry& registry, QTextStream& stream)
+{
+    stream << kUsage;
+    for (const auto& [words, command] : registry)
+        stream << "  " << command.synopsis.leftJustified(44) << ' ' << command.summary << '\n';
+    stream.flush();
+}
+
+QString takeValue(QStringList& args, const QString& option)
+{
+    if (args.isEmpty())
+        throw UsageError((option + QStringLiteral(" needs a value")).toStdString());
+    return args.takeFirst();
+}
+
+// Global options come before the command; --json is also accepted after it.
+GlobalOptions parseGlobal(QStringList& args)
+{
+    GlobalOptions options;
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        const QString option = args.takeFirst();
+        if (option == QLatin1String("--device"))
+            options.device = takeValue(args, option);
+        else if (option == QLatin1String("--host"))
+            options.host = takeValue(args, option);
+        else if (option == QLatin1String("--port"))
+            options.port = parseIntOption(takeValue(args, option), QStringLiteral("port"), 1, 65535);
+        else if (option == QLatin1String("--https"))
+            options.https = true;
+        else if (option == QLatin1String("--user"))
+            options.user = takeValue(args, option);
+        else if (option == QLatin1String("--trust-certificate"))
+            options.trustCertificate = takeValue(args, option);
+        else if (option == QLatin1String("--json"))
+            options.json = true;
+        else if (option == QLatin1String("--help"))
+            args.prepend(QStringLiteral("help"));
+        else
+            throw UsageError(("unknown option " + option).toStdString());
+    }
+    if (args.removeAll(QStringLiteral("--json")) > 0)
+        options.json = true;
+    return options;
+}
+
+int runCommand(const Command& command, CliContext& context)
+{
+    QEventLoop loop;
+    int code = 1;
+    bool done = false;
+    std::exception_ptr error;
+    auto task = [&]() -> QCoro::Task<> {
+        try {
+            code = co_await command.run(context);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    }();
+    if (!done)
+        loop.exec();
+    if (!error)
+        return code;
+    try {
+        std::rethrow_exception(error);
+    } catch (const UsageError&) {
+        throw;
+    } catch (const AuthFailedException& e) {
+        context.err() << e.message() << Qt::endl;
+        return 3;
+    } catch (const std::exception& e) {
+        context.err() << describeError(e, context.host()) << Qt::endl;
+        return 1;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vantiro"));
+    AppServices::installPlatform();
+
+    CommandRegistry registry;
+    registerDeviceCommands(registry);
+    registerPeopleCommands(registry);
+    registerShiftCommands(registry);
+    registerAttendanceCommands(registry);
+
+    QTextStream err(stderr);
+    QStringList args = app.arguments().mid(1);
+    const Command* command = nullptr;
+    try {
+        GlobalOptions options = parseGlobal(args);
+        if (args.isEmpty() || args.first() == QLatin1String("help")) {
+            QTextStream out(stdout);
+            printUsage(registry, args.isEmpty() ? err : out);
+            return args.isEmpty() ? 2 : 0;
+        }
+        QStringList words = args;
+        if (args.size() >= 2 && registry.contains(args[0] + QLatin1Char(' ') + args[1])) {
+            command = &registry.at(args[0] + QLatin1Char(' ') + args[1]);
+            words = args.mid(2);
+        } else if (registry.contains(args[0])) {
+            command = &registry.at(args[0]);
+            words = args.mid(1);
+        } else {
+            throw UsageError(("unknown command: " + args.join(QLatin1Char(' '))).toStdString());
+        }
+        CliContext context(options, words, command->synopsis);
+        return runCommand(*command, context);
+    } catch (const UsageError& e) {
+        err << "vantiro: " << e.what() << '\n';
+        if (command)
+            err << "usage: vantiro " << command->synopsis << '\n';
+        return 2;
+    } catch (const AuthFailedException& e) {
+        err << e.message() << '\n';
+        return 3;
+    } catch (const std::exception& e) {
+        err << describeError(e, QString()) << '\n';
+        return 1;
+    }
+}

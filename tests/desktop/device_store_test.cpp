@@ -1,0 +1,66 @@
+#include "app/store.h"
+#include "tests/support/run_task.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::runTask;
+
+namespace {
+
+struct StoreFixture : ::testing::Test {
+    std::shared_ptr<MemoryPreferences> prefs = std::make_shared<MemoryPreferences>();
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+    DeviceStore store{prefs, secrets};
+
+    static DeviceConfig device(const char* id, const char* password)
+    {
+        DeviceConfig d;
+        d.id = QString::fromLatin1(id);
+        d.name = d.host = QStringLiteral("10.0.0.") + d.id;
+        d.password = QString::fromLatin1(password);
+        return d;
+    }
+    QString savedText() const { return prefs->values.at(QStringLiteral("devices_v1")).toString(); }
+};
+
+} // namespace
+
+TEST_F(StoreFixture, PasswordsGoToTheSecureStoreOnly)
+{
+    runTask(store.upsert(device("1", "first-secret")));
+    runTask(store.upsert(device("2", "second-secret")));
+    EXPECT_FALSE(savedText().contains(QStringLiteral("secret")));
+    EXPECT_EQ(secrets->secrets.at(QStringLiteral("pw_1")), QStringLiteral("first-secret"));
+
+    const auto loaded = runTask(store.load());
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[1].password, QStringLiteral("second-secret"));
+
+    runTask(store.remove(loaded[0]));
+    EXPECT_FALSE(secrets->secrets.contains(QStringLiteral("pw_1")));
+    EXPECT_EQ(runTask(store.load()).size(), 1u);
+}
+
+TEST_F(StoreFixture, UpsertReplacesInPlaceAndAppendsNewIds)
+{
+    for (const char* id : {"1", "2", "3"})
+        runTask(store.upsert(device(id, "")));
+    DeviceConfig changed = device("2", "new");
+    changed.host = QStringLiteral("10.9.9.9");
+    runTask(store.upsert(changed));
+    const auto loaded = runTask(store.load());
+    ASSERT_EQ(loaded.size(), 3u);
+    EXPECT_EQ(loaded[1].host, QStringLiteral("10.9.9.9"));
+    EXPECT_EQ(loaded[2].id, QStringLiteral("3"));
+}
+
+TEST_F(StoreFixture, MissingPasswordIsEmptyAndDamagedListFails)
+{
+    prefs->values[QStringLiteral("devices_v1")] = QStringLiteral(R"([{"id":"5","host":"h"}])");
+    EXPECT_EQ(runTask(store.load()).front().password, QString());
+
+    prefs->values[QStringLiteral("devices_v1")] = QStringLiteral("{not json");
+    EXPECT_ANY_THROW(runTask(store.load()));
+    prefs->values[QStringLiteral("devices_v1")] = QStringLiteral(R"({"id":"5"})");
+    EXPECT_ANY_THROW(runTask(store.load()));
+}
