@@ -1,0 +1,168 @@
+#include "tests/e2e/e2e_support.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+QStringList hostArgs(const TerminalProcess& terminal)
+{
+    return {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+            QString::number(terminal.port())};
+}
+
+bool anyFileContains(const QString& folder, const QByteArray& needle)
+{
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(needle))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(DeviceCli, SavedTerminalIsUsableAndItsPasswordStaysOffDisk)
+{
+    TerminalProcess terminal;
+    CliUser user;
+    const CliResult added = user.run({QStringLiteral("devices"), QStringLiteral("add"),
+                                      QStringLiteral("Lobby"), QStringLiteral("--host"),
+                                      QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                                      QString::number(terminal.port())},
+                                     terminal.password());
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+
+    const CliResult list = user.run({QStringLiteral("--json"), QStringLiteral("devices"),
+                                     QStringLiteral("list")});
+    ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+    const auto devices = list.json();
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0]["name"], "Lobby");
+    EXPECT_FALSE(devices[0].contains("password"));
+
+    // The secure store is unavailable here, so the password comes from the environment.
+    const CliResult info = user.run({QStringLiteral("--device"), QStringLiteral("Lobby"),
+                                     QStringLiteral("info"), QStringLiteral("--json")},
+                                    terminal.password());
+    ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+    const auto identity = info.json();
+    for (const char* key : {"model", "serial", "firmware", "mac", "deviceType", "hardwareVersion",
+                            "firmwareReleasedDate"})
+        EXPECT_TRUE(identity.contains(key)) << key;
+    EXPECT_FALSE(identity["serial"].get<std::string>().empty());
+
+    const CliResult removed = user.run({QStringLiteral("devices"), QStringLiteral("remove"),
+                                        QStringLiteral("Lobby")});
+    EXPECT_EQ(removed.exitCode, 0) << removed.err.toStdString();
+    EXPECT_EQ(user.run({QStringLiteral("--json"), QStringLiteral("devices"), QStringLiteral("list")})
+                  .json()
+                  .size(),
+              0u);
+}
+
+TEST(DeviceCli, PasswordNeverReachesTheUsersFiles)
+{
+    TerminalProcess terminal;
+    CliUser user;
+    const QString secret = terminal.password();
+    user.run({QStringLiteral("devices"), QStringLiteral("add"), QStringLiteral("Gate"),
+              QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+              QString::number(terminal.port())},
+             secret);
+    user.run({QStringLiteral("info")}, secret);
+    EXPECT_FALSE(anyFileContains(user.home(), secret.toUtf8()));
+}
+
+TEST(DeviceCli, ReadCommandsPrintTheirJsonShapes)
+{
+    TerminalProcess terminal;
+    CliUser user;
+    const QString pw = terminal.password();
+
+    const CliResult status = user.run(hostArgs(terminal) + QStringList{QStringLiteral("--json"),
+                                                                       QStringLiteral("status")},
+                                      pw);
+    ASSERT_EQ(status.exitCode, 0) << status.err.toStdString();
+    for (const char* key : {"uptime", "cpu", "memory"})
+        EXPECT_TRUE(status.json().contains(key)) << key;
+
+    const CliResult capacity = user.run(
+        hostArgs(terminal) + QStringList{QStringLiteral("--json"), QStringLiteral("capacity")}, pw);
+    ASSERT_EQ(capacity.exitCode, 0) << capacity.err.toStdString();
+    const auto figures = capacity.json();
+    for (const char* key : {"users", "faces", "cards", "fingerprints", "events"}) {
+        ASSERT_TRUE(figures.contains(key)) << key;
+        if (!figures[key].is_null())
+            EXPECT_TRUE(figures[key].contains("used") && figures[key].contains("max")) << key;
+    }
+    EXPECT_EQ(figures["users"]["max"].is_null(), false);
+
+    const CliResult time = user.run(hostArgs(terminal) + QStringList{QStringLiteral("time")}, pw);
+    EXPECT_EQ(time.exitCode, 0) << time.err.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT"))
+                    .match(time.out)
+                    .hasMatch())
+        << time.out.toStdString();
+
+    const CliResult door = user.run(
+        hostArgs(terminal) + QStringList{QStringLiteral("door"), QStringLiteral("open")}, pw);
+    EXPECT_EQ(door.exitCode, 0) << door.err.toStdString();
+}
+
+TEST(DeviceCli, ExitCodesTellRejectedLoginsFromUsageErrors)
+{
+    TerminalProcess terminal;
+    CliUser user;
+    const CliResult rejected =
+        user.run(hostArgs(terminal) + QStringList{QStringLiteral("info")}, QStringLiteral("wrong"));
+    EXPECT_EQ(rejected.exitCode, 3);
+    EXPECT_EQ(rejected.err.trimmed(), QStringLiteral("The device rejected the username or password."));
+
+    const struct {
+        QStringList args;
+    } usage[] = {
+        {{QStringLiteral("frobnicate")}},
+        {{QStringLiteral("door"), QStringLiteral("ajar")}},
+        {{QStringLiteral("devices"), QStringLiteral("add"), QStringLiteral("NoHost")}},
+        {{QStringLiteral("--port"), QStringLiteral("99999"), QStringLiteral("info")}},
+    };
+    for (const auto& c : usage) {
+        const CliResult r = user.run(c.args, QStringLiteral("x"));
+        EXPECT_EQ(r.exitCode, 2) << c.args.join(QLatin1Char(' ')).toStdString() << ": "
+                                 << r.err.toStdString();
+    }
+
+    const CliResult unreachable = user.run(
+        {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+         QStringLiteral("1"), QStringLiteral("info")},
+        QStringLiteral("x"));
+    EXPECT_EQ(unreachable.exitCode, 1);
+    EXPECT_TRUE(unreachable.err.startsWith(QStringLiteral("Can't reach 127.0.0.1")))
+        << unreachable.err.toStdString();
+}
+
+TEST(DeviceCli, UnsavedHttpsTerminalNeedsItsFingerprint)
+{
+    TerminalProcess terminal({QStringLiteral("--https")});
+    CliUser user;
+    const QStringList https = hostArgs(terminal) + QStringList{QStringLiteral("--https")};
+    const CliResult refused = user.run(https + QStringList{QStringLiteral("info")},
+                                       terminal.password());
+    EXPECT_EQ(refused.exitCode, 1);
+    const auto m = QRegularExpression(QStringLiteral("fingerprint is ([0-9a-f]{64})")).match(refused.err);
+    ASSERT_TRUE(m.hasMatch()) << refused.err.toStdString();
+
+    const CliResult trusted = user.run(
+        QStringList{QStringLiteral("--trust-certificate"), m.captured(1)} + https +
+            QStringList{QStringLiteral("info")},
+        terminal.password());
+    EXPECT_EQ(trusted.exitCode, 0) << trusted.err.toStdString();
+}
