@@ -1,0 +1,216 @@
+#include "app/shifts/shift_attendance.h"
+
+#include "app/platform/app_services.h"
+#include "app/shifts/shift_book.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+
+QDateTime appNow()
+{
+    const auto& clock = AppServices::instance().clock;
+    return clock ? clock->now() : QDateTime::currentDateTime();
+}
+
+int ShiftDay::arrivalMinutes() const
+{
+    const QTime time = firstScan.time();
+    return int(date.daysTo(firstScan.date())) * 1440 + time.hour() * 60 + time.minute();
+}
+
+int ShiftDay::earlyLeaveMinutes() const
+{
+    if (!shift.early || scanCount < 2)
+        return 0;
+    const QDateTime end = shift.endAt(date);
+    if (lastScan < end.addSecs(-qint64(*shift.early) * 60))
+        return int(minutesBetween(lastScan, end)); // the whole shortfall, grace included
+    return 0;
+}
+
+int ShiftDay::overtimeMinutes() const
+{
+    if (scanCount < 2)
+        return 0;
+    const QDateTime end = shift.endAt(date);
+    return lastScan > end ? int(minutesBetween(end, lastScan)) : 0;
+}
+
+int ShiftDay::workedMinutes() const
+{
+    if (scanCount < 2)
+        return 0;
+    return std::max<int>(0, int(minutesBetween(firstScan, lastScan)) - shift.breakMinutes);
+}
+
+QDate shiftDayOf(const AccessEvent& event, const ShiftBook& book)
+{
+    const QDate day = event.time.date();
+    const QDate prev = day.addDays(-1);
+    const Shift& last = book.shiftFor(event.employeeNo, prev);
+    if (last.start < last.end || !last.applies(prev))
+        return day;
+    // The middle of the free time between last night's end and the next start; a day shift
+    // that starts earlier than that claims its own scans.
+    int cut = last.end + (last.start - last.end) / 2;
+    const Shift& next = book.shiftFor(event.employeeNo, day);
+    if (next.applies(day))
+        cut = std::min(cut, next.start);
+    const QTime time = event.time.time();
+    return time.hour() * 60 + time.minute() < cut ? prev : day;
+}
+
+namespace {
+
+struct DayKey {
+    qint64 day;
+    QString employeeNo;
+    bool operator==(const DayKey&) const = default;
+};
+
+struct DayKeyHash {
+    size_t operator()(const DayKey& key) const noexcept
+    {
+        return qHash(key.employeeNo, size_t(key.day));
+    }
+};
+
+} // namespace
+
+std::vector<ShiftDay> summarizeByShift(const std::vector<AccessEvent>& events,
+                                       const ShiftBook& book)
+{
+    std::vector<ShiftDay> days;
+    std::unordered_map<DayKey, size_t, DayKeyHash> index;
+    for (const AccessEvent& event : events) {
+        if (event.employeeNo.isEmpty() || event.isFailure())
+            continue;
+        const QDate day = shiftDayOf(event, book);
+        auto [it, added] = index.try_emplace(DayKey{day.toJulianDay(), event.employeeNo},
+                                             days.size());
+        if (added) {
+            days.push_back(ShiftDay{day, event.employeeNo, event.name,
+                                    book.shiftFor(event.employeeNo, day), event.time, event.time,
+                                    1});
+            continue;
+        }
+        ShiftDay& entry = days[it->second];
+        if (event.time < entry.firstScan)
+            entry.firstScan = event.time;
+        if (event.time > entry.lastScan)
+            entry.lastScan = event.time;
+        ++entry.scanCount;
+        if (entry.name.isEmpty())
+            entry.name = event.name;
+    }
+    std::sort(days.begin(), days.end(), [](const ShiftDay& a, const ShiftDay& b) {
+        if (a.date != b.date)
+            return a.date > b.date;
+        return a.name < b.name;
+    });
+    return days;
+}
+
+QDate fetchEndFor(QDate lastDay, QDate today)
+{
+    return std::min(lastDay.addDays(1), today);
+}
+
+QString durationLabel(int minutes)
+{
+    const int h = minutes / 60;
+    const int m = minutes % 60;
+    if (h == 0)
+        return QString::number(m) + QLatin1Char('m');
+    if (m == 0)
+        return QString::number(h) + QLatin1Char('h');
+    return QString::number(h) + QStringLiteral("h ") + QString::number(m) + QLatin1Char('m');
+}
+
+int roundedMean(qint64 sum, qint64 count)
+{
+    const qint64 twice = 2 * std::llabs(sum) + count;
+    const qint64 magnitude = twice / (2 * count);
+    return int(sum < 0 ? -magnitude : magnitude);
+}
+
+UserAttendance::UserAttendance(QString employeeNo_, std::vector<AccessEvent> events_,
+                               QDate firstDay, std::optional<QDate> accessStart,
+                               const ShiftBook& book, QDate lastDay, QDateTime now)
+    : employeeNo(std::move(employeeNo_)), events(std::move(events_))
+{
+    const QDate today = now.date();
+    rejected = int(std::count_if(events.begin(), events.end(),
+                                 [](const AccessEvent& e) { return e.isFailure(); }));
+    std::unordered_map<qint64, ShiftDay> byDate;
+    for (ShiftDay& day : summarizeByShift(events, book)) {
+        acceptedScans += day.scanCount;
+        byDate.emplace(day.date.toJulianDay(), std::move(day));
+    }
+    qint64 arrivalSum = 0;
+    qint64 fromStartSum = 0;
+    qint64 durationSum = 0;
+    int durationDays = 0;
+    for (QDate d = std::min(lastDay, today); d >= firstDay; d = d.addDays(-1)) {
+        if (auto found = byDate.find(d.toJulianDay()); found != byDate.end()) {
+            const ShiftDay& sd = found->second;
+            DayRow row{d, DaySummary{sd.firstScan, sd.lastScan, sd.scanCount},
+                       sd.isLate() ? DayStatus::late : DayStatus::onTime, sd.fromStartMinutes(),
+                       sd.shift, sd};
+            ++daysPresent;
+            if (row.status == DayStatus::late) {
+                ++lateDays;
+                lateMinutesTotal += row.fromStartMinutes;
+            }
+            if (sd.earlyLeaveMinutes() > 0)
+                ++earlyLeaveDays;
+            overtimeMinutes += sd.overtimeMinutes();
+            arrivalSum += sd.arrivalMinutes();
+            fromStartSum += row.fromStartMinutes;
+            if (sd.scanCount >= 2) {
+                ++durationDays;
+                durationSum += std::max<qint64>(
+                    0, minutesBetween(sd.firstScan, sd.lastScan) - sd.shift.breakMinutes);
+            }
+            days.push_back(std::move(row));
+            continue;
+        }
+        const Shift& shift = book.shiftFor(employeeNo, d);
+        const bool expected = shift.applies(d) && (!accessStart || d >= *accessStart) &&
+                              (d != today || now >= shift.cutoffAt(today));
+        if (expected) {
+            days.push_back(DayRow{d, std::nullopt, DayStatus::absent, 0, shift, std::nullopt});
+            ++absentDays;
+        }
+    }
+    onTimeDays = daysPresent - lateDays;
+    if (daysPresent > 0) {
+        avgArrivalMinutes = (roundedMean(arrivalSum, daysPresent) % 1440 + 1440) % 1440;
+        avgFromStartMinutes = roundedMean(fromStartSum, daysPresent);
+    }
+    if (durationDays > 0)
+        avgDurationMinutes = roundedMean(durationSum, durationDays);
+}
+
+std::optional<double> UserAttendance::punctuality() const
+{
+    if (daysPresent == 0)
+        return std::nullopt;
+    return double(onTimeDays) / daysPresent;
+}
+
+std::optional<double> UserAttendance::attendanceRate() const
+{
+    if (daysPresent + absentDays == 0)
+        return std::nullopt;
+    return double(daysPresent) / (daysPresent + absentDays);
+}
+
+std::vector<DayRow> UserAttendance::daysWhere(std::optional<DayStatus> status) const
+{
+    std::vector<DayRow> rows;
+    std::copy_if(days.begin(), days.end(), std::back_inserter(rows),
+                 [&](const DayRow& row) { return !status || row.status == *status; });
+    return rows;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/shifts/local_shift_repository.h"
+#include "app/shifts/shift.h"
+
+#include <QDate>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+// The work rule that seeds a terminal's first shift. The settings layer installs a source that
+// reads its own values; this library does not depend on it.
+struct ShiftSeed {
+    int startMinutes = 480;
+    int graceMinutes = 15;
+    QSet<int> workDays{1, 2, 3, 4, 5};
+};
+
+// The one in-memory holder of a terminal's shifts. Every screen of a terminal shares the cached
+// book and hears `changed` after each change; every change is written through to the store.
+class ShiftBook : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ShiftBook(QString deviceId, LocalShiftRepository repository = LocalShiftRepository());
+
+    static ShiftBook& forDevice(const QString& deviceId);
+    static void setSeedSource(std::function<ShiftSeed()> source);
+
+    const QString& deviceId() const { return _deviceId; }
+    bool loaded() const { return _loaded; }
+    QCoro::Task<> ensureLoaded();
+
+    const ShiftData& data() const { return _data; }
+    const std::vector<Shift>& shifts() const { return _data.shifts; }
+    const QString& defaultId() const { return _data.defaultId; }
+    const Shift& defaultShift() const;
+    const Shift* byId(const QString& id) const;
+    const Shift& shiftFor(const QString& emp, QDate day) const;
+    std::optional<QString> assignedShiftId(const QString& emp) const;
+    int assignedCount(const QString& shiftId) const;
+    std::map<QString, int> usage(const QStringList& people, QDate today) const;
+
+    // A missing shift id removes the people's assignments with exactly that range.
+    QCoro::Task<> assign(QStringList people, std::optional<QString> shiftId,
+                         std::optional<QDate> from = std::nullopt,
+                         std::optional<QDate> to = std::nullopt);
+    QCoro::Task<> setDefault(QString shiftId);
+    QCoro::Task<> upsert(Shift shift);
+    QCoro::Task<Shift> duplicate(QString shiftId);
+    QCoro::Task<> remove(QString shiftId, std::optional<QString> moveTo = std::nullopt);
+    QCoro::Task<> replaceWith(ShiftData data);
+
+    static QString newId();
+
+signals:
+    void changed();
+    void loadFinished();
+
+private:
+    QCoro::Task<> _load();
+    QCoro::Task<> _commit();
+    void _reindex();
+    void _requireShift(const QString& id) const;
+    static ShiftData _fromSettings();
+
+    QString _deviceId;
+    LocalShiftRepository _repository;
+    ShiftData _data;
+    bool _loadStarted = false;
+    bool _loaded = false;
+    QHash<QString, int> _shiftIndex;
+    QHash<QString, std::vector<int>> _byEmp;
+};
