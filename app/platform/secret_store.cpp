@@ -11,9 +11,13 @@ namespace {
 
 const QString kService = QStringLiteral("Vantiro Manager");
 
-bool noBackend(QKeychain::Error error)
+// Without a reachable Secret Service (a headless session, no D-Bus) the Linux backends answer
+// with an unspecific error; until the store has worked once in this run, that counts as "no
+// secure store" too.
+bool noBackend(QKeychain::Error error, bool worked)
 {
-    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented;
+    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented ||
+           (error == QKeychain::OtherError && !worked);
 }
 
 } // namespace
@@ -52,11 +56,13 @@ QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key)
         job.setKey(key);
         job.start();
         co_await qCoro(&job, &QKeychain::Job::finished);
-        if (job.error() == QKeychain::NoError)
+        if (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound) {
+            _worked = true;
+            if (job.error() == QKeychain::EntryNotFound)
+                co_return std::nullopt;
             co_return job.textData();
-        if (job.error() == QKeychain::EntryNotFound)
-            co_return std::nullopt;
-        if (!noBackend(job.error()))
+        }
+        if (!noBackend(job.error(), _worked))
             throw SecretStoreError(job.errorString().toStdString());
         _unavailable = true;
         qCWarning(lcSecrets) << "no secure credential store; passwords are kept for this run only";
@@ -73,9 +79,11 @@ QCoro::Task<> KeychainSecretStore::write(QString key, QString secret)
         job.setTextData(secret);
         job.start();
         co_await qCoro(&job, &QKeychain::Job::finished);
-        if (job.error() == QKeychain::NoError)
+        if (job.error() == QKeychain::NoError) {
+            _worked = true;
             co_return;
-        if (!noBackend(job.error()))
+        }
+        if (!noBackend(job.error(), _worked))
             throw SecretStoreError(job.errorString().toStdString());
         _unavailable = true;
         qCWarning(lcSecrets) << "no secure credential store; passwords are kept for this run only";
@@ -91,9 +99,11 @@ QCoro::Task<> KeychainSecretStore::remove(QString key)
         job.setKey(key);
         job.start();
         co_await qCoro(&job, &QKeychain::Job::finished);
-        if (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound)
+        if (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound) {
+            _worked = true;
             co_return;
-        if (!noBackend(job.error()))
+        }
+        if (!noBackend(job.error(), _worked))
             throw SecretStoreError(job.errorString().toStdString());
         _unavailable = true;
     }

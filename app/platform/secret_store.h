@@ -53,5 +53,6 @@ public:
 
 private:
     bool _unavailable = false;
+    bool _worked = false;
     MemorySecretStore _session{false};
 };
