@@ -1,0 +1,103 @@
+#include "app/export/attendance_exporter.h"
+
+#include "app/export/xlsx_writer.h"
+#include "app/errors.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+namespace {
+
+QString csvCell(const QString& cell)
+{
+    if (!cell.contains(QLatin1Char(',')) && !cell.contains(QLatin1Char('"')) &&
+        !cell.contains(QLatin1Char('\n')) && !cell.contains(QLatin1Char('\r')))
+        return cell;
+    QString quoted = cell;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString csvLine(const QStringList& cells)
+{
+    QStringList quoted;
+    quoted.reserve(cells.size());
+    for (const QString& cell : cells)
+        quoted << csvCell(cell);
+    return quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+}
+
+// Names come partly from the terminal (a person's name); they must not reach another folder or
+// hold characters that Windows refuses in file names.
+QString safeFileName(QString name)
+{
+    for (QChar& c : name) {
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    }
+    if (name.startsWith(QLatin1Char('.')))
+        name[0] = QLatin1Char('_');
+    return name;
+}
+
+void writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw VantiroError(file.errorString());
+}
+
+} // namespace
+
+QString AttendanceExporter::csv(const ExportTable& table)
+{
+    QString text = csvLine(table.headers);
+    for (const QStringList& row : table.rows)
+        text += csvLine(row);
+    return text;
+}
+
+QByteArray AttendanceExporter::csvBytes(const ExportTable& table)
+{
+    return QByteArrayLiteral("\xEF\xBB\xBF") + csv(table).toUtf8();
+}
+
+QByteArray AttendanceExporter::xlsx(const std::vector<ExportTable>& tables)
+{
+    return xlsx::package(tables);
+}
+
+QString AttendanceExporter::defaultFolder()
+{
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return downloads.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::TempLocation)
+                               : downloads;
+}
+
+QCoro::Task<QStringList> AttendanceExporter::write(QString baseName, ExportFormat format,
+                                                   std::vector<ExportTable> tables, QString folder)
+{
+    const QDir dir(folder.isEmpty() ? defaultFolder() : folder);
+    if (!dir.exists() && !QDir().mkpath(dir.path()))
+        throw VantiroError(QStringLiteral("The folder %1 cannot be created.").arg(dir.path()));
+    QStringList paths;
+    if (format == ExportFormat::excel) {
+        const QByteArray bytes =
+            co_await QtConcurrent::run([tables = std::move(tables)] { return xlsx(tables); });
+        paths << dir.filePath(safeFileName(baseName + QStringLiteral(".xlsx")));
+        writeWhole(paths.back(), bytes);
+        co_return paths;
+    }
+    for (const ExportTable& table : tables) {
+        QString name = baseName;
+        if (tables.size() > 1)
+            name += QLatin1Char('_') + table.name;
+        paths << dir.filePath(safeFileName(name + QStringLiteral(".csv")));
+        writeWhole(paths.back(), csvBytes(table));
+    }
+    co_return paths;
+}
