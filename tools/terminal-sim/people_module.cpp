@@ -1,0 +1,220 @@
+#include "tools/terminal-sim/people_module.h"
+
+#include "tools/terminal-sim/credentials_module.h"
+#include "tools/terminal-sim/faces_module.h"
+#include "tools/terminal-sim/terminal_simulator.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <stdexcept>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+SimResponse badContent(const QString& field)
+{
+    return SimResponse::jsonError(400, 6, QStringLiteral("Invalid Content"),
+                                  QStringLiteral("badJsonContent"), field);
+}
+
+SimResponse badParameter(const QString& field)
+{
+    return SimResponse::jsonError(400, 6, QStringLiteral("Invalid Content"),
+                                  QStringLiteral("badParameters"), field);
+}
+
+SimResponse ok()
+{
+    return SimResponse::json(
+        {{"statusCode", 1}, {"statusString", "OK"}, {"subStatusCode", "ok"}});
+}
+
+// Terminals keep validity in local time between these bounds.
+bool validTime(const Json& value)
+{
+    if (!value.is_string())
+        return false;
+    const QDateTime time = QDateTime::fromString(QString::fromStdString(value.get<std::string>()),
+                                                 QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    return time.isValid() && time.date().year() >= 2000 && time.date().year() <= 2037;
+}
+
+// The reason a UserInfo from a client is refused, or "" when it is acceptable.
+QString refusal(const Json& info)
+{
+    const QString employeeNo = simText(info, "employeeNo");
+    if (employeeNo.isEmpty() || employeeNo.size() > 32)
+        return QStringLiteral("employeeNo");
+    if (info.contains("userType") &&
+        !QStringList{QStringLiteral("normal"), QStringLiteral("visitor"),
+                     QStringLiteral("blackList")}
+             .contains(simText(info, "userType")))
+        return QStringLiteral("userType");
+    if (info.contains("Valid")) {
+        const Json& valid = info["Valid"];
+        if (!valid.is_object() || !validTime(valid.value("beginTime", Json())) ||
+            !validTime(valid.value("endTime", Json())))
+            return QStringLiteral("Valid");
+    }
+    if (info.contains("localUIRight") && !info["localUIRight"].is_boolean())
+        return QStringLiteral("localUIRight");
+    return {};
+}
+
+} // namespace
+
+Json* PeopleModule::find(const QString& employeeNo)
+{
+    for (Json& user : users)
+        if (simText(user, "employeeNo") == employeeNo)
+            return &user;
+    return nullptr;
+}
+
+void PeopleModule::add(Json userInfo)
+{
+    Json user = {{"employeeNo", simText(userInfo, "employeeNo").toStdString()},
+                 {"name", ""},
+                 {"userType", "normal"},
+                 {"closeDelayEnabled", false},
+                 {"Valid",
+                  {{"enable", true},
+                   {"beginTime", "2024-01-01T00:00:00"},
+                   {"endTime", "2037-12-31T23:59:59"},
+                   {"timeType", "local"}}},
+                 {"belongGroup", ""},
+                 {"doorRight", "1"},
+                 {"RightPlan", Json::array({{{"doorNo", 1}, {"planTemplateNo", "1"}}})},
+                 {"maxOpenDoorTime", 0},
+                 {"openDoorTime", 0},
+                 {"roomNumber", 0},
+                 {"floorNumber", 0},
+                 {"localUIRight", false},
+                 {"gender", "unknown"}};
+    user.update(userInfo);
+    users.push_back(std::move(user));
+}
+
+Json PeopleModule::_entry(const Json& user) const
+{
+    Json entry = user;
+    const QString employeeNo = simText(user, "employeeNo");
+    entry["numOfCard"] = _credentials->cardsOf(employeeNo);
+    entry["numOfFP"] = _credentials->fingerprintsOf(employeeNo);
+    const bool hasFace = _faces->photos.contains(employeeNo);
+    entry["numOfFace"] = hasFace ? 1 : 0;
+    if (hasFace && _faces->urlInUserInfo)
+        entry["faceURL"] = _faces->faceUrl(employeeNo).toStdString();
+    return entry;
+}
+
+void PeopleModule::install(SimRoutes& routes, TerminalSimulator& terminal)
+{
+    _faces = &terminal.module<FacesModule>();
+    _credentials = &terminal.module<CredentialsModule>();
+
+    routes.answer("POST", QStringLiteral("/ISAPI/AccessControl/UserInfo/Search"),
+                  [this](const SimRequest& request) {
+                      const Json body = request.json();
+                      const Json cond = body.is_object() ? body.value("UserInfoSearchCond", Json())
+                                                         : Json();
+                      if (!cond.is_object() || !cond.contains("searchID"))
+                          return badContent(QStringLiteral("UserInfoSearchCond"));
+                      const Json& position = cond.value("searchResultPosition", Json());
+                      searchPositions.push_back(position.is_number() ? position.get<qint64>()
+                                                                     : -1);
+                      QStringList wanted;
+                      for (const Json& item : cond.value("EmployeeNoList", Json::array()))
+                          wanted << simText(item, "employeeNo");
+                      std::vector<Json> matches;
+                      for (const Json& user : users)
+                          if (wanted.isEmpty() || wanted.contains(simText(user, "employeeNo")))
+                              matches.push_back(_entry(user));
+                      return SimResponse::json(
+                          {{"UserInfoSearch", simSearchPage("UserInfo", matches, cond, paging)}});
+                  });
+
+    routes.answer("POST", QStringLiteral("/ISAPI/AccessControl/UserInfo/Record"),
+                  [this](const SimRequest& request) {
+                      const Json body = request.json();
+                      const Json info = body.is_object() ? body.value("UserInfo", Json()) : Json();
+                      if (!info.is_object())
+                          return badContent(QStringLiteral("UserInfo"));
+                      if (const QString field = refusal(info); !field.isEmpty())
+                          return badParameter(field);
+                      if (find(simText(info, "employeeNo")))
+                          return SimResponse::jsonError(400, 6, QStringLiteral("Invalid Content"),
+                                                        QStringLiteral("employeeNoAlreadyExist"),
+                                                        QStringLiteral("employeeNo"));
+                      add(info);
+                      return ok();
+                  });
+
+    routes.answer("PUT", QStringLiteral("/ISAPI/AccessControl/UserInfo/Modify"),
+                  [this](const SimRequest& request) {
+                      const Json body = request.json();
+                      const Json info = body.is_object() ? body.value("UserInfo", Json()) : Json();
+                      if (!info.is_object())
+                          return badContent(QStringLiteral("UserInfo"));
+                      if (const QString field = refusal(info); !field.isEmpty())
+                          return badParameter(field);
+                      Json* user = find(simText(info, "employeeNo"));
+                      if (!user)
+                          return SimResponse::jsonError(400, 6, QStringLiteral("Invalid Content"),
+                                                        QStringLiteral("employeeNoNotExist"),
+                                                        QStringLiteral("employeeNo"));
+                      user->update(info);
+                      return ok();
+                  });
+
+    routes.answer("PUT", QStringLiteral("/ISAPI/AccessControl/UserInfo/Delete"),
+                  [this](const SimRequest& request) {
+                      const Json body = request.json();
+                      const Json cond =
+                          body.is_object() ? body.value("UserInfoDelCond", Json()) : Json();
+                      if (!cond.is_object() || !cond.value("EmployeeNoList", Json()).is_array())
+                          return badContent(QStringLiteral("UserInfoDelCond"));
+                      for (const Json& item : cond["EmployeeNoList"]) {
+                          const QString employeeNo = simText(item, "employeeNo");
+                          std::erase_if(users, [&](const Json& user) {
+                              return simText(user, "employeeNo") == employeeNo;
+                          });
+                          // A terminal drops a person's credentials with the person.
+                          _faces->forget(employeeNo);
+                          _credentials->forget(employeeNo);
+                      }
+                      return ok();
+                  });
+}
+
+void PeopleModule::seed(const Json& seed)
+{
+    if (!seed.is_object())
+        throw std::invalid_argument("\"people\" must be an object");
+    if (seed.contains("users")) {
+        if (!seed["users"].is_array())
+            throw std::invalid_argument("\"people.users\" must be an array of UserInfo objects");
+        users.clear();
+        for (const Json& user : seed["users"]) {
+            if (!user.is_object() || simText(user, "employeeNo").isEmpty())
+                throw std::invalid_argument("every person needs an \"employeeNo\"");
+            add(user);
+        }
+    }
+    if (seed.contains("paging"))
+        paging.seed(seed["paging"]);
+}
+
+QString PeopleModule::seedHelp() const
+{
+    return QStringLiteral(
+        "  \"people\": {\n"
+        "    \"users\": [{\"employeeNo\": \"1\", \"name\": \"...\", \"userType\": \"normal\",\n"
+        "               \"gender\": \"female\", \"localUIRight\": false,\n"
+        "               \"Valid\": {\"beginTime\": \"...\", \"endTime\": \"...\"}}, ...],\n"
+        "    \"paging\": {\"pageLimit\": 30, \"totalMatches\": true, \"moreForever\": false,\n"
+        "               \"claimedTotal\": null}   searches of users, cards and events alike\n"
+        "  }\n");
+}

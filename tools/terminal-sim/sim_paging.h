@@ -1,0 +1,29 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// How a terminal pages its search answers. Real firmware differs in each of these, and the
+// client must cope with all of them.
+struct SimPaging {
+    int pageLimit = 30;                  // maxResults is clamped to this without a word
+    bool totalMatches = true;            // some firmware leaves "totalMatches" out
+    bool moreForever = false;            // "MORE" on every page, pages never run dry
+    std::optional<qint64> claimedTotal;  // a "totalMatches" that is not the truth
+
+    void seed(const nlohmann::ordered_json& seed);
+};
+
+// One page of a search answer under `root`, the entries under `listKey`. An empty result is
+// answered as terminals do: "NO MATCH" and no list key at all.
+nlohmann::ordered_json simSearchPage(const char* listKey,
+                                     const std::vector<nlohmann::ordered_json>& matches,
+                                     const nlohmann::ordered_json& cond, const SimPaging& paging);
+
+// A JSON value as text, whatever its type ("" for null or absent).
+QString simText(const nlohmann::ordered_json& value);
+QString simText(const nlohmann::ordered_json& object, const char* key);

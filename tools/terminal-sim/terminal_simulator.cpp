@@ -1,0 +1,178 @@
+#include "tools/terminal-sim/terminal_simulator.h"
+
+#include "tools/terminal-sim/self_signed.h"
+#include "tools/terminal-sim/sim_auth.h"
+#include "tools/terminal-sim/sim_connection.h"
+
+#include <QCryptographicHash>
+#include <QLoggingCategory>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcSim, "vantiro.terminal")
+
+namespace {
+
+QString digestNc(const QByteArray& authorization)
+{
+    const qsizetype at = authorization.indexOf("nc=");
+    return at < 0 ? QString() : QString::fromLatin1(authorization.mid(at + 3, 8));
+}
+
+QByteArray garble(QByteArray body)
+{
+    body.truncate(body.size() / 2);
+    return body + "\x01<<\xff\xfe";
+}
+
+} // namespace
+
+TerminalSimulator::TerminalSimulator(SimSettings settings, QObject* parent)
+    : QObject(parent), _settings(std::move(settings)), _modules(allSimModules()),
+      _auth(std::make_unique<SimAuth>(_settings))
+{
+    for (auto& module : _modules)
+        module->install(_routes, *this);
+}
+
+TerminalSimulator::~TerminalSimulator() = default;
+
+void TerminalSimulator::start(const QHostAddress& address, quint16 port)
+{
+    if (!_settings.open && _settings.password.isEmpty())
+        throw std::runtime_error("a password is required unless the terminal is open");
+    if (_settings.https) {
+        const auto made = makeSelfSignedCertificate(address.toString());
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        const QSslCertificate certificate(made.certificatePem, QSsl::Pem);
+        tls.setLocalCertificate(certificate);
+        tls.setPrivateKey(QSslKey(made.privateKeyPem, QSsl::Ec, QSsl::Pem));
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        _certificateSha256 =
+            QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex());
+        auto server = std::make_unique<QSslServer>();
+        server->setSslConfiguration(tls);
+        _server = std::move(server);
+    } else {
+        _server = std::make_unique<QTcpServer>();
+    }
+    connect(_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (auto* socket = _server->nextPendingConnection())
+            new SimConnection(socket, this);
+    });
+    if (!_server->listen(address, port))
+        throw std::runtime_error("cannot listen on " + address.toString().toStdString() + ":" +
+                                 std::to_string(port) + ": " +
+                                 _server->errorString().toStdString());
+}
+
+void TerminalSimulator::stop()
+{
+    if (_server)
+        _server->close();
+}
+
+quint16 TerminalSimulator::port() const
+{
+    return _server ? _server->serverPort() : 0;
+}
+
+QString TerminalSimulator::host() const
+{
+    return _server ? _server->serverAddress().toString() : QString();
+}
+
+QString TerminalSimulator::certificateSha256() const
+{
+    return _certificateSha256;
+}
+
+void TerminalSimulator::seed(const nlohmann::ordered_json& document)
+{
+    if (!document.is_object())
+        throw std::invalid_argument("the seed must be a JSON object with one key per module");
+    for (const auto& [key, value] : document.items()) {
+        const auto module =
+            std::find_if(_modules.begin(), _modules.end(), [&key = key](const auto& m) {
+                return m->seedKey().toStdString() == key;
+            });
+        if (module == _modules.end())
+            throw std::invalid_argument("the seed names an unknown module \"" + key + "\"");
+        (*module)->seed(value);
+    }
+}
+
+int TerminalSimulator::challengesSent() const { return _auth->challengesSent(); }
+int TerminalSimulator::failedLogins() const { return _auth->failedLogins(); }
+bool TerminalSimulator::locked() const { return _auth->locked(); }
+void TerminalSimulator::expireNonces() { _auth->expireNonces(); }
+void TerminalSimulator::unlock() { _auth->unlock(); }
+
+const SimFault* TerminalSimulator::faultFor(const QString& path) const
+{
+    auto found = _faults.find(path);
+    if (found == _faults.end())
+        found = _faults.find(QString());
+    return found == _faults.end() ? nullptr : &found->second;
+}
+
+void TerminalSimulator::handle(const SimRequest& request, SimReply reply)
+{
+    const QByteArray authorization = request.header("authorization");
+    _requests.push_back({request.method, request.path,
+                         request.query.toString(QUrl::FullyEncoded),
+                         !authorization.isEmpty(), digestNc(authorization)});
+    qCDebug(lcSim) << request.method << request.path;
+
+    const SimFault fault = faultFor(request.path) ? *faultFor(request.path) : SimFault{};
+    if (fault.latency.count() > 0) {
+        QTimer::singleShot(fault.latency, this,
+                           [this, request, reply, fault] { dispatch(request, reply, fault); });
+        return;
+    }
+    dispatch(request, reply, fault);
+}
+
+void TerminalSimulator::dispatch(const SimRequest& request, SimReply reply, const SimFault& fault)
+{
+    if (auto refusal = _auth->check(request)) {
+        reply.send(*refusal);
+        return;
+    }
+    if (fault.drop) {
+        reply.send(SimResponse::dropped());
+        return;
+    }
+    if (fault.serverError) {
+        reply.send(SimResponse::htmlError(500));
+        return;
+    }
+    bool pathKnown = false;
+    const SimHandler* handler = _routes.find(request.method, request.path, &pathKnown);
+    if (!handler) {
+        reply.send(pathKnown ? SimResponse::jsonError(405, 4, QStringLiteral("Invalid Operation"),
+                                                      QStringLiteral("methodNotAllowed"))
+                             : SimResponse::htmlError(404));
+        return;
+    }
+    if (!fault.malformed && fault.oversizedBytes <= 0) {
+        (*handler)(request, reply);
+        return;
+    }
+    (*handler)(request, SimReply([reply, fault](SimResponse response) {
+        if (fault.oversizedBytes > 0) {
+            response.body = QByteArray(fault.oversizedBytes, ' ');
+            response.withoutLength = fault.oversizedWithoutLength;
+        } else {
+            response.body = garble(response.body);
+        }
+        reply.send(std::move(response));
+    }));
+}
