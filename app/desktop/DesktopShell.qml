@@ -1,0 +1,128 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Vantiro
+
+// The frame below the title bar: the sidebar on the left and the body on the right. Device pages
+// are built lazily and keyed on the connection generation; pages 5 and 6 always exist.
+Item {
+    id: root
+
+    required property DesktopController controller
+    readonly property DesktopShellModel shell: shellModel
+
+    DesktopShellModel {
+        id: shellModel
+
+        controller: root.controller
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0.0; color: Qt.tint(Pal.background, Qt.alpha(Pal.accent, Pal.dark ? 0.06 : 0.04)) }
+            GradientStop { position: 1.0; color: Pal.background }
+        }
+    }
+
+    DesktopSidebar {
+        id: sidebar
+
+        x: 14
+        y: 14
+        width: 256
+        height: parent.height - 28
+        shell: shellModel
+        controller: root.controller
+    }
+
+    Item {
+        id: body
+
+        objectName: "body"
+        anchors.left: sidebar.right
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+
+        BusyIndicator {
+            anchors.centerIn: parent
+            visible: shellModel.body === DesktopShellModel.Loading
+            running: visible
+        }
+
+        ConnectingView {
+            anchors.fill: parent
+            visible: shellModel.body === DesktopShellModel.Connecting
+            shell: shellModel
+        }
+
+        ConnectFailedView {
+            anchors.fill: parent
+            visible: shellModel.body === DesktopShellModel.Failed
+            controller: root.controller
+        }
+
+        Item {
+            id: pages
+
+            objectName: "pages"
+            anchors.fill: parent
+            visible: shellModel.body === DesktopShellModel.Pages
+
+            Repeater {
+                model: [
+                    { title: qsTr("Dashboard"), subtitle: qsTr("Today's attendance at a glance") },
+                    { title: qsTr("Users"), subtitle: qsTr("People on this device") },
+                    { title: qsTr("Attendance"), subtitle: qsTr("Arrivals, departures and hours") },
+                    { title: qsTr("Device"), subtitle: qsTr("Identity, storage, time and door") },
+                    { title: qsTr("Shifts"), subtitle: qsTr("Work hours people are measured against") }
+                ]
+
+                // One slot per device page: empty until the page is first opened after a
+                // connection, rebuilt whenever its key (letter + generation) changes.
+                delegate: Item {
+                    id: slot
+
+                    required property int index
+                    required property var modelData
+                    readonly property string key: shellModel.pageKeys[index] ?? ""
+
+                    objectName: "pageSlot" + index
+                    anchors.fill: parent
+                    visible: shellModel.effectivePage === index
+
+                    Repeater {
+                        model: slot.key !== "" ? [slot.key] : []
+
+                        delegate: PagePlaceholder {
+                            required property string modelData
+
+                            objectName: "page-" + modelData
+                            width: slot.width
+                            height: slot.height
+                            title: slot.modelData.title
+                            subtitle: slot.modelData.subtitle
+                        }
+                    }
+                }
+            }
+
+            PagePlaceholder {
+                objectName: "allDevicesPage"
+                anchors.fill: parent
+                visible: shellModel.effectivePage === 5
+                title: qsTr("All devices")
+                subtitle: qsTr("Saved terminals and the ones found on your network")
+            }
+
+            SettingsPage {
+                objectName: "settingsPage"
+                anchors.fill: parent
+                visible: shellModel.effectivePage === 6
+                controller: root.controller
+            }
+        }
+    }
+}

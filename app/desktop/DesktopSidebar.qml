@@ -1,0 +1,137 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Vantiro
+
+// The navigation panel: wordmark, the device switcher, the workspace pages, then All devices
+// and Settings at the bottom.
+Rectangle {
+    id: root
+
+    required property DesktopShellModel shell
+    required property DesktopController controller
+
+    radius: 28
+    color: Qt.alpha(Pal.card, Pal.dark ? 0.78 : 0.86)
+    border.color: Pal.border
+    border.width: 1
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        anchors.topMargin: 22
+        spacing: 4
+
+        RowLayout {
+            Layout.leftMargin: 6
+            Layout.bottomMargin: 18
+            spacing: 10
+
+            DIcon {
+                name: "fingerprint"
+                size: 34
+                color: Pal.accent
+            }
+
+            Column {
+                spacing: 1
+
+                Row {
+                    Text {
+                        text: "Van"
+                        font.pixelSize: 19
+                        font.weight: Font.ExtraBold
+                        color: Pal.accent
+                    }
+
+                    Text {
+                        text: "tiro"
+                        font.pixelSize: 19
+                        font.weight: Font.ExtraBold
+                        color: Pal.text
+                    }
+                }
+
+                Text {
+                    text: "MANAGER"
+                    font.pixelSize: 10
+                    font.letterSpacing: 3.2
+                    color: Pal.muted
+                }
+            }
+        }
+
+        SectionLabel {
+            Layout.leftMargin: 8
+            Layout.bottomMargin: 6
+            label: qsTr("Device")
+            font.pixelSize: 11
+            font.letterSpacing: 1.4
+        }
+
+        DeviceSwitcher {
+            Layout.fillWidth: true
+            Layout.bottomMargin: 18
+            shell: root.shell
+            controller: root.controller
+        }
+
+        SectionLabel {
+            Layout.leftMargin: 8
+            Layout.bottomMargin: 6
+            label: qsTr("Workspace")
+            font.pixelSize: 11
+            font.letterSpacing: 1.4
+        }
+
+        // The order of the sidebar differs from the page numbers: Shifts stands above Device.
+        Repeater {
+            model: [
+                { page: 0, label: qsTr("Dashboard"), glyph: "dashboard" },
+                { page: 1, label: qsTr("Users"), glyph: "people" },
+                { page: 2, label: qsTr("Attendance"), glyph: "event" },
+                { page: 4, label: qsTr("Shifts"), glyph: "schedule" },
+                { page: 3, label: qsTr("Device"), glyph: "router" }
+            ]
+
+            delegate: NavItem {
+                required property var modelData
+
+                objectName: "nav" + modelData.page
+                Layout.fillWidth: true
+                text: modelData.label
+                glyph: modelData.glyph
+                enabled: root.shell.deviceItemsEnabled
+                selected: root.shell.effectivePage === modelData.page
+                onClicked: root.shell.navigate(modelData.page)
+            }
+        }
+
+        Item { Layout.fillHeight: true }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.margins: 6
+            implicitHeight: 1
+            color: Pal.border
+        }
+
+        NavItem {
+            objectName: "nav5"
+            Layout.fillWidth: true
+            text: qsTr("All devices")
+            glyph: "devices"
+            selected: root.shell.effectivePage === 5
+            onClicked: root.shell.navigate(5)
+        }
+
+        NavItem {
+            objectName: "nav6"
+            Layout.fillWidth: true
+            text: qsTr("Settings")
+            glyph: "tune"
+            selected: root.shell.effectivePage === 6
+            onClicked: root.shell.navigate(6)
+        }
+    }
+}

@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Layouts
+import Vantiro
+
+// The window's own title bar: a drag area with the logo and title, then the caption buttons.
+// Focus and maximise follow the window's state, whoever changed it.
+Rectangle {
+    id: root
+
+    required property Window window
+    readonly property bool maximised: window.visibility === Window.Maximized
+    readonly property bool focused: window.active
+
+    function toggleMaximise() {
+        if (window.visibility === Window.Maximized)
+            window.showNormal()
+        else
+            window.showMaximized()
+    }
+
+    implicitHeight: 38
+    color: Pal.background
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Item {
+            id: dragArea
+
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Accessible.role: Accessible.TitleBar
+            Accessible.name: title.text
+
+            Row {
+                anchors.left: parent.left
+                anchors.leftMargin: 14
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+
+                DIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "fingerprint"
+                    size: 18
+                    color: Pal.accent
+                }
+
+                Text {
+                    id: title
+
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Vantiro Manager")
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: root.focused ? Pal.text : Pal.muted
+                }
+            }
+
+            // Dragging only after the threshold keeps double-clicks for maximise.
+            DragHandler {
+                target: null
+                onActiveChanged: if (active) root.window.startSystemMove()
+            }
+
+            TapHandler {
+                onDoubleTapped: root.toggleMaximise()
+            }
+        }
+
+        CaptionButton {
+            objectName: "minimiseButton"
+            text: qsTr("Minimise")
+            glyph: "minus"
+            glyphSize: 14
+            onClicked: root.window.showMinimized()
+        }
+
+        CaptionButton {
+            objectName: "maximiseButton"
+            text: root.maximised ? qsTr("Restore") : qsTr("Maximise")
+            glyph: root.maximised ? "restore" : "maximise"
+            glyphSize: root.maximised ? 13 : 11
+            onClicked: root.toggleMaximise()
+        }
+
+        CaptionButton {
+            objectName: "closeButton"
+            text: qsTr("Close")
+            glyph: "close"
+            glyphSize: 16
+            danger: true
+            onClicked: root.window.close()
+        }
+    }
+}

@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vantiro
+
+// The main window: frameless, drawn entirely by the application, its own title bar above the
+// home screen. The host shows it once the first frame is ready.
+ApplicationWindow {
+    id: root
+
+    // The program's arguments as UTF-8 texts, without the program path.
+    property var commandLine: []
+
+    width: 1366
+    height: 840
+    minimumWidth: 1100
+    minimumHeight: 700
+    title: qsTr("Vantiro Manager")
+    flags: Qt.Window | Qt.FramelessWindowHint
+    color: Pal.background
+    font.family: "Poppins"
+
+    Material.theme: Pal.dark ? Material.Dark : Material.Light
+    Material.primary: Pal.scheme.primary
+    Material.accent: Pal.scheme.primary
+    Material.background: Pal.scheme.surface
+    Material.foreground: Pal.scheme.onSurface
+
+    Component.onCompleted: {
+        x = Math.max(0, Screen.virtualX + (Screen.width - width) / 2)
+        y = Math.max(0, Screen.virtualY + (Screen.height - height) / 2)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        DesktopTitleBar {
+            Layout.fillWidth: true
+            window: root
+        }
+
+        DesktopRoot {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+    }
+
+    // A frameless window keeps its resize borders only if it draws them itself.
+    Repeater {
+        model: [
+            { edges: Qt.LeftEdge, cursor: Qt.SizeHorCursor },
+            { edges: Qt.RightEdge, cursor: Qt.SizeHorCursor },
+            { edges: Qt.TopEdge, cursor: Qt.SizeVerCursor },
+            { edges: Qt.BottomEdge, cursor: Qt.SizeVerCursor },
+            { edges: Qt.LeftEdge | Qt.TopEdge, cursor: Qt.SizeFDiagCursor },
+            { edges: Qt.RightEdge | Qt.BottomEdge, cursor: Qt.SizeFDiagCursor },
+            { edges: Qt.RightEdge | Qt.TopEdge, cursor: Qt.SizeBDiagCursor },
+            { edges: Qt.LeftEdge | Qt.BottomEdge, cursor: Qt.SizeBDiagCursor }
+        ]
+
+        delegate: MouseArea {
+            required property var modelData
+            readonly property int grip: 5
+            readonly property bool left: modelData.edges & Qt.LeftEdge
+            readonly property bool right: modelData.edges & Qt.RightEdge
+            readonly property bool top: modelData.edges & Qt.TopEdge
+            readonly property bool bottom: modelData.edges & Qt.BottomEdge
+
+            visible: root.visibility === Window.Windowed
+            x: right ? root.width - grip : 0
+            y: bottom ? root.height - grip : 0
+            width: left || right ? grip : root.width
+            height: top || bottom ? grip : root.height
+            cursorShape: modelData.cursor
+            onPressed: root.startSystemResize(modelData.edges)
+        }
+    }
+}
