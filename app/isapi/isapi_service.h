@@ -87,6 +87,16 @@ public:
     template <typename T> QCoro::Task<T> _guard(std::function<QCoro::Task<T>()> action);
 
 private:
+    // ---- device operation helpers
+    // One storage figure: the first integer under `keys` in a JSON read, none when the
+    // terminal refuses the read.
+    QCoro::Task<std::optional<qint64>> _intFrom(QString path, std::vector<const char*> keys,
+                                                Query query = {});
+    QCoro::Task<std::optional<qint64>> _eventTotal();
+    static std::optional<qint64> _firstInt(const Json& value, const std::vector<const char*>& keys);
+    static std::optional<CapacityItem> _item(std::optional<qint64> used, std::optional<qint64> max,
+                                             std::optional<qint64> fallbackMax = std::nullopt);
+
     DeviceConfig _config;
     std::unique_ptr<DigestClient> _client;
     std::optional<QString> _offset;

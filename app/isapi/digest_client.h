@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/isapi/certificate_trust.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct HttpResponse {
+    int status = 0;
+    QMap<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+};
+
+// The HTTP client of one terminal: Digest login (MD5 or SHA-256, qop auth) with the challenge
+// kept between requests, so that normally only the first request costs an extra exchange; a
+// terminal that needs no login is recognised; after one rejection every request fails locally
+// until reset(), because terminals lock accounts after a few failures. Requests go out strictly
+// one after the other.
+class DigestClient {
+public:
+    using Headers = QMap<QByteArray, QByteArray>;
+    // Client nonces; the default draws 8 bytes from the system's secure random source.
+    using CnonceSource = std::function<QByteArray()>;
+
+    struct Challenge {
+        QString realm;
+        QString nonce;
+        bool sha256 = false;
+        std::optional<QString> opaque;
+        std::optional<QString> qop; // "auth" or none
+    };
+
+    static constexpr std::chrono::milliseconds defaultTimeout{15000};
+    static constexpr std::chrono::milliseconds connectTimeout{8000};
+    // Far above any real answer; a terminal that sends more is misbehaving.
+    static constexpr qint64 bodyLimit = 64LL * 1024 * 1024;
+
+    // `trust` decides on HTTPS certificates (see CertificateTrust); without one only certificates
+    // that pass the platform's verification are accepted. The scheme comes with each URI.
+    DigestClient(QString username, QString password,
+                 std::shared_ptr<CertificateTrust> trust = nullptr);
+    ~DigestClient();
+    DigestClient(const DigestClient&) = delete;
+    DigestClient& operator=(const DigestClient&) = delete;
+
+    // Queued behind every earlier send of this client. Answers of any status but 401 are
+    // returned; a rejected login raises AuthFailedException, a terminal without a usable Digest
+    // challenge DeviceException, and transport failures TimeoutError, SocketError, TlsError or
+    // HttpClientError.
+    QCoro::Task<HttpResponse> send(QByteArray method, QUrl uri, Headers headers = {},
+                                   std::optional<QByteArray> body = std::nullopt,
+                                   std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    // Forgets the login state so that the next request probes the terminal again.
+    void reset();
+    // Aborts the request in flight; pending and later requests fail.
+    void close();
+
+    void setCnonceSource(CnonceSource source);
+
+    static std::optional<Challenge> _parseChallenge(const QByteArray& header);
+    static bool _isStale(const QByteArray& header);
+    // The Authorization value for one request signed with nonce count `nc`.
+    static QByteArray _authorization(const Challenge& challenge, const QString& username,
+                                     const QString& password, const QByteArray& method,
+                                     const QUrl& uri, quint32 nc, const QByteArray& cnonce);
+
+    struct State;
+
+private:
+    // Requests outlive neither the client's state nor their place in the queue: they hold the
+    // state, so a client destroyed while a request is suspended leaves nothing dangling.
+    std::shared_ptr<State> _state;
+};

@@ -1,0 +1,419 @@
+#include "app/isapi/isapi_service.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QUrlQuery>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QString httpStatusText(int status)
+{
+    return QStringLiteral("The device returned HTTP ") + QString::number(status) +
+           QLatin1Char('.');
+}
+
+// A JSON value as the text an operator would read: strings as they are, anything else printed.
+QString jsonText(const Json& value)
+{
+    return value.is_string() ? qstr(value.get<std::string>()) : qstr(value.dump());
+}
+
+std::optional<qint64> integerOf(const Json& value)
+{
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (std::abs(number) < double(std::numeric_limits<qint64>::max()))
+            return qint64(number);
+        return std::nullopt;
+    }
+    if (value.is_string()) {
+        bool ok = false;
+        const qint64 parsed = qstr(value.get<std::string>()).trimmed().toLongLong(&ok);
+        if (ok)
+            return parsed;
+    }
+    return std::nullopt;
+}
+
+QString offsetOf(int seconds)
+{
+    const int minutes = std::abs(seconds) / 60;
+    return QString::asprintf("%c%02d:%02d", seconds < 0 ? '-' : '+', minutes / 60, minutes % 60);
+}
+
+const QString isapiNamespace = QStringLiteral("http://www.isapi.org/ver20/XMLSchema");
+
+// The storage figures, read one after the other: used and maximum of users, faces, cards and
+// fingerprints.
+struct FigureRead {
+    const char* path;
+    std::vector<const char*> keys;
+    bool faceLibrary = false; // asks about face library "1"
+};
+
+const std::vector<FigureRead>& figureReads()
+{
+    static const std::vector<FigureRead> reads{
+        {"/ISAPI/AccessControl/UserInfo/Count", {"userNumber"}},
+        {"/ISAPI/AccessControl/UserInfo/capabilities", {"maxRecordNum"}},
+        {"/ISAPI/Intelligent/FDLib/Count", {"recordDataNumber"}, true},
+        // Access terminals name their face limit FDRecordDataMaxNum.
+        {"/ISAPI/Intelligent/FDLib/capabilities",
+         {"maxRecordNum", "maxFaceNum", "maxFacePicNum", "FDRecordDataMaxNum"}},
+        {"/ISAPI/AccessControl/CardInfo/Count", {"cardNumber"}},
+        {"/ISAPI/AccessControl/CardInfo/capabilities", {"maxRecordNum"}},
+        {"/ISAPI/AccessControl/FingerPrint/Count",
+         {"fingerPrintNumber", "fingerprintNumber", "fingerPrintNum", "fingerprintNum"}},
+        {"/ISAPI/AccessControl/FingerPrint/capabilities", {"maxRecordNum", "maxFingerPrintNum"}},
+    };
+    return reads;
+}
+
+const std::vector<const char*> eventTotalKeys{"totalNum"};
+
+} // namespace
+
+std::set<QString>& rejectedCredentials()
+{
+    static std::set<QString> keys;
+    return keys;
+}
+
+IsapiService::IsapiService(DeviceConfig config, std::shared_ptr<CertificateTrust> trust)
+    : _config(std::move(config)),
+      _client(std::make_unique<DigestClient>(_config.username, _config.password, std::move(trust)))
+{
+}
+
+IsapiService::~IsapiService()
+{
+    // Requests in flight fail while this service is still whole, not half destroyed.
+    close();
+}
+
+void IsapiService::close()
+{
+    _client->close();
+}
+
+void IsapiService::allowRetry()
+{
+    rejectedCredentials().erase(_credKey());
+    _client->reset();
+}
+
+QString IsapiService::_credKey() const
+{
+    const QString material = _config.baseUrl() + QLatin1Char('|') + _config.username +
+                             QLatin1Char('|') + _config.password;
+    return QString::fromLatin1(
+        QCryptographicHash::hash(material.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+// ---- request core
+
+QUrl IsapiService::_uri(const QString& path, const Query& query) const
+{
+    QUrl url(_config.baseUrl());
+    url.setPath(path);
+    if (!query.empty()) {
+        // Encoded by hand: values such as names may hold "&", "=" or "+".
+        QByteArray encoded;
+        for (const auto& [key, value] : query) {
+            if (!encoded.isEmpty())
+                encoded += '&';
+            encoded += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+        }
+        url.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
+    }
+    return url;
+}
+
+QCoro::Task<HttpResponse> IsapiService::_request(QByteArray method, QString path, Query query,
+                                                 QByteArray contentType,
+                                                 std::optional<QByteArray> body,
+                                                 std::optional<std::chrono::milliseconds> timeout)
+{
+    DigestClient::Headers headers{{"Accept", "*/*"}};
+    if (!contentType.isEmpty())
+        headers.insert("Content-Type", contentType);
+    co_return co_await _client->send(std::move(method), _uri(path, query), std::move(headers),
+                                     std::move(body), timeout);
+}
+
+QCoro::Task<Json> IsapiService::_json(QByteArray method, QString path, std::optional<Json> body,
+                                      Query extraQuery)
+{
+    Query query{{QStringLiteral("format"), QStringLiteral("json")}};
+    query.insert(query.end(), extraQuery.begin(), extraQuery.end());
+    std::optional<QByteArray> bytes;
+    QByteArray contentType;
+    if (body) {
+        bytes = QByteArray::fromStdString(body->dump());
+        contentType = "application/json";
+    }
+    const HttpResponse response = co_await _request(std::move(method), std::move(path),
+                                                    std::move(query), contentType, bytes);
+    co_return _parseJson(response);
+}
+
+Json IsapiService::_parseJson(const HttpResponse& response)
+{
+    // Decoding through QString replaces malformed UTF-8 rather than failing on it.
+    const std::string text = QString::fromUtf8(response.body).toStdString();
+    Json object = Json::parse(text, nullptr, false);
+    if (!object.is_object())
+        object = Json();
+
+    const bool httpOk = response.status >= 200 && response.status <= 299;
+    const bool statusOk = !object.is_object() || !object.contains("statusCode") ||
+                          integerOf(object["statusCode"]) == 1;
+    if (!httpOk || !statusOk)
+        throw DeviceException(_describe(object, response), response.status);
+    return object.is_object() ? object : Json::object();
+}
+
+QString IsapiService::_describe(const Json& object, const HttpResponse& response)
+{
+    if (!object.is_object())
+        return httpStatusText(response.status);
+
+    QStringList parts;
+    const auto take = [&](const char* key) {
+        if (!object.contains(key) || object[key].is_null())
+            return false;
+        const QString text = jsonText(object[key]);
+        if (!text.isEmpty() && text != QStringLiteral("ok") && !parts.contains(text))
+            parts << text;
+        return true;
+    };
+    take("subStatusCode");
+    if (!take("errorMsg"))
+        take("statusString");
+    const QString joined = parts.join(QStringLiteral(" - "));
+
+    static const std::pair<const char*, const char*> known[] = {
+        {"employeeNoAlreadyExist", "That Employee ID already exists on the device."},
+        {"cardNoAlreadyExist",
+         "That card is already registered on the device (to this person or someone else)."},
+        {"cardNoInvalid", "The device did not accept that card number."},
+        {"cardNoError", "The device did not accept that card number."},
+    };
+    for (const auto& [marker, message] : known)
+        if (joined.contains(QLatin1String(marker)))
+            return QString::fromUtf8(message);
+    return joined.isEmpty() ? httpStatusText(response.status) : joined;
+}
+
+void IsapiService::_checkXml(const HttpResponse& response)
+{
+    const QString body = QString::fromUtf8(response.body);
+    const QString status = _tag(body, QStringLiteral("statusCode"));
+    if (response.status >= 200 && response.status <= 299 &&
+        (status.isEmpty() || status == QStringLiteral("1")))
+        return;
+
+    QStringList parts;
+    for (const QString& value : {_tag(body, QStringLiteral("subStatusCode")),
+                                 _tag(body, QStringLiteral("statusString"))})
+        if (!value.isEmpty() && !parts.contains(value))
+            parts << value;
+    throw DeviceException(parts.isEmpty() ? httpStatusText(response.status)
+                                          : parts.join(QStringLiteral(" - ")),
+                          response.status);
+}
+
+QString IsapiService::_tag(const QString& xml, const QString& name)
+{
+    const QString escaped = QRegularExpression::escape(name);
+    const QRegularExpression element(QLatin1Char('<') + escaped +
+                                     QStringLiteral(R"((?:\s[^>]*)?>([^<]*)</)") + escaped +
+                                     QLatin1Char('>'));
+    const auto match = element.match(xml);
+    return match.hasMatch() ? match.captured(1).trimmed() : QString();
+}
+
+QCoro::Task<QString> IsapiService::_deviceOffset()
+{
+    if (_offset)
+        co_return *_offset;
+    QString offset = offsetOf(QDateTime::currentDateTime().offsetFromUtc());
+    try {
+        const auto local = co_await deviceLocalTime();
+        static const QRegularExpression trailingOffset(QStringLiteral(R"([+-]\d\d:\d\d$)"));
+        if (local) {
+            const auto match = trailingOffset.match(*local);
+            if (match.hasMatch())
+                offset = match.captured();
+            else if (local->endsWith(QLatin1Char('Z')))
+                offset = QStringLiteral("+00:00");
+        }
+    } catch (const AuthFailedException&) {
+        throw;
+    } catch (const std::exception&) {
+        // A terminal whose clock cannot be read gets this computer's offset.
+    }
+    _offset = offset;
+    co_return offset;
+}
+
+// ---- device operations
+
+QCoro::Task<DeviceInfo> IsapiService::deviceInfo()
+{
+    return _guard<DeviceInfo>([this]() -> QCoro::Task<DeviceInfo> {
+        const HttpResponse response =
+            co_await _request("GET", QStringLiteral("/ISAPI/System/deviceInfo"));
+        if (response.status != 200)
+            throw DeviceException(httpStatusText(response.status), response.status);
+        const QString xml = QString::fromUtf8(response.body);
+        co_return DeviceInfo{_tag(xml, QStringLiteral("model")),
+                             _tag(xml, QStringLiteral("serialNumber")),
+                             _tag(xml, QStringLiteral("firmwareVersion")),
+                             _tag(xml, QStringLiteral("macAddress")),
+                             _tag(xml, QStringLiteral("deviceType")),
+                             _tag(xml, QStringLiteral("hardwareVersion")),
+                             _tag(xml, QStringLiteral("firmwareReleasedDate"))};
+    });
+}
+
+QCoro::Task<std::optional<QString>> IsapiService::deviceLocalTime()
+{
+    return _guard<std::optional<QString>>([this]() -> QCoro::Task<std::optional<QString>> {
+        const HttpResponse response =
+            co_await _request("GET", QStringLiteral("/ISAPI/System/time"));
+        if (response.status != 200)
+            co_return std::nullopt;
+        const QString local = _tag(QString::fromUtf8(response.body), QStringLiteral("localTime"));
+        co_return local.isEmpty() ? std::nullopt : std::optional<QString>(local);
+    });
+}
+
+QCoro::Task<std::optional<SystemStatus>> IsapiService::systemStatus()
+{
+    return _guard<std::optional<SystemStatus>>(
+        [this]() -> QCoro::Task<std::optional<SystemStatus>> {
+            const HttpResponse response =
+                co_await _request("GET", QStringLiteral("/ISAPI/System/status"));
+            if (response.status != 200)
+                co_return std::nullopt;
+            const QString xml = QString::fromUtf8(response.body);
+            const auto number = [&xml](const char* name) -> std::optional<double> {
+                bool ok = false;
+                const double value = _tag(xml, QString::fromLatin1(name)).toDouble(&ok);
+                return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+            };
+            SystemStatus status;
+            bool ok = false;
+            const qint64 uptime = _tag(xml, QStringLiteral("deviceUpTime")).toLongLong(&ok);
+            if (ok)
+                status.uptime = uptime;
+            status.cpu = number("cpuUtilization");
+            const auto used = number("memoryUsage");
+            const auto available = number("memoryAvailable");
+            if (used && available && *used + *available > 0)
+                status.memory = *used / (*used + *available) * 100.0;
+            if (!status.cpu && !status.memory && !status.uptime)
+                co_return std::nullopt;
+            co_return status;
+        });
+}
+
+QCoro::Task<DeviceCapacity> IsapiService::capacity()
+{
+    return _guard<DeviceCapacity>([this]() -> QCoro::Task<DeviceCapacity> {
+        const Query faceLibrary{{QStringLiteral("FDID"), QStringLiteral("1")},
+                                {QStringLiteral("faceLibType"), QStringLiteral("blackFD")}};
+        const Query none;
+        std::vector<std::optional<qint64>> figures;
+        for (const FigureRead& read : figureReads())
+            figures.push_back(co_await _intFrom(QString::fromLatin1(read.path), read.keys,
+                                                read.faceLibrary ? faceLibrary : none));
+        const auto events = co_await _eventTotal();
+
+        DeviceCapacity capacity;
+        capacity.users = _item(figures[0], figures[1], 500);
+        capacity.faces = _item(figures[2], figures[3]);
+        capacity.cards = _item(figures[4], figures[5]);
+        capacity.fingerprints = _item(figures[6], figures[7]);
+        capacity.events = _item(events, std::nullopt);
+        co_return capacity;
+    });
+}
+
+QCoro::Task<std::optional<qint64>> IsapiService::_intFrom(QString path,
+                                                          std::vector<const char*> keys,
+                                                          Query query)
+{
+    try {
+        const Json result = co_await _json("GET", std::move(path), std::nullopt, std::move(query));
+        co_return _firstInt(result, keys);
+    } catch (const DeviceException&) {
+        co_return std::nullopt; // a figure this terminal does not report
+    }
+}
+
+QCoro::Task<std::optional<qint64>> IsapiService::_eventTotal()
+{
+    try {
+        const QString offset = co_await _deviceOffset();
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const Json body = {{"AcsEventTotalNumCond",
+                            {{"major", 0},
+                             {"minor", 0},
+                             {"startTime", sstr(QStringLiteral("2010-01-01T00:00:00") + offset)},
+                             {"endTime", sstr(today + QStringLiteral("T23:59:59") + offset)}}}};
+        const Json result =
+            co_await _json("POST", QStringLiteral("/ISAPI/AccessControl/AcsEventTotalNum"), body);
+        co_return _firstInt(result, eventTotalKeys);
+    } catch (const DeviceException&) {
+        co_return std::nullopt;
+    }
+}
+
+std::optional<qint64> IsapiService::_firstInt(const Json& value, const std::vector<const char*>& keys)
+{
+    if (value.is_object()) {
+        for (const char* key : keys)
+            if (value.contains(key))
+                if (auto found = integerOf(value[key]))
+                    return found;
+        for (const auto& [key, child] : value.items())
+            if (auto found = _firstInt(child, keys))
+                return found;
+    } else if (value.is_array()) {
+        for (const auto& child : value)
+            if (auto found = _firstInt(child, keys))
+                return found;
+    }
+    return std::nullopt;
+}
+
+std::optional<CapacityItem> IsapiService::_item(std::optional<qint64> used,
+                                                std::optional<qint64> max,
+                                                std::optional<qint64> fallbackMax)
+{
+    if (!used)
+        return std::nullopt;
+    return CapacityItem{*used, max ? max : fallbackMax};
+}
+
+QCoro::Task<> IsapiService::doorCommand(QString cmd)
+{
+    return _guard<void>([this, cmd]() -> QCoro::Task<> {
+        const QString body = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                            "<RemoteControlDoor version=\"2.0\" xmlns=\"") +
+                             isapiNamespace + QStringLiteral("\"><cmd>") + cmd.toHtmlEscaped() +
+                             QStringLiteral("</cmd></RemoteControlDoor>");
+        const HttpResponse response =
+            co_await _request("PUT", QStringLiteral("/ISAPI/AccessControl/RemoteControl/door/1"),
+                              {}, "application/xml", body.toUtf8());
+        _checkXml(response);
+    });
+}
