@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <memory>
+#include <string_view>
 #include <stdexcept>
 
 namespace xlsx {
@@ -17,67 +18,80 @@ constexpr const char* kPackageRels =
 constexpr const char* kOfficeRels =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
+// Appends every piece in order; the parts are built by appending, never by chains of
+// temporaries.
+template <typename... Pieces>
+void put(std::string& out, const Pieces&... pieces)
+{
+    (out.append(std::string_view(pieces)), ...);
+}
+
 std::string contentTypes(int sheets)
 {
     std::string xml = kDeclaration;
-    xml += R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-           R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-           R"(<Default Extension="xml" ContentType="application/xml"/>)"
-           R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
-           R"(<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)";
+    put(xml, R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)",
+        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)",
+        R"(<Default Extension="xml" ContentType="application/xml"/>)",
+        R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)",
+        R"(<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)");
     for (int n = 1; n <= sheets; ++n) {
-        xml += R"(<Override PartName="/xl/worksheets/sheet)" + std::to_string(n) +
-               R"(.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)";
+        put(xml, R"(<Override PartName="/xl/worksheets/sheet)", std::to_string(n),
+            R"(.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)");
     }
-    return xml + "</Types>";
+    put(xml, "</Types>");
+    return xml;
 }
 
 std::string rootRels()
 {
-    return std::string(kDeclaration) + R"(<Relationships xmlns=")" + kPackageRels + R"(">)" +
-           R"(<Relationship Id="rId1" Type=")" + kOfficeRels +
-           R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)";
+    std::string xml = kDeclaration;
+    put(xml, R"(<Relationships xmlns=")", kPackageRels, R"("><Relationship Id="rId1" Type=")",
+        kOfficeRels, R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)");
+    return xml;
 }
 
 std::string workbook(const std::vector<ExportTable>& tables)
 {
-    std::string xml = std::string(kDeclaration) + R"(<workbook xmlns=")" + kMain +
-                      R"(" xmlns:r=")" + kOfficeRels + R"("><sheets>)";
+    std::string xml = kDeclaration;
+    put(xml, R"(<workbook xmlns=")", kMain, R"(" xmlns:r=")", kOfficeRels, R"("><sheets>)");
     for (int i = 0; i < int(tables.size()); ++i) {
         const std::string n = std::to_string(i + 1);
-        xml += R"(<sheet name=")";
+        put(xml, R"(<sheet name=")");
         appendEscaped(xml, sheetName(tables[i].name, i));
-        xml += R"(" sheetId=")" + n + R"(" r:id="rId)" + n + R"("/>)";
+        put(xml, R"(" sheetId=")", n, R"(" r:id="rId)", n, R"("/>)");
     }
-    return xml + "</sheets></workbook>";
+    put(xml, "</sheets></workbook>");
+    return xml;
 }
 
 std::string workbookRels(int sheets)
 {
-    std::string xml = std::string(kDeclaration) + R"(<Relationships xmlns=")" + kPackageRels +
-                      R"(">)";
+    std::string xml = kDeclaration;
+    put(xml, R"(<Relationships xmlns=")", kPackageRels, R"(">)");
     for (int n = 1; n <= sheets; ++n) {
         const std::string id = std::to_string(n);
-        xml += R"(<Relationship Id="rId)" + id + R"(" Type=")" + kOfficeRels +
-               R"(/worksheet" Target="worksheets/sheet)" + id + R"(.xml"/>)";
+        put(xml, R"(<Relationship Id="rId)", id, R"(" Type=")", kOfficeRels,
+            R"(/worksheet" Target="worksheets/sheet)", id, R"(.xml"/>)");
     }
-    xml += R"(<Relationship Id="rId)" + std::to_string(sheets + 1) + R"(" Type=")" +
-           kOfficeRels + R"(/styles" Target="styles.xml"/>)";
-    return xml + "</Relationships>";
+    put(xml, R"(<Relationship Id="rId)", std::to_string(sheets + 1), R"(" Type=")", kOfficeRels,
+        R"(/styles" Target="styles.xml"/></Relationships>)");
+    return xml;
 }
 
 std::string styles()
 {
-    return std::string(kDeclaration) + R"(<styleSheet xmlns=")" + kMain + R"(">)" +
-           R"(<fonts count="2"><font><sz val="11"/><name val="Calibri"/></font>)"
-           R"(<font><b/><sz val="11"/><name val="Calibri"/></font></fonts>)"
-           R"(<fills count="2"><fill><patternFill patternType="none"/></fill>)"
-           R"(<fill><patternFill patternType="gray125"/></fill></fills>)"
-           R"(<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>)"
-           R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>)"
-           R"(<cellXfs count="2"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>)"
-           R"(<xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/></cellXfs>)"
-           R"(</styleSheet>)";
+    std::string xml = kDeclaration;
+    put(xml, R"(<styleSheet xmlns=")", kMain, R"(">)",
+        R"(<fonts count="2"><font><sz val="11"/><name val="Calibri"/></font>)"
+        R"(<font><b/><sz val="11"/><name val="Calibri"/></font></fonts>)"
+        R"(<fills count="2"><fill><patternFill patternType="none"/></fill>)"
+        R"(<fill><patternFill patternType="gray125"/></fill></fills>)"
+        R"(<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>)"
+        R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>)"
+        R"(<cellXfs count="2"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>)"
+        R"(<xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/></cellXfs>)"
+        R"(</styleSheet>)");
+    return xml;
 }
 
 // The canonical decimal form of an integer text ("-12"), or nothing when it is not one.
@@ -114,37 +128,39 @@ void appendTextCell(std::string& xml, int column, const std::string& row, const 
 
 std::string sheet(const ExportTable& table)
 {
-    std::string xml = std::string(kDeclaration) + R"(<worksheet xmlns=")" + kMain + R"(">)" +
-                      R"(<sheetViews><sheetView workbookViewId="0"><pane ySplit="1" )"
-                      R"(topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"
-                      R"(</sheetView></sheetViews><cols>)";
+    std::string xml = kDeclaration;
+    xml.reserve(1024 + table.rows.size() * 64 * std::max<size_t>(1, table.headers.size()));
+    put(xml, R"(<worksheet xmlns=")", kMain, R"(">)",
+        R"(<sheetViews><sheetView workbookViewId="0"><pane ySplit="1" )"
+        R"(topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"
+        R"(</sheetView></sheetViews><cols>)");
     for (int j = 0; j < int(table.headers.size()); ++j) {
         const std::string n = std::to_string(j + 1);
-        xml += R"(<col min=")" + n + R"(" max=")" + n + R"(" width=")" + (j == 0 ? "14" : "20") +
-               R"(" customWidth="1"/>)";
+        put(xml, R"(<col min=")", n, R"(" max=")", n, R"(" width=")", j == 0 ? "14" : "20",
+            R"(" customWidth="1"/>)");
     }
-    xml += R"(</cols><sheetData><row r="1">)";
+    put(xml, R"(</cols><sheetData><row r="1">)");
     for (int j = 0; j < int(table.headers.size()); ++j)
         appendTextCell(xml, j, "1", table.headers[j], true);
-    xml += "</row>";
-    xml.reserve(xml.size() + table.rows.size() * 64 * std::max<size_t>(1, table.headers.size()));
+    put(xml, "</row>");
     std::string number;
     for (size_t i = 0; i < table.rows.size(); ++i) {
         const std::string row = std::to_string(i + 2);
-        xml += R"(<row r=")" + row + R"(">)";
+        put(xml, R"(<row r=")", row, R"(">)");
         const QStringList& cells = table.rows[i];
         for (int j = 0; j < int(cells.size()); ++j) {
             const QString& text = cells[j];
             if (table.numericColumns.contains(j) && integerText(text, number)) {
                 appendCellRef(xml, j, row);
-                xml += "><v>" + number + "</v></c>";
+                put(xml, "><v>", number, "</v></c>");
             } else if (!text.isEmpty()) {
                 appendTextCell(xml, j, row, text, false);
             }
         }
-        xml += "</row>";
+        put(xml, "</row>");
     }
-    return xml + "</sheetData></worksheet>";
+    put(xml, "</sheetData></worksheet>");
+    return xml;
 }
 
 struct ZipDeleter {
@@ -222,8 +238,9 @@ void appendEscaped(std::string& out, const QString& text)
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         case '\t':
-        case '\n':
-        case '\r': out += c; break;
+        case '\n': out += c; break;
+        // A raw CR would be folded into a line feed by every XML reader.
+        case '\r': out += "&#13;"; break;
         default:
             if (static_cast<unsigned char>(c) >= 0x20)
                 out += c;
