@@ -1,5 +1,8 @@
 #include "app/isapi/access_event.h"
 
+#include "app/isapi/json_read.h"
+#include "app/isapi/person_record.h"
+
 QString methodLabel(AccessMethod method)
 {
     switch (method) {
@@ -9,6 +12,19 @@ QString methodLabel(AccessMethod method)
     case AccessMethod::other: break;
     }
     return QStringLiteral("Event");
+}
+
+AccessEvent AccessEvent::fromJson(const Json& entry)
+{
+    AccessEvent event;
+    event.employeeNo = entry.contains("employeeNoString") ? jsonText(entry, "employeeNoString")
+                                                          : jsonText(entry, "employeeNo");
+    event.name = jsonText(entry, "name");
+    event.time = parseDeviceTime(jsonMember(entry, "time"))
+                     .value_or(QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
+    event.major = jsonInt(entry, "major").value_or(0);
+    event.minor = jsonInt(entry, "minor").value_or(0);
+    return event;
 }
 
 AccessMethod AccessEvent::method() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/models.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -17,6 +19,9 @@ struct AccessEvent {
     QDateTime time;
     int major = 0;
     int minor = 0;
+
+    // One InfoList entry; an entry without a usable time is dated at the epoch, so it sorts last.
+    static AccessEvent fromJson(const Json& entry);
 
     AccessMethod method() const;
     bool isFailure() const;

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+class FaceQueue;
+
 // The client of one terminal. Every public operation is asynchronous and runs inside the
 // one-failed-login guard. Owned by the controller (or a short-lived probe) and closed by it.
 class IsapiService {
@@ -101,7 +103,15 @@ private:
     std::unique_ptr<DigestClient> _client;
     std::optional<QString> _offset;
     std::map<QString, QByteArray> _faceCache;
-    std::shared_ptr<void> _faceQueue; // owned by the face download code
+    std::shared_ptr<FaceQueue> _faceQueue; // made by the first face download
+
+    // people and events helpers
+    QCoro::Task<std::vector<Json>> _cardPages(std::optional<QString> employeeNo, qsizetype cap);
+    QCoro::Task<EventResult> _eventPages(QString start, QString end, int major, int cap,
+                                         QString employeeNo);
+    QCoro::Task<> _deleteFace(QString employeeNo);
+    QCoro::Task<std::optional<QString>> _lookupFaceUrl(QString employeeNo);
+    QCoro::Task<std::optional<QByteArray>> _downloadFace(std::optional<QString> url);
 };
 
 // Credential keys rejected by a terminal during this run of the program, shared by every service.

@@ -14,6 +14,9 @@ std::optional<QDateTime> parseDeviceTime(const QString& value);
 
 enum class AccessStatus { active, notYetValid, expired, blocked };
 
+// The status's name as the CLI and files write it ("notYetValid").
+QString accessStatusName(AccessStatus status);
+
 // One user as read from the terminal.
 struct PersonRecord {
     QString employeeNo;

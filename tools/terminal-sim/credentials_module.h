@@ -58,7 +58,7 @@ public:
 
 private:
     struct Pending;
-    void _wait(SimReply reply, bool finger);
+    void _wait(SimReply reply, bool finger, int fingerNo);
     void _complete(bool finger, const std::optional<QString>& value);
 
     std::vector<std::shared_ptr<Pending>> _pending;

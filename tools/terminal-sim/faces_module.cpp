@@ -48,7 +48,7 @@ std::vector<FormPart> formParts(const SimRequest& request)
         if (request.body.mid(headerStart, 2) == "--")
             break;
         const qsizetype headerEnd = request.body.indexOf("\r\n\r\n", headerStart);
-        const qsizetype next = request.body.indexOf("\r\n" + delimiter, headerEnd);
+        const qsizetype next = request.body.indexOf(QByteArray("\r\n" + delimiter), headerEnd);
         if (headerEnd < 0 || next < 0)
             break;
         const QByteArray headers = request.body.mid(headerStart, headerEnd - headerStart);

@@ -1,0 +1,214 @@
+// Cards and fingerprints: searches, enrolment and the capture requests that wait for the reader.
+#include "app/isapi/isapi_service.h"
+
+#include "app/isapi/json_read.h"
+
+#include <QRegularExpression>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString cardSearchPath = QStringLiteral("/ISAPI/AccessControl/CardInfo/Search");
+const QString captureCardPath = QStringLiteral("/ISAPI/AccessControl/CaptureCardInfo");
+const QByteArray isapiNamespace = "http://www.isapi.org/ver20/XMLSchema";
+
+QByteArray xmlRoot(const QByteArray& name, const QByteArray& content = {})
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + name + " version=\"2.0\" xmlns=\"" +
+           isapiNamespace + "\">" + content + "</" + name + ">";
+}
+
+bool isNoMatch(const DeviceException& error)
+{
+    return error.message().toLower().contains(QLatin1String("no match"));
+}
+
+// Some firmware answers the capture in JSON despite the XML request.
+QString jsonCardNo(const QString& body)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"re("cardNo"\s*:\s*"([^"]+)")re"));
+    const auto match = pattern.match(body);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+} // namespace
+
+QCoro::Task<std::vector<Json>> IsapiService::_cardPages(std::optional<QString> employeeNo,
+                                                        qsizetype cap)
+{
+    std::vector<Json> entries;
+    qsizetype position = 0;
+    while (position < cap) {
+        Json cond = {{"searchID", "1"}, {"searchResultPosition", position}, {"maxResults", 30}};
+        if (employeeNo)
+            cond["EmployeeNoList"] = Json::array({{{"employeeNo", sstr(*employeeNo)}}});
+        Json answer;
+        try {
+            const Json body = {{"CardInfoSearchCond", cond}};
+            answer = co_await _json("POST", cardSearchPath, body);
+        } catch (const DeviceException& error) {
+            // Terminals report an empty card list as a refusal.
+            if (isNoMatch(error))
+                break;
+            throw;
+        }
+        const Json& root = searchRoot(answer, "CardInfoSearch");
+        const qsizetype length = pageLength(root, "CardInfo");
+        if (length == 0)
+            break;
+        for (const Json* entry : searchEntries(root, "CardInfo"))
+            entries.push_back(*entry);
+        position += length;
+        if (position >= jsonNumber(jsonMember(root, "totalMatches")).value_or(0))
+            break;
+    }
+    co_return entries;
+}
+
+QCoro::Task<std::vector<QString>> IsapiService::cardsFor(QString employeeNo)
+{
+    return _guard<std::vector<QString>>([this, employeeNo]() -> QCoro::Task<std::vector<QString>> {
+        std::vector<QString> cards;
+        for (const Json& entry : co_await _cardPages(employeeNo, 200)) {
+            if (entry.contains("cardNo"))
+                cards.push_back(jsonText(entry, "cardNo"));
+        }
+        co_return cards;
+    });
+}
+
+QCoro::Task<std::map<QString, int>> IsapiService::cardCounts()
+{
+    return _guard<std::map<QString, int>>([this]() -> QCoro::Task<std::map<QString, int>> {
+        std::map<QString, int> counts;
+        for (const Json& entry : co_await _cardPages(std::nullopt, 20000)) {
+            if (entry.contains("employeeNo"))
+                ++counts[jsonText(entry, "employeeNo")];
+        }
+        co_return counts;
+    });
+}
+
+QCoro::Task<> IsapiService::addCard(QString employeeNo, QString cardNo)
+{
+    return _guard<void>([this, employeeNo, cardNo]() -> QCoro::Task<> {
+        const Json body = {{"CardInfo",
+                             {{"employeeNo", sstr(employeeNo)},
+                              {"cardNo", sstr(cardNo)},
+                              {"cardType", "normalCard"}}}};
+        co_await _json("POST", QStringLiteral("/ISAPI/AccessControl/CardInfo/Record"), body);
+    });
+}
+
+QCoro::Task<> IsapiService::deleteCard(QString cardNo)
+{
+    return _guard<void>([this, cardNo]() -> QCoro::Task<> {
+        const Json body = {
+            {"CardInfoDelCond", {{"CardNoList", Json::array({{{"cardNo", sstr(cardNo)}}})}}}};
+        co_await _json("PUT", QStringLiteral("/ISAPI/AccessControl/CardInfo/Delete"), body);
+    });
+}
+
+QCoro::Task<QString> IsapiService::captureCard()
+{
+    return _guard<QString>([this]() -> QCoro::Task<QString> {
+        // Firmware versions disagree on the method of this request; the refusals tell which.
+        std::optional<DeviceException> refused;
+        for (const QByteArray& method : {QByteArray("GET"), QByteArray("POST"), QByteArray("PUT")}) {
+            const bool withBody = method != "GET";
+            const HttpResponse response = co_await _request(
+                method, captureCardPath, {},
+                withBody ? QByteArray("application/xml") : QByteArray(),
+                withBody ? std::optional(xmlRoot("CardInfoCap")) : std::nullopt, 45s);
+            if (response.status == 405 || response.body.contains("methodNotAllowed")) {
+                refused.emplace(
+                    QStringLiteral("This terminal does not support reading cards from the app."),
+                    response.status);
+                continue;
+            }
+            _checkXml(response);
+            const QString body = QString::fromUtf8(response.body);
+            QString cardNo = _tag(body, QStringLiteral("cardNo"));
+            if (cardNo.isEmpty())
+                cardNo = jsonCardNo(body);
+            if (cardNo.isEmpty())
+                throw DeviceException(QStringLiteral(
+                    "No card was read. Hold the card against the terminal and try again."));
+            co_return cardNo;
+        }
+        throw *refused;
+    });
+}
+
+QCoro::Task<CapturedFinger> IsapiService::captureFingerprint(int fingerNo)
+{
+    return _guard<CapturedFinger>([this, fingerNo]() -> QCoro::Task<CapturedFinger> {
+        // The terminal holds the request open until a finger is placed.
+        const HttpResponse response = co_await _request(
+            "POST", QStringLiteral("/ISAPI/AccessControl/CaptureFingerPrint"), {},
+            "application/xml",
+            xmlRoot("CaptureFingerPrintCond",
+                    "<fingerNo>" + QByteArray::number(fingerNo) + "</fingerNo>"),
+            75s);
+        _checkXml(response);
+        const QString data = _tag(QString::fromUtf8(response.body), QStringLiteral("fingerData"));
+        if (data.isEmpty())
+            throw DeviceException(QStringLiteral("The terminal returned no fingerprint data."));
+        co_return CapturedFinger{data};
+    });
+}
+
+QCoro::Task<> IsapiService::saveFingerprint(QString employeeNo, QString fingerData, int fingerNo)
+{
+    return _guard<void>([this, employeeNo, fingerData, fingerNo]() -> QCoro::Task<> {
+        const Json body = {{"FingerPrintCfg",
+                             {{"employeeNo", sstr(employeeNo)},
+                              {"enableCardReader", {1}},
+                              {"fingerPrintID", fingerNo},
+                              {"fingerType", "normalFP"},
+                              {"fingerData", sstr(fingerData)}}}};
+        co_await _json("POST", QStringLiteral("/ISAPI/AccessControl/FingerPrint/SetUp"), body);
+    });
+}
+
+QCoro::Task<> IsapiService::deleteFingerprint(QString employeeNo, int fingerNo)
+{
+    return _guard<void>([this, employeeNo, fingerNo]() -> QCoro::Task<> {
+        const Json body = {{"FingerPrintDelete",
+                             {{"mode", "byEmployeeNo"},
+                              {"EmployeeNoDetail",
+                               {{"employeeNo", sstr(employeeNo)},
+                                {"enableCardReader", {1}},
+                                {"fingerPrintID", {fingerNo}}}}}}};
+        co_await _json("PUT", QStringLiteral("/ISAPI/AccessControl/FingerPrint/Delete"), body);
+    });
+}
+
+QCoro::Task<std::vector<int>> IsapiService::fingerprintSlots(QString employeeNo, int expected)
+{
+    return _guard<std::vector<int>>([this, employeeNo,
+                                     expected]() -> QCoro::Task<std::vector<int>> {
+        std::vector<int> occupied;
+        for (int finger = 1; finger <= 10; ++finger) {
+            try {
+                const Json cond = {{"FingerPrintCond",
+                                    {{"searchID", "1"},
+                                     {"employeeNo", sstr(employeeNo)},
+                                     {"cardReaderNo", 1},
+                                     {"fingerPrintID", finger}}}};
+                const Json answer = co_await _json(
+                    "POST", QStringLiteral("/ISAPI/AccessControl/FingerPrintUpload"), cond);
+                const Json& info = jsonMember(answer, "FingerPrintInfo");
+                if (info.is_object() && (jsonText(info, "status").toLower() == QLatin1String("ok") ||
+                                         !jsonText(info, "fingerData").isEmpty()))
+                    occupied.push_back(finger);
+            } catch (const DeviceException&) {
+                // An empty slot is reported as a refusal by some firmware.
+            }
+            if (expected > 0 && int(occupied.size()) >= expected)
+                break;
+        }
+        co_return occupied;
+    });
+}

@@ -1,0 +1,88 @@
+// Access events of a date range: paged up to a cap, with a retry for terminals that refuse the
+// all-classes query.
+#include "app/isapi/isapi_service.h"
+
+#include "app/isapi/json_read.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+// A caller's cap beyond this is taken as this: a terminal that answers MORE forever must not
+// keep the read going until memory runs out.
+constexpr int maxEventsRead = 1000000;
+
+QString rangeTime(QDate day, QTime time, const QString& offset)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+               .toString(QDateTime(day, time), QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) +
+           offset;
+}
+
+} // namespace
+
+QCoro::Task<EventResult> IsapiService::_eventPages(QString start, QString end, int major, int cap,
+                                                   QString employeeNo)
+{
+    const std::string searchId = sstr(newSearchId());
+    EventResult result;
+    qsizetype position = 0;
+    for (;;) {
+        Json cond = {{"searchID", searchId},
+                     {"searchResultPosition", position},
+                     {"maxResults", 30},
+                     {"major", major},
+                     {"minor", 0},
+                     {"startTime", sstr(start)},
+                     {"endTime", sstr(end)}};
+        if (!employeeNo.isEmpty())
+            cond["employeeNoString"] = sstr(employeeNo);
+        const Json body = {{"AcsEventCond", cond}};
+        const Json answer =
+            co_await _json("POST", QStringLiteral("/ISAPI/AccessControl/AcsEvent"), body);
+        const Json& root = searchRoot(answer, "AcsEvent");
+        for (const Json* entry : searchEntries(root, "InfoList"))
+            result.events.push_back(AccessEvent::fromJson(*entry));
+        const qsizetype length = pageLength(root, "InfoList");
+        position += length;
+        const auto total = jsonNumber(jsonMember(root, "totalMatches"));
+        const bool more = jsonText(root, "responseStatusStrg") == QLatin1String("MORE") ||
+                          (total && position < *total);
+        if (length == 0 || !more)
+            break;
+        if (qsizetype(result.events.size()) >= cap || position >= cap) {
+            result.truncated = true;
+            break;
+        }
+    }
+    co_return result;
+}
+
+QCoro::Task<EventResult> IsapiService::fetchEvents(QDate from, QDate to, int cap,
+                                                   QString employeeNo)
+{
+    return _guard<EventResult>([this, from, to, cap, employeeNo]() -> QCoro::Task<EventResult> {
+        const QString offset = co_await _deviceOffset();
+        const QString start = rangeTime(from, QTime(0, 0, 0), offset);
+        const QString end = rangeTime(to, QTime(23, 59, 59), offset);
+        const int limit = std::clamp(cap, 1, maxEventsRead);
+        std::optional<EventResult> result;
+        try {
+            result = co_await _eventPages(start, end, 0, limit, employeeNo);
+        } catch (const DeviceException&) {
+            // Some terminals accept only the access-control class.
+        }
+        if (!result)
+            result = co_await _eventPages(start, end, 5, limit, employeeNo);
+        if (!employeeNo.isEmpty()) {
+            // Terminals that ignore the person condition still give the right answer.
+            std::erase_if(result->events,
+                          [&](const AccessEvent& e) { return e.employeeNo != employeeNo; });
+        }
+        std::stable_sort(result->events.begin(), result->events.end(),
+                         [](const AccessEvent& a, const AccessEvent& b) { return a.time > b.time; });
+        co_return std::move(*result);
+    });
+}

@@ -1,0 +1,142 @@
+// Face photos: upload with an optional replace, and display downloads that go one at a time
+// through a per-connection cache.
+#include "app/isapi/isapi_service.h"
+
+#include "app/isapi/face_queue.h"
+#include "app/isapi/json_read.h"
+
+#include <QDateTime>
+#include <QLoggingCategory>
+#include <QUrlQuery>
+
+Q_DECLARE_LOGGING_CATEGORY(lcFaces)
+Q_LOGGING_CATEGORY(lcFaces, "vantiro.isapi.faces")
+
+namespace {
+
+const IsapiService::Query faceLibrary = {{QStringLiteral("FDID"), QStringLiteral("1")},
+                                         {QStringLiteral("faceLibType"), QStringLiteral("blackFD")}};
+
+// Anything shorter is an error page or a placeholder, not a photo.
+constexpr qsizetype minFaceBytes = 100;
+
+struct Multipart {
+    QByteArray boundary =
+        "----vantiro" + QByteArray::number(QDateTime::currentMSecsSinceEpoch() * 1000);
+    QByteArray body;
+
+    void part(const QByteArray& disposition, const QByteArray& type, const QByteArray& content)
+    {
+        body += "--" + boundary + "\r\nContent-Disposition: " + disposition +
+                "\r\nContent-Type: " + type + "\r\n\r\n" + content + "\r\n";
+    }
+    QByteArray finish() { return body + "--" + boundary + "--\r\n"; }
+    QByteArray contentType() const { return "multipart/form-data; boundary=" + boundary; }
+};
+
+} // namespace
+
+QCoro::Task<> IsapiService::uploadFace(QString employeeNo, QByteArray jpeg, bool replace)
+{
+    return _guard<void>([this, employeeNo, jpeg, replace]() -> QCoro::Task<> {
+        if (replace) {
+            try {
+                co_await _deleteFace(employeeNo);
+            } catch (const DeviceException&) {
+                // Nothing to replace is not a failure.
+            }
+        }
+        const Json record = {{"faceLibType", "blackFD"}, {"FDID", "1"}, {"FPID", sstr(employeeNo)}};
+        Multipart form;
+        form.part("form-data; name=\"FaceDataRecord\"", "application/json",
+                  QByteArray::fromStdString(record.dump()));
+        form.part("form-data; name=\"img\"; filename=\"face.jpg\"", "image/jpeg", jpeg);
+        const Query query = {{QStringLiteral("format"), QStringLiteral("json")}};
+        const HttpResponse response =
+            co_await _request("POST", QStringLiteral("/ISAPI/Intelligent/FDLib/FaceDataRecord"),
+                              query, form.contentType(), form.finish());
+        _parseJson(response);
+        _faceCache.erase(employeeNo);
+    });
+}
+
+QCoro::Task<> IsapiService::_deleteFace(QString employeeNo)
+{
+    const Json body = {{"FPID", Json::array({{{"value", sstr(employeeNo)}}})}};
+    co_await _json("PUT", QStringLiteral("/ISAPI/Intelligent/FDLib/FDSearch/Delete"), body,
+                   faceLibrary);
+}
+
+QCoro::Task<std::optional<QByteArray>> IsapiService::faceBytes(PersonRecord person)
+{
+    return _guard<std::optional<QByteArray>>(
+        [this, person]() -> QCoro::Task<std::optional<QByteArray>> {
+            if (auto hit = _faceCache.find(person.employeeNo); hit != _faceCache.end())
+                co_return hit->second;
+            if (!_faceQueue)
+                _faceQueue = std::make_shared<FaceQueue>();
+            const auto queue = _faceQueue;
+            const FaceQueue::Turn turn = co_await queue->next();
+            // The download ahead of this one may have been the same person's.
+            if (auto hit = _faceCache.find(person.employeeNo); hit != _faceCache.end())
+                co_return hit->second;
+            std::optional<QByteArray> photo = co_await _downloadFace(person.faceURL);
+            if (!photo) {
+                std::optional<QString> url;
+                try {
+                    url = co_await _lookupFaceUrl(person.employeeNo);
+                } catch (const DeviceException&) {
+                }
+                photo = co_await _downloadFace(url);
+            }
+            if (photo)
+                _faceCache[person.employeeNo] = *photo;
+            co_return photo;
+        });
+}
+
+void IsapiService::clearFaceCache()
+{
+    _faceCache.clear();
+}
+
+QCoro::Task<std::optional<QString>> IsapiService::_lookupFaceUrl(QString employeeNo)
+{
+    const Json body = {{"searchResultPosition", 0},
+                       {"maxResults", 1},
+                       {"faceLibType", "blackFD"},
+                       {"FDID", "1"},
+                       {"FPID", sstr(employeeNo)}};
+    const Json answer =
+        co_await _json("POST", QStringLiteral("/ISAPI/Intelligent/FDLib/FDSearch"), body);
+    const Json& matches = jsonMember(answer, "MatchList");
+    if (!matches.is_array() || matches.empty() || !matches.front().is_object() ||
+        !matches.front().contains("faceURL"))
+        co_return std::nullopt;
+    co_return jsonText(matches.front(), "faceURL");
+}
+
+QCoro::Task<std::optional<QByteArray>> IsapiService::_downloadFace(std::optional<QString> url)
+{
+    if (!url || url->isEmpty())
+        co_return std::nullopt;
+    // A terminal names itself by the address it believes it has (often another port, or the
+    // address before DHCP moved it); only the path means anything, and it is asked of the
+    // configured terminal, so a photo link never sends our login to another host.
+    const QUrl link(*url);
+    Query query;
+    for (const auto& [key, value] : QUrlQuery(link).queryItems(QUrl::FullyDecoded))
+        query.emplace_back(key, value);
+    try {
+        const HttpResponse response =
+            co_await _request("GET", link.path(QUrl::FullyDecoded), query);
+        if (response.status == 200 && response.body.size() >= minFaceBytes)
+            co_return response.body;
+        qCDebug(lcFaces) << "face download answered" << response.status;
+    } catch (const AuthFailedException&) {
+        throw;
+    } catch (const std::exception& error) {
+        qCDebug(lcFaces) << "face download failed:" << error.what();
+    }
+    co_return std::nullopt;
+}

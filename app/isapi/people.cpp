@@ -1,0 +1,100 @@
+// User records: the paged read of every person and the add, modify and delete requests.
+#include "app/isapi/isapi_service.h"
+
+#include "app/isapi/json_read.h"
+
+#include <QLocale>
+
+namespace {
+
+const QString userSearchPath = QStringLiteral("/ISAPI/AccessControl/UserInfo/Search");
+
+// Far beyond the largest terminal's user memory; a terminal that keeps paging past it is
+// misbehaving, and an endless read would hang the screen.
+constexpr qsizetype maxUsersRead = 200000;
+
+QString deviceTimeText(const QDateTime& time)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(time, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+}
+
+Json userBody(const PersonDraft& person)
+{
+    Json info = Json::object();
+    info["employeeNo"] = sstr(person.employeeNo);
+    info["name"] = sstr(person.name);
+    info["userType"] = sstr(person.userType);
+    info["localUIRight"] = person.localUIRight;
+    info["gender"] = sstr(person.gender);
+    info["Valid"] = {{"enable", true},
+                     {"beginTime", sstr(deviceTimeText(person.beginTime))},
+                     {"endTime", sstr(deviceTimeText(person.endTime))},
+                     {"timeType", "local"}};
+    info["doorRight"] = "1";
+    info["RightPlan"] = Json::array({{{"doorNo", 1}, {"planTemplateNo", "1"}}});
+    return {{"UserInfo", info}};
+}
+
+} // namespace
+
+QCoro::Task<std::vector<PersonRecord>> IsapiService::allUsers()
+{
+    return _guard<std::vector<PersonRecord>>([this]() -> QCoro::Task<std::vector<PersonRecord>> {
+        const std::string searchId = sstr(newSearchId());
+        std::vector<PersonRecord> people;
+        qsizetype position = 0;
+        for (;;) {
+            const Json cond = {{"UserInfoSearchCond",
+                                {{"searchID", searchId},
+                                 {"searchResultPosition", position},
+                                 {"maxResults", 30}}}};
+            const Json answer = co_await _json("POST", userSearchPath, cond);
+            const Json& root = searchRoot(answer, "UserInfoSearch");
+            for (const Json* entry : searchEntries(root, "UserInfo"))
+                people.push_back(PersonRecord::fromJson(*entry));
+            const qsizetype length = pageLength(root, "UserInfo");
+            if (length == 0)
+                break;
+            position += length;
+            const Json& total = jsonMember(root, "totalMatches");
+            const qint64 totalMatches =
+                total.is_number() ? jsonNumber(total).value_or(0) : qint64(people.size());
+            if (position >= totalMatches)
+                break;
+            if (position >= maxUsersRead)
+                throw DeviceException(
+                    QStringLiteral("The device kept sending users beyond %1; the list is not "
+                                   "reliable.")
+                        .arg(maxUsersRead));
+        }
+        co_return people;
+    });
+}
+
+QCoro::Task<> IsapiService::addUser(PersonDraft person)
+{
+    return _guard<void>([this, person]() -> QCoro::Task<> {
+        const Json body = userBody(person);
+        co_await _json("POST", QStringLiteral("/ISAPI/AccessControl/UserInfo/Record"), body);
+    });
+}
+
+QCoro::Task<> IsapiService::modifyUser(PersonDraft person)
+{
+    return _guard<void>([this, person]() -> QCoro::Task<> {
+        const Json body = userBody(person);
+        co_await _json("PUT", QStringLiteral("/ISAPI/AccessControl/UserInfo/Modify"), body);
+    });
+}
+
+QCoro::Task<> IsapiService::deleteUser(QString employeeNo)
+{
+    return _guard<void>([this, employeeNo]() -> QCoro::Task<> {
+        const Json cond = {
+            {"UserInfoDelCond",
+             {{"EmployeeNoList", Json::array({{{"employeeNo", sstr(employeeNo)}}})}}}};
+        co_await _json("PUT", QStringLiteral("/ISAPI/AccessControl/UserInfo/Delete"), cond);
+        _faceCache.erase(employeeNo);
+    });
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "tools/terminal-sim/sim_module.h"
+#include "tools/terminal-sim/sim_paging.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+class DeviceModule;
+
+// The terminal's access event log: every scan with its method and outcome, and other happenings
+// (door, remote control), searched by time range, class and person.
+class EventsModule final : public SimModule {
+public:
+    QString seedKey() const override { return QStringLiteral("events"); }
+    void install(SimRoutes& routes, TerminalSimulator& terminal) override;
+    void seed(const nlohmann::ordered_json& seed) override;
+    QString seedHelp() const override;
+
+    // InfoList entries as the terminal answers them, oldest first.
+    std::vector<nlohmann::ordered_json> events;
+    SimPaging paging;
+    bool refuseMajorZero = false;    // firmware that accepts only the access-control class
+    bool ignorePersonFilter = false; // firmware that ignores employeeNoString
+    std::vector<int> majorsAsked;    // the major of every search received
+
+    // Appends an event at `localTime` on the terminal's clock; `employeeNo` "" for events that
+    // identify nobody.
+    void add(const QString& employeeNo, const QString& name, const QDateTime& localTime,
+             int major, int minor);
+
+private:
+    DeviceModule* _device = nullptr;
+};
