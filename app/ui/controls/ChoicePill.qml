@@ -1,0 +1,28 @@
+import QtQuick
+import Vantiro
+
+// One choice of a set shown as pills (weekdays, roles): the chosen ones on the gradient.
+ButtonBase {
+    id: root
+
+    property bool selected: false
+
+    implicitHeight: 40
+    radius: 24
+    padding: 16
+    iconSize: 16
+    fontSize: 13.5
+    gradientFill: selected
+    fill: Pal.card
+    foreground: selected ? "white" : Pal.text
+    accessibleName: text
+
+    Rectangle {
+        anchors.fill: parent
+        visible: !root.selected
+        radius: root.radius
+        color: "transparent"
+        border.width: 1
+        border.color: Pal.border
+    }
+}

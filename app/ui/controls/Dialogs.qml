@@ -1,0 +1,52 @@
+pragma Singleton
+import QtQuick
+
+// How screens open forms, ask for confirmation and show transient messages. `host` is any item
+// of the window concerned. The dialog functions answer through a promise:
+//   Dialogs.showScreenDialog(page, userForm, { person: p }).then(saved => ...)
+//   Dialogs.confirm(page, title, text, "Delete").then(ok => { if (ok) ... })
+QtObject {
+    id: root
+
+    property QtObject _toast: null
+    readonly property Component _screenDialog: Qt.createComponent("ScreenDialog.qml")
+    readonly property Component _confirmDialog: Qt.createComponent("ConfirmDialog.qml")
+    readonly property Component _toastComponent: Qt.createComponent("Toast.qml")
+
+    // Resolves with the value the screen finished with, or undefined when it was dismissed.
+    function showScreenDialog(host, screen, properties, width, height) {
+        return new Promise(resolve => {
+            const dialog = _screenDialog.createObject(host, {
+                screen: screen,
+                screenProperties: properties ?? {},
+                requestedWidth: width ?? 520,
+                requestedHeight: height ?? 780
+            })
+            dialog.closedWith.connect(resolve)
+            dialog.open()
+        })
+    }
+
+    // Resolves with true only when the operator chose the verb.
+    function confirm(host, title, text, verb, destructive) {
+        return new Promise(resolve => {
+            const dialog = _confirmDialog.createObject(host, {
+                title: title,
+                text: text,
+                verb: verb,
+                destructive: destructive ?? true
+            })
+            dialog.answered.connect(resolve)
+            dialog.open()
+        })
+    }
+
+    // One toast at a time: a new message replaces the one on show.
+    function showToast(host, message, error) {
+        if (_toast)
+            _toast.close()
+        _toast = _toastComponent.createObject(host, { message: message, error: error ?? false })
+        _toast.open()
+        return _toast
+    }
+}

@@ -1,0 +1,109 @@
+import QtQuick
+import QtQuick.Controls as QQC
+import QtQuick.Layouts
+import Vantiro
+
+// The panel for a failed load or connection. Given a `controller`, it shows the controller's
+// failure and its button reconnects through it, which also lifts the stop after a rejected
+// login. Otherwise the owner sets `kind` and `message` and handles `retryRequested`, lifting
+// that stop on its service first when `kind` is ControlRules.ErrorAuth.
+Item {
+    id: root
+
+    property QtObject controller: null
+    property int kind: {
+        if (!controller)
+            return ControlRules.ErrorOther
+        // Reading the text ties the kind to the controller's change notification.
+        return controller.errorText, ControlRules.controllerErrorKind(controller)
+    }
+    property string message: controller ? controller.errorText : ""
+    property bool embedded: false
+
+    signal retryRequested()
+
+    readonly property bool auth: kind === ControlRules.ErrorAuth
+    readonly property color tone: auth ? Pal.warning : Pal.danger
+
+    function retry() {
+        if (root.controller)
+            root.controller.retryConnection()
+        root.retryRequested()
+    }
+
+    implicitWidth: panel.implicitWidth + (embedded ? 0 : 56)
+    implicitHeight: panel.implicitHeight + (embedded ? 0 : 56)
+
+    QQC.ScrollView {
+        anchors.fill: parent
+        visible: !root.embedded
+        contentWidth: availableWidth
+        contentHeight: Math.max(availableHeight, panel.implicitHeight + 56)
+        Item {
+            id: centred
+            width: parent.width
+            height: Math.max(parent.height, panel.implicitHeight + 56)
+        }
+    }
+
+    ColumnLayout {
+        id: panel
+        parent: root.embedded ? root : centred
+        anchors.centerIn: parent
+        width: Math.min(parent.width - (root.embedded ? 0 : 56), 440)
+        spacing: 12
+
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 88
+            implicitHeight: 88
+            radius: 44
+            color: Qt.rgba(root.tone.r, root.tone.g, root.tone.b, 0.14)
+            DIcon {
+                anchors.centerIn: parent
+                name: root.auth ? "lock" : "wifiOff"
+                size: 40
+                color: root.tone
+            }
+        }
+        Text {
+            objectName: "title"
+            Layout.fillWidth: true
+            Layout.topMargin: 6
+            text: ControlRules.errorTitle(root.kind)
+            color: Pal.text
+            font.pixelSize: 20
+            font.bold: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+        Text {
+            objectName: "message"
+            Layout.fillWidth: true
+            text: root.message
+            color: Pal.muted
+            font.pixelSize: 14
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+        Text {
+            objectName: "note"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: ControlRules.errorNote(root.kind)
+            color: Pal.muted
+            font.pixelSize: 12.5
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+        GradientButton {
+            objectName: "retryButton"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 8
+            implicitWidth: 220
+            icon: "refresh"
+            text: ControlRules.errorButton(root.kind)
+            onClicked: root.retry()
+        }
+    }
+}

@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls as QQC
+import Vantiro
+
+// A whole form screen shown as a modal dialog over the darkened window. The screen paints its
+// own surface and ends the dialog by emitting `finished(result)`; a click outside dismisses it
+// with no result.
+QQC.Popup {
+    id: root
+
+    property Component screen
+    property var screenProperties: ({})
+    property real requestedWidth: 520
+    property real requestedHeight: 780
+    property var result: undefined
+
+    signal closedWith(var result)
+
+    parent: QQC.Overlay.overlay
+    anchors.centerIn: parent
+    width: ControlRules.dialogExtent(requestedWidth, parent ? parent.width : requestedWidth + 48)
+    height: ControlRules.dialogExtent(requestedHeight, parent ? parent.height : requestedHeight + 48)
+    modal: true
+    dim: true
+    padding: 0
+    closePolicy: QQC.Popup.CloseOnPressOutside | QQC.Popup.CloseOnEscape
+    background: null
+    QQC.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
+
+    contentItem: Loader {
+        id: loader
+        sourceComponent: root.screen
+        onLoaded: {
+            for (const key in root.screenProperties)
+                item[key] = root.screenProperties[key]
+            if (item.finished)
+                item.finished.connect(function(value) {
+                    root.result = value
+                    root.close()
+                })
+        }
+    }
+
+    onClosed: {
+        closedWith(result)
+        destroy()
+    }
+}
