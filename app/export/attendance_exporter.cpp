@@ -86,8 +86,10 @@ QCoro::Task<QStringList> AttendanceExporter::write(QString baseName, ExportForma
         throw VantiroError(QStringLiteral("The folder %1 cannot be created.").arg(dir.path()));
     QStringList paths;
     if (format == ExportFormat::excel) {
-        const QByteArray bytes =
-            co_await QtConcurrent::run([tables = std::move(tables)] { return xlsx(tables); });
+        // Named, not a temporary inside the co_await: g++ 12 destroys such temporaries twice.
+        QFuture<QByteArray> building =
+            QtConcurrent::run([tables = std::move(tables)] { return xlsx(tables); });
+        const QByteArray bytes = co_await building;
         paths << dir.filePath(safeFileName(baseName + QStringLiteral(".xlsx")));
         writeWhole(paths.back(), bytes);
         co_return paths;
