@@ -59,7 +59,7 @@ QCoro::Task<DeviceConfig> CliContext::savedDevice()
     for (const DeviceConfig& d : devices)
         if (d.id == _options.device || d.name == _options.device)
             co_return d;
-    throw UsageError("no saved terminal is named " + _options.device.toStdString());
+    throw UsageError(QStringLiteral("no saved terminal is named ") + _options.device);
 }
 
 QCoro::Task<IsapiService*> CliContext::service()
@@ -119,8 +119,9 @@ QDate parseDateOption(const QString& text, const QString& option)
 {
     const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid())
-        throw UsageError(("--" + option + " needs a date as yyyy-MM-dd, not '" + text + "'")
-                             .toStdString());
+        throw UsageError(QStringLiteral("--") + option +
+                         QStringLiteral(" needs a date as yyyy-MM-dd, not '") + text +
+                         QLatin1Char('\''));
     return date;
 }
 
@@ -129,9 +130,9 @@ int parseIntOption(const QString& text, const QString& option, int min, int max)
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < min || value > max)
-        throw UsageError(("--" + option + " needs a whole number from " + QString::number(min) +
-                          " to " + QString::number(max))
-                             .toStdString());
+        throw UsageError(QStringLiteral("--") + option +
+                         QStringLiteral(" needs a whole number from ") + QString::number(min) +
+                         QStringLiteral(" to ") + QString::number(max));
     return value;
 }
 

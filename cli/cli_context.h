@@ -21,6 +21,7 @@ class DeviceStore;
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    explicit UsageError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
 // The options that pick the terminal and the output form, given before the command.

@@ -200,7 +200,7 @@ QCoro::Task<DeviceConfig> findSaved(CliContext& ctx, QString nameOrId)
     for (const DeviceConfig& d : devices)
         if (d.id == nameOrId || d.name == nameOrId)
             co_return d;
-    throw UsageError(("no saved terminal is named " + nameOrId).toStdString());
+    throw UsageError(QStringLiteral("no saved terminal is named ") + nameOrId);
 }
 
 QCoro::Task<int> devicesEdit(CliContext& ctx)

@@ -28,7 +28,7 @@ void printUsage(const CommandRegistry& registry, QTextStream& stream)
 QString takeValue(QStringList& args, const QString& option)
 {
     if (args.isEmpty())
-        throw UsageError((option + QStringLiteral(" needs a value")).toStdString());
+        throw UsageError(option + QStringLiteral(" needs a value"));
     return args.takeFirst();
 }
 
@@ -55,7 +55,7 @@ GlobalOptions parseGlobal(QStringList& args)
         else if (option == QLatin1String("--help"))
             args.prepend(QStringLiteral("help"));
         else
-            throw UsageError(("unknown option " + option).toStdString());
+            throw UsageError(QStringLiteral("unknown option ") + option);
     }
     if (args.removeAll(QStringLiteral("--json")) > 0)
         options.json = true;
@@ -126,7 +126,7 @@ int main(int argc, char** argv)
             command = &registry.at(args[0]);
             words = args.mid(1);
         } else {
-            throw UsageError(("unknown command: " + args.join(QLatin1Char(' '))).toStdString());
+            throw UsageError(QStringLiteral("unknown command: ") + args.join(QLatin1Char(' ')));
         }
         CliContext context(options, words, command->synopsis);
         return runCommand(*command, context);

@@ -1,0 +1,222 @@
+#include "app/desktop/controller.h"
+#include "app/errors.h"
+#include "app/isapi/isapi_service.h"
+#include "tests/support/run_task.h"
+#include "tools/terminal-sim/terminal_simulator.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::runTask;
+using testing_support::waitUntil;
+
+namespace {
+
+const QString kPassword = QStringLiteral("Door-Pass1");
+
+struct ControllerFixture : ::testing::Test {
+    std::shared_ptr<MemoryPreferences> prefs = std::make_shared<MemoryPreferences>();
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+    DeviceStore store{prefs, secrets};
+
+    std::unique_ptr<TerminalSimulator> terminal(std::chrono::milliseconds latency = {})
+    {
+        SimSettings settings;
+        settings.password = kPassword;
+        auto sim = std::make_unique<TerminalSimulator>(settings);
+        sim->start();
+        if (latency.count() > 0)
+            sim->setFault(QString(), SimFault{.latency = latency});
+        return sim;
+    }
+
+    DeviceConfig saved(const QString& id, int port, const QString& password = kPassword)
+    {
+        DeviceConfig d;
+        d.id = id;
+        d.name = QStringLiteral("Terminal ") + id;
+        d.host = QStringLiteral("127.0.0.1");
+        d.port = port;
+        d.password = password;
+        runTask(store.upsert(d));
+        return d;
+    }
+
+    std::unique_ptr<DesktopController> controller()
+    {
+        return std::make_unique<DesktopController>(store);
+    }
+};
+
+} // namespace
+
+TEST_F(ControllerFixture, StartUpChoosesTheRememberedOrTheOnlyTerminal)
+{
+    auto sim = terminal();
+    struct Case {
+        int savedCount;
+        const char* remembered; // nullptr: nothing remembered
+        const char* expected;   // nullptr: no terminal, All devices
+    };
+    const Case cases[] = {
+        {1, nullptr, "a"}, {2, nullptr, nullptr}, {2, "b", "b"}, {2, "gone", nullptr},
+        {1, "gone", "a"},  {0, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        prefs->values.clear();
+        secrets->secrets.clear();
+        const char* ids[] = {"a", "b"};
+        for (int i = 0; i < c.savedCount; ++i)
+            saved(QString::fromLatin1(ids[i]), sim->port());
+        if (c.remembered)
+            prefs->values[QStringLiteral("last_connected_device_id")] =
+                QString::fromLatin1(c.remembered);
+        auto ctl = controller();
+        runTask(ctl->init());
+        EXPECT_TRUE(ctl->loaded());
+        if (c.expected) {
+            ASSERT_TRUE(ctl->config().has_value());
+            EXPECT_EQ(ctl->config()->id, QString::fromLatin1(c.expected));
+            EXPECT_TRUE(ctl->connected()) << ctl->errorText().toStdString();
+            EXPECT_EQ(ctl->page(), DesktopController::dashboard);
+        } else {
+            EXPECT_FALSE(ctl->config().has_value());
+            EXPECT_EQ(ctl->page(), DesktopController::allDevices);
+        }
+    }
+}
+
+TEST_F(ControllerFixture, FirstConnectionLearnsTheIdentityIntoTheSavedList)
+{
+    auto sim = terminal();
+    saved(QStringLiteral("a"), sim->port());
+    auto ctl = controller();
+    runTask(ctl->init());
+    ASSERT_TRUE(ctl->connected());
+    const DeviceConfig stored = runTask(store.load()).front();
+    EXPECT_FALSE(stored.serial.isEmpty());
+    EXPECT_FALSE(stored.mac.isEmpty());
+    EXPECT_EQ(ctl->devices().front().serial, stored.serial);
+    EXPECT_FALSE(prefs->values.at(QStringLiteral("devices_v1")).toString().contains(kPassword));
+}
+
+TEST_F(ControllerFixture, LateAnswerFromAnAbandonedAttemptChangesNothing)
+{
+    auto slow = terminal(std::chrono::milliseconds(600));
+    auto fast = terminal();
+    const DeviceConfig a = saved(QStringLiteral("a"), slow->port());
+    const DeviceConfig b = saved(QStringLiteral("b"), fast->port());
+    auto ctl = controller();
+    runTask(ctl->reloadDevices());
+
+    auto first = ctl->select(a);
+    runTask(ctl->select(b));
+    ASSERT_TRUE(ctl->connected());
+    const int generation = ctl->generation();
+    // Let the slow terminal answer the abandoned attempt.
+    waitUntil([] { return false; }, std::chrono::milliseconds(1200));
+    EXPECT_EQ(ctl->config()->id, QStringLiteral("b"));
+    EXPECT_TRUE(ctl->connected());
+    EXPECT_FALSE(ctl->hasError());
+    EXPECT_EQ(ctl->generation(), generation);
+}
+
+TEST_F(ControllerFixture, RejectedLoginIsNotRepeatedUntilRetry)
+{
+    auto sim = terminal();
+    const DeviceConfig wrong = saved(QStringLiteral("a"), sim->port(), QStringLiteral("nope-1"));
+    auto ctl = controller();
+    runTask(ctl->select(wrong));
+    EXPECT_TRUE(ctl->errorIsAuth());
+    EXPECT_EQ(ctl->errorText(), QStringLiteral("The device rejected the username or password."));
+    EXPECT_FALSE(ctl->relocating());
+
+    sim->clearRequests();
+    runTask(ctl->select(wrong));
+    EXPECT_TRUE(ctl->errorIsAuth());
+    EXPECT_TRUE(sim->requests().empty()); // refused locally
+
+    runTask(ctl->retry());
+    EXPECT_TRUE(ctl->errorIsAuth());
+    EXPECT_FALSE(sim->requests().empty()); // the retry went to the terminal
+}
+
+TEST_F(ControllerFixture, UnreachableTerminalIsSearchedForOnceAndFollowed)
+{
+    auto sim = terminal();
+    DeviceConfig moved = saved(QStringLiteral("a"), 1); // nothing listens on port 1
+    auto ctl = controller();
+    int searches = 0;
+    ctl->setRelocator([&](DeviceConfig config, std::vector<DeviceConfig>)
+                          -> QCoro::Task<std::optional<DeviceConfig>> {
+        ++searches;
+        EXPECT_TRUE(ctl->relocating());
+        co_return config.copyWith({.port = int(sim->port())});
+    });
+    runTask(ctl->init());
+    EXPECT_EQ(searches, 1);
+    EXPECT_TRUE(ctl->connected()) << ctl->errorText().toStdString();
+    EXPECT_FALSE(ctl->relocating());
+    const DeviceConfig stored = runTask(store.load()).front();
+    EXPECT_EQ(stored.port, sim->port());
+    EXPECT_EQ(stored.id, moved.id);
+    EXPECT_EQ(stored.name, moved.name);
+    EXPECT_EQ(stored.password, kPassword);
+}
+
+TEST_F(ControllerFixture, SearchThatFindsNothingReportsTheOriginalFailure)
+{
+    saved(QStringLiteral("a"), 1);
+    auto ctl = controller();
+    int searches = 0;
+    ctl->setRelocator([&](DeviceConfig, std::vector<DeviceConfig>)
+                          -> QCoro::Task<std::optional<DeviceConfig>> {
+        ++searches;
+        co_return std::nullopt;
+    });
+    runTask(ctl->init());
+    EXPECT_EQ(searches, 1);
+    EXPECT_TRUE(ctl->errorText().startsWith(QStringLiteral("Can't reach 127.0.0.1")))
+        << ctl->errorText().toStdString();
+    EXPECT_FALSE(ctl->connecting());
+}
+
+TEST_F(ControllerFixture, PagesFollowTheConnection)
+{
+    auto sim = terminal();
+    const DeviceConfig a = saved(QStringLiteral("a"), sim->port());
+    auto ctl = controller();
+    ctl->go(DesktopController::settings);
+    runTask(ctl->select(a));
+    EXPECT_EQ(ctl->page(), DesktopController::dashboard);
+    ctl->go(DesktopController::users);
+    const int generation = ctl->generation();
+    runTask(ctl->select(a));
+    EXPECT_EQ(ctl->page(), DesktopController::users);
+    EXPECT_EQ(ctl->generation(), generation + 1);
+
+    runTask(ctl->disconnect());
+    EXPECT_EQ(ctl->page(), DesktopController::allDevices);
+    EXPECT_EQ(ctl->service(), nullptr);
+    EXPECT_FALSE(prefs->values.contains(QStringLiteral("last_connected_device_id")));
+}
+
+TEST_F(ControllerFixture, HealMovedUpdatesOnlyTheFirstMovedEntry)
+{
+    DeviceConfig a = saved(QStringLiteral("a"), 80);
+    a.serial = QStringLiteral("SERIAL0001");
+    runTask(store.upsert(a));
+    auto ctl = controller();
+    runTask(ctl->reloadDevices());
+    const QString before = prefs->values.at(QStringLiteral("devices_v1")).toString();
+    EXPECT_FALSE(runTask(ctl->healMoved({QStringLiteral("127.0.0.1"), 80, false, {}, a.serial, {}})));
+    EXPECT_EQ(prefs->values.at(QStringLiteral("devices_v1")).toString(), before);
+
+    DeviceConfig twin = saved(QStringLiteral("b"), 81);
+    twin.serial = a.serial;
+    runTask(store.upsert(twin));
+    runTask(ctl->reloadDevices());
+    EXPECT_TRUE(runTask(ctl->healMoved({QStringLiteral("10.0.0.9"), 80, false, {}, a.serial, {}})));
+    const auto stored = runTask(store.load());
+    EXPECT_EQ(stored[0].host, QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(stored[1].host, QStringLiteral("127.0.0.1"));
+}
