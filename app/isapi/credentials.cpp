@@ -116,11 +116,15 @@ QCoro::Task<QString> IsapiService::captureCard()
         // Firmware versions disagree on the method of this request; the refusals tell which.
         std::optional<DeviceException> refused;
         for (const QByteArray& method : {QByteArray("GET"), QByteArray("POST"), QByteArray("PUT")}) {
-            const bool withBody = method != "GET";
-            const HttpResponse response = co_await _request(
-                method, captureCardPath, {},
-                withBody ? QByteArray("application/xml") : QByteArray(),
-                withBody ? std::optional(xmlRoot("CardInfoCap")) : std::nullopt, 45s);
+            // Temporaries stay out of the co_await expression: g++ 12 destroys some twice.
+            QByteArray contentType;
+            std::optional<QByteArray> request;
+            if (method != "GET") {
+                contentType = "application/xml";
+                request = xmlRoot("CardInfoCap");
+            }
+            const HttpResponse response =
+                co_await _request(method, captureCardPath, {}, contentType, request, 45s);
             if (response.status == 405 || response.body.contains("methodNotAllowed")) {
                 refused.emplace(
                     QStringLiteral("This terminal does not support reading cards from the app."),
@@ -145,12 +149,11 @@ QCoro::Task<CapturedFinger> IsapiService::captureFingerprint(int fingerNo)
 {
     return _guard<CapturedFinger>([this, fingerNo]() -> QCoro::Task<CapturedFinger> {
         // The terminal holds the request open until a finger is placed.
-        const HttpResponse response = co_await _request(
-            "POST", QStringLiteral("/ISAPI/AccessControl/CaptureFingerPrint"), {},
-            "application/xml",
-            xmlRoot("CaptureFingerPrintCond",
-                    "<fingerNo>" + QByteArray::number(fingerNo) + "</fingerNo>"),
-            75s);
+        const QByteArray body = xmlRoot(
+            "CaptureFingerPrintCond", "<fingerNo>" + QByteArray::number(fingerNo) + "</fingerNo>");
+        const HttpResponse response =
+            co_await _request("POST", QStringLiteral("/ISAPI/AccessControl/CaptureFingerPrint"), {},
+                              "application/xml", body, 75s);
         _checkXml(response);
         const QString data = _tag(QString::fromUtf8(response.body), QStringLiteral("fingerData"));
         if (data.isEmpty())

@@ -52,9 +52,11 @@ QCoro::Task<> IsapiService::uploadFace(QString employeeNo, QByteArray jpeg, bool
                   QByteArray::fromStdString(record.dump()));
         form.part("form-data; name=\"img\"; filename=\"face.jpg\"", "image/jpeg", jpeg);
         const Query query = {{QStringLiteral("format"), QStringLiteral("json")}};
+        const QByteArray contentType = form.contentType();
+        const QByteArray body = form.finish();
         const HttpResponse response =
             co_await _request("POST", QStringLiteral("/ISAPI/Intelligent/FDLib/FaceDataRecord"),
-                              query, form.contentType(), form.finish());
+                              query, contentType, body);
         _parseJson(response);
         _faceCache.erase(employeeNo);
     });

@@ -9,9 +9,9 @@ namespace {
 
 const QString userSearchPath = QStringLiteral("/ISAPI/AccessControl/UserInfo/Search");
 
-// Far beyond the largest terminal's user memory; a terminal that keeps paging past it is
-// misbehaving, and an endless read would hang the screen.
-constexpr qsizetype maxUsersRead = 200000;
+// Far beyond the largest terminal's user memory. A terminal reporting more is misbehaving, and
+// following its total would keep the screen waiting for hours.
+constexpr qint64 maxUsersRead = 100000;
 
 QString deviceTimeText(const QDateTime& time)
 {
@@ -60,13 +60,12 @@ QCoro::Task<std::vector<PersonRecord>> IsapiService::allUsers()
             const Json& total = jsonMember(root, "totalMatches");
             const qint64 totalMatches =
                 total.is_number() ? jsonNumber(total).value_or(0) : qint64(people.size());
+            if (totalMatches > maxUsersRead)
+                throw DeviceException(
+                    QStringLiteral("The device reported %1 users, more than any terminal holds.")
+                        .arg(totalMatches));
             if (position >= totalMatches)
                 break;
-            if (position >= maxUsersRead)
-                throw DeviceException(
-                    QStringLiteral("The device kept sending users beyond %1; the list is not "
-                                   "reliable.")
-                        .arg(maxUsersRead));
         }
         co_return people;
     });

@@ -15,6 +15,7 @@ constexpr qsizetype maxBodyBytes = 32 * 1024 * 1024;
 SimConnection::SimConnection(QTcpSocket* socket, TerminalSimulator* terminal)
     : QObject(socket), _socket(socket), _terminal(terminal)
 {
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(socket, &QTcpSocket::readyRead, this, &SimConnection::readRequests);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     readRequests();

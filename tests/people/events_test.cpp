@@ -1,0 +1,101 @@
+#include "tests/people/people_fixture.h"
+
+using testing_support::runTask;
+
+namespace {
+
+const QDate day(2025, 3, 17);
+
+class EventsTest : public PeopleTest {
+protected:
+    void addScans(int count, const QString& employeeNo = QStringLiteral("7"))
+    {
+        for (int i = 0; i < count; ++i)
+            events().add(employeeNo, QStringLiteral("Ana"),
+                         QDateTime(day, QTime(6, 0)).addSecs(i * 60), 5, 75);
+    }
+};
+
+TEST_F(EventsTest, RangeCoversWholeDaysOnTheTerminalClock)
+{
+    device().utcOffsetMinutes = 180;
+    events().add(QStringLiteral("7"), {}, QDateTime(day.addDays(-1), QTime(23, 59, 59)), 5, 1);
+    events().add(QStringLiteral("7"), {}, QDateTime(day, QTime(0, 0)), 5, 1);
+    events().add(QStringLiteral("7"), {}, QDateTime(day, QTime(23, 59, 59)), 5, 38);
+    events().add(QStringLiteral("7"), {}, QDateTime(day.addDays(1), QTime(0, 0)), 5, 1);
+    const EventResult result = runTask(service->fetchEvents(day, day));
+    ASSERT_EQ(result.events.size(), 2u);
+    EXPECT_EQ(result.events[0].time, QDateTime(day, QTime(23, 59, 59))); // newest first
+    EXPECT_EQ(result.events[0].label(), QStringLiteral("Fingerprint accepted"));
+    EXPECT_EQ(result.events[1].time, QDateTime(day, QTime(0, 0)));
+    EXPECT_FALSE(result.truncated);
+}
+
+struct PagingCase {
+    const char* name;
+    int stored;
+    int cap;
+    bool totalMatches;
+    bool moreForever;
+    size_t requests;
+    size_t read;
+    bool truncated;
+};
+
+class EventPagingTest : public EventsTest, public testing::WithParamInterface<PagingCase> {};
+
+TEST_P(EventPagingTest, ReadsUpToTheCap)
+{
+    const PagingCase& c = GetParam();
+    addScans(c.stored);
+    events().paging.totalMatches = c.totalMatches;
+    events().paging.moreForever = c.moreForever;
+    const EventResult result = runTask(service->fetchEvents(day, day, c.cap));
+    EXPECT_EQ(events().majorsAsked.size(), c.requests);
+    EXPECT_EQ(result.events.size(), c.read);
+    EXPECT_EQ(result.truncated, c.truncated);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, EventPagingTest,
+    testing::Values(PagingCase{"twoPages", 45, 3000, true, false, 2, 45, false},
+                    // Without a total, MORE tells that a page follows.
+                    PagingCase{"moreWithoutTotal", 45, 3000, false, false, 2, 45, false},
+                    PagingCase{"capReached", 100, 60, true, false, 2, 60, true},
+                    // The cap is checked after whole pages: up to 29 beyond it.
+                    PagingCase{"capMidPage", 100, 50, true, false, 2, 60, true},
+                    // A terminal that never stops saying MORE is stopped by the cap.
+                    PagingCase{"moreForever", 10, 3000, true, true, 100, 3000, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EventsTest, TerminalRefusingMajorZeroIsAskedForAccessEvents)
+{
+    addScans(3);
+    events().add({}, {}, QDateTime(day, QTime(12, 0)), 2, 1024);
+    events().refuseMajorZero = true;
+    const EventResult result = runTask(service->fetchEvents(day, day));
+    EXPECT_EQ(events().majorsAsked, (std::vector<int>{0, 5}));
+    EXPECT_EQ(result.events.size(), 3u);
+}
+
+TEST_F(EventsTest, PersonFilterHoldsEvenWhenTheTerminalIgnoresIt)
+{
+    addScans(4, QStringLiteral("7"));
+    addScans(3, QStringLiteral("8"));
+    events().add(QStringLiteral("77"), {}, QDateTime(day, QTime(9, 0)), 5, 76);
+    events().ignorePersonFilter = true;
+    const EventResult result = runTask(service->fetchEvents(day, day, 3000, QStringLiteral("7")));
+    EXPECT_EQ(result.events.size(), 4u);
+    for (const AccessEvent& event : result.events)
+        EXPECT_EQ(event.employeeNo, QStringLiteral("7"));
+}
+
+TEST_F(EventsTest, UnreadableAnswerFailsInsteadOfLookingLikeNoEvents)
+{
+    addScans(3);
+    terminal().setFault(QStringLiteral("/ISAPI/AccessControl/AcsEvent"), SimFault{.malformed = true});
+    EXPECT_FALSE(messageOf(service->fetchEvents(day, day)).isEmpty());
+    EXPECT_EQ(events().majorsAsked, (std::vector<int>{0, 5}));
+}
+
+} // namespace
