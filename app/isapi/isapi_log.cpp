@@ -1,3 +1,3 @@
 #include "app/isapi/isapi_log.h"
 
-Q_LOGGING_CATEGORY(lcIsapi, "vantiro.isapi")
+Q_LOGGING_CATEGORY(lcIsapi, "vantiro.isapi", QtInfoMsg)

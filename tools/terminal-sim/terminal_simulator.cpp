@@ -16,7 +16,7 @@
 
 #include <stdexcept>
 
-Q_LOGGING_CATEGORY(lcSim, "vantiro.terminal")
+Q_LOGGING_CATEGORY(lcSim, "vantiro.terminal", QtInfoMsg)
 
 namespace {
 
@@ -142,12 +142,13 @@ void TerminalSimulator::handle(const SimRequest& request, SimReply reply)
 
 void TerminalSimulator::dispatch(const SimRequest& request, SimReply reply, const SimFault& fault)
 {
-    if (auto refusal = _auth->check(request)) {
-        reply.send(*refusal);
-        return;
-    }
+    // A dropped request never reaches the login check, so its nonce count stays unused.
     if (fault.drop) {
         reply.send(SimResponse::dropped());
+        return;
+    }
+    if (auto refusal = _auth->check(request)) {
+        reply.send(*refusal);
         return;
     }
     if (fault.serverError) {

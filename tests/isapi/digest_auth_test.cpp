@@ -1,0 +1,123 @@
+#include "app/isapi/digest_client.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RfcVector {
+    const char* algorithm;
+    const char* response;
+};
+
+class RfcExample : public ::testing::TestWithParam<RfcVector> {};
+
+// RFC 7616, section 3.9.1: the same request signed with MD5 and with SHA-256.
+TEST_P(RfcExample, ReproducesTheResponse)
+{
+    const QByteArray header = QByteArray("Digest realm=\"http-auth@example.org\", "
+                                         "qop=\"auth, auth-int\", algorithm=") +
+                              GetParam().algorithm +
+                              ", nonce=\"7ypf/xlj9XXwfDPEoM4URrv/xwf94BcCAzFZH4GiTo0v\", "
+                              "opaque=\"FQhe/qaU925kfnzjCev0ciny7QMkPqMAFRtzCUYo5tdS\"";
+    const auto challenge = DigestClient::_parseChallenge(header);
+    ASSERT_TRUE(challenge);
+    const QByteArray authorization = DigestClient::_authorization(
+        *challenge, QStringLiteral("Mufasa"), QStringLiteral("Circle of Life"), "GET",
+        QUrl(QStringLiteral("http://www.example.org/dir/index.html")), 1,
+        "f2/wE4q74E6zIJEtWaHKaf5wv/H5QzzpXusqGemxURZJ");
+    EXPECT_EQ(authorization,
+              QByteArray("Digest username=\"Mufasa\", realm=\"http-auth@example.org\", "
+                         "nonce=\"7ypf/xlj9XXwfDPEoM4URrv/xwf94BcCAzFZH4GiTo0v\", "
+                         "uri=\"/dir/index.html\", algorithm=") +
+                  GetParam().algorithm + ", response=\"" + GetParam().response +
+                  "\", qop=auth, nc=00000001, "
+                  "cnonce=\"f2/wE4q74E6zIJEtWaHKaf5wv/H5QzzpXusqGemxURZJ\", "
+                  "opaque=\"FQhe/qaU925kfnzjCev0ciny7QMkPqMAFRtzCUYo5tdS\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rfc7616, RfcExample,
+    ::testing::Values(RfcVector{"MD5", "8ca523f5e9506fed4657c9700eebdbec"},
+                      RfcVector{"SHA-256", "753927fa0e85d155564e2e272a28d1802ca10daf4496794697cf8db"
+                                           "5856cb6c1"}));
+
+TEST(DigestSigning, WithoutQopUsesTheShortFormAndQueryBelongsToTheUri)
+{
+    DigestClient::Challenge challenge{QStringLiteral("r"), QStringLiteral("n"), false,
+                                      std::nullopt, std::nullopt};
+    const QByteArray header = DigestClient::_authorization(
+        challenge, QStringLiteral("u"), QStringLiteral("p"), "GET",
+        QUrl(QStringLiteral("http://h:81/a/b?format=json&x=1")), 0x1a, "c");
+    // MD5(MD5("u:r:p") ":n:" MD5("GET:/a/b?format=json&x=1"))
+    EXPECT_EQ(header, QByteArray("Digest username=\"u\", realm=\"r\", nonce=\"n\", "
+                                 "uri=\"/a/b?format=json&x=1\", algorithm=MD5, "
+                                 "response=\"12caeff3ca4d9d8711e6362bb3c81fa4\""));
+}
+
+struct ChallengeCase {
+    const char* name;
+    const char* header;
+    bool parsed;
+    const char* realm = "";
+    const char* nonce = "";
+    bool sha256 = false;
+    bool qopAuth = false;
+    const char* opaque = nullptr;
+};
+
+class ChallengeParsing : public ::testing::TestWithParam<ChallengeCase> {};
+
+TEST_P(ChallengeParsing, ReadsTheDialect)
+{
+    const ChallengeCase& c = GetParam();
+    const auto challenge = DigestClient::_parseChallenge(c.header);
+    ASSERT_EQ(challenge.has_value(), c.parsed);
+    if (!challenge)
+        return;
+    EXPECT_EQ(challenge->realm, QString::fromUtf8(c.realm));
+    EXPECT_EQ(challenge->nonce, QString::fromUtf8(c.nonce));
+    EXPECT_EQ(challenge->sha256, c.sha256);
+    EXPECT_EQ(challenge->qop.has_value(), c.qopAuth);
+    EXPECT_EQ(challenge->opaque.has_value(), c.opaque != nullptr);
+    if (c.opaque && challenge->opaque)
+        EXPECT_EQ(*challenge->opaque, QString::fromUtf8(c.opaque));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialects, ChallengeParsing,
+    ::testing::Values(
+        ChallengeCase{"AccessTerminal",
+                      "Digest qop=\"auth\", realm=\"DS-1a2b3c4d\", nonce=\"ZjA=\", "
+                      "stale=\"false\", opaque=\"\", domain=\"::\"",
+                      true, "DS-1a2b3c4d", "ZjA=", false, true, ""},
+        ChallengeCase{"CameraWithParentheses",
+                      "Digest realm=\"IP Camera(C1234)\", nonce=\"0a1b\", stale=\"FALSE\", "
+                      "qop=\"auth\"",
+                      true, "IP Camera(C1234)", "0a1b", false, true},
+        ChallengeCase{"RecorderColonsInNonce",
+                      "Digest algorithm=\"MD5\", realm=\"DVR\", "
+                      "nonce=\"0123456789abcdef0123456789abcdef:1700000000000\", qop=\"auth\"",
+                      true, "DVR", "0123456789abcdef0123456789abcdef:1700000000000", false, true},
+        ChallengeCase{"UnquotedUpperCaseNamesLowerCaseSha",
+                      "DIGEST REALM=r1, NONCE=n1,QOP=auth , ALGORITHM=sha-256", true, "r1", "n1",
+                      true, true},
+        ChallengeCase{"QopListWithAuth", "Digest realm=\"r\", nonce=\"n\", qop=\"auth,auth-int\"",
+                      true, "r", "n", false, true},
+        ChallengeCase{"QopOnlyAuthInt", "Digest realm=\"r\", nonce=\"n\", qop=\"auth-int\"", true,
+                      "r", "n", false, false},
+        ChallengeCase{"LaterKeyWins", "Digest realm=\"a\", nonce=\"n\", realm=\"b\"", true, "b",
+                      "n"},
+        ChallengeCase{"BasicOnly", "Basic realm=\"old camera\"", false},
+        ChallengeCase{"NoNonce", "Digest realm=\"r\", qop=\"auth\"", false},
+        ChallengeCase{"Empty", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StaleMarker, IsReadWithoutRegardToCaseOrQuotes)
+{
+    EXPECT_TRUE(DigestClient::_isStale("Digest realm=\"r\", stale=\"true\""));
+    EXPECT_TRUE(DigestClient::_isStale("Digest realm=\"r\", STALE = TRUE"));
+    EXPECT_FALSE(DigestClient::_isStale("Digest realm=\"r\", stale=\"false\""));
+    EXPECT_FALSE(DigestClient::_isStale("Digest realm=\"r\""));
+}
+
+} // namespace

@@ -1,0 +1,374 @@
+#include "app/isapi/isapi_service.h"
+
+#include "tests/isapi/terminal_fixture.h"
+
+#include <QDateTime>
+
+using testing_support::runTask;
+
+namespace {
+
+// ---- result checks, on answers made up here
+
+HttpResponse answer(int status, const char* body)
+{
+    return HttpResponse{status, {}, QByteArray(body)};
+}
+
+struct JsonCase {
+    const char* name;
+    int status;
+    const char* body;
+    const char* error; // nullptr: success
+};
+
+class JsonCheck : public ::testing::TestWithParam<JsonCase> {};
+
+TEST_P(JsonCheck, SucceedsOrExplains)
+{
+    const JsonCase& c = GetParam();
+    if (!c.error) {
+        EXPECT_NO_THROW(IsapiService::_parseJson(answer(c.status, c.body)));
+        return;
+    }
+    try {
+        IsapiService::_parseJson(answer(c.status, c.body));
+        FAIL() << "no failure";
+    } catch (const DeviceException& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8(c.error));
+        EXPECT_EQ(e.statusCode(), c.status);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, JsonCheck,
+    ::testing::Values(
+        JsonCase{"StatusOne", 200, R"({"statusCode":1,"statusString":"OK"})", nullptr},
+        JsonCase{"NoStatusCode", 200, R"({"UserInfoCount":{"userNumber":3}})", nullptr},
+        JsonCase{"NotJsonWith200", 200, "<html>ok</html>", nullptr},
+        JsonCase{"NotJsonWith500", 500, "<html>oops</html>", "The device returned HTTP 500."},
+        JsonCase{"RefusalDespite200", 200,
+                 R"({"statusCode":4,"statusString":"Invalid Operation","subStatusCode":"employeeNoAlreadyExist","errorMsg":"employeeNo"})",
+                 "That Employee ID already exists on the device."},
+        JsonCase{"CardTaken", 400,
+                 R"({"statusCode":6,"subStatusCode":"cardNoAlreadyExist","errorMsg":"cardNo"})",
+                 "That card is already registered on the device (to this person or someone else)."},
+        JsonCase{"CardInvalid", 400, R"({"statusCode":6,"subStatusCode":"cardNoError"})",
+                 "The device did not accept that card number."},
+        JsonCase{"SameTextOnce", 400,
+                 R"({"statusCode":6,"subStatusCode":"badJsonContent","errorMsg":"badJsonContent"})",
+                 "badJsonContent"},
+        JsonCase{"StatusStringWhenNoErrorMsg", 200,
+                 R"({"statusCode":4,"statusString":"Invalid Operation","subStatusCode":"notSupport"})",
+                 "notSupport - Invalid Operation"},
+        JsonCase{"OkTextsDropped", 403, R"({"statusCode":4,"subStatusCode":"ok","errorMsg":"ok"})",
+                 "The device returned HTTP 403."},
+        JsonCase{"HttpFailureWithoutStatusCode", 401, R"({"foo":1})",
+                 "The device returned HTTP 401."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct XmlCase {
+    const char* name;
+    int status;
+    const char* body;
+    const char* error;
+};
+
+class XmlCheck : public ::testing::TestWithParam<XmlCase> {};
+
+TEST_P(XmlCheck, SucceedsOrExplains)
+{
+    const XmlCase& c = GetParam();
+    if (!c.error) {
+        EXPECT_NO_THROW(IsapiService::_checkXml(answer(c.status, c.body)));
+        return;
+    }
+    try {
+        IsapiService::_checkXml(answer(c.status, c.body));
+        FAIL() << "no failure";
+    } catch (const DeviceException& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8(c.error));
+        EXPECT_EQ(e.statusCode(), c.status);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, XmlCheck,
+    ::testing::Values(
+        XmlCase{"StatusOne", 200, "<ResponseStatus><statusCode>1</statusCode></ResponseStatus>",
+                nullptr},
+        XmlCase{"NoStatusCode", 200, "<DeviceInfo><model>X</model></DeviceInfo>", nullptr},
+        XmlCase{"Refusal", 400,
+                "<ResponseStatus><statusCode>4</statusCode><statusString>Invalid Operation"
+                "</statusString><subStatusCode>badXmlContent</subStatusCode></ResponseStatus>",
+                "badXmlContent - Invalid Operation"},
+        XmlCase{"OkIsKept", 200,
+                "<ResponseStatus><statusCode>4</statusCode><statusString>OK</statusString>"
+                "<subStatusCode>ok</subStatusCode></ResponseStatus>",
+                "ok - OK"},
+        XmlCase{"HtmlPage", 404, "<html><body>Not Found</body></html>",
+                "The device returned HTTP 404."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ElementText, ReadsTheFirstPlainElement)
+{
+    const QString xml = QStringLiteral(
+        "<a xmlns=\"x\"><model version=\"2\"> VT-1 </model><model>second</model>"
+        "<isapi:serial>no</isapi:serial><outer><inner>1</inner></outer><empty/></a>");
+    EXPECT_EQ(IsapiService::_tag(xml, QStringLiteral("model")), QStringLiteral("VT-1"));
+    EXPECT_EQ(IsapiService::_tag(xml, QStringLiteral("serial")), QString());
+    EXPECT_EQ(IsapiService::_tag(xml, QStringLiteral("outer")), QString());
+    EXPECT_EQ(IsapiService::_tag(xml, QStringLiteral("inner")), QStringLiteral("1"));
+    EXPECT_EQ(IsapiService::_tag(xml, QStringLiteral("mode")), QString());
+    EXPECT_EQ(IsapiService::_tag(xml, QStringLiteral("empty")), QString());
+}
+
+// ---- against the simulated terminal
+
+class IsapiServiceTest : public TerminalTest {};
+
+TEST_F(IsapiServiceTest, DeviceInfoReadsTheIdentity)
+{
+    startTerminal();
+    device().info.erase(std::remove_if(device().info.begin(), device().info.end(),
+                                       [](const auto& e) {
+                                           return e.first == QStringLiteral("hardwareVersion");
+                                       }),
+                        device().info.end());
+    const DeviceInfo info = runTask(serviceFor(terminal())->deviceInfo());
+    EXPECT_EQ(info.model, QStringLiteral("VT-K1A341"));
+    EXPECT_EQ(info.serial, QStringLiteral("VT-K1A3412024011599WRJ12345678"));
+    EXPECT_EQ(info.firmware, QStringLiteral("V3.2.30"));
+    EXPECT_EQ(info.mac, QStringLiteral("02:5a:10:3c:7e:01"));
+    EXPECT_EQ(info.deviceType, QStringLiteral("ACS"));
+    EXPECT_EQ(info.hardwareVersion, QString());
+    EXPECT_EQ(info.firmwareReleasedDate, QStringLiteral("build 230615"));
+}
+
+TEST_F(IsapiServiceTest, FailedAnswersBecomeTheOperatorsText)
+{
+    startTerminal();
+    SimFault serverError;
+    serverError.serverError = true;
+    terminal().setFault(QStringLiteral("/ISAPI/System/deviceInfo"), serverError);
+    auto service = serviceFor(terminal());
+    try {
+        runTask(service->deviceInfo());
+        FAIL() << "no failure";
+    } catch (const DeviceException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The device returned HTTP 500."));
+        EXPECT_EQ(e.statusCode(), 500);
+    }
+    EXPECT_EQ(messageOf(service->_json("GET", QStringLiteral("/ISAPI/AccessControl/UserInfo/Search"))),
+              QStringLiteral("methodNotAllowed"));
+    SimFault malformed;
+    malformed.malformed = true;
+    terminal().setFault(QStringLiteral("/ISAPI/AccessControl/UserInfo/Count"), malformed);
+    EXPECT_EQ(runTask(service->_json("GET", QStringLiteral("/ISAPI/AccessControl/UserInfo/Count"))),
+              Json::object());
+}
+
+TEST_F(IsapiServiceTest, QueryValuesAreEncodedAndSigned)
+{
+    startTerminal();
+    auto service = serviceFor(terminal());
+    const QString awkward = QStringLiteral("a&b=c d+e/é?");
+    runTask(service->_json("GET", QStringLiteral("/ISAPI/AccessControl/UserInfo/Count"),
+                           std::nullopt, {{QStringLiteral("name"), awkward}}));
+    const QUrlQuery seen(terminal().requests().back().query);
+    EXPECT_EQ(seen.queryItemValue(QStringLiteral("format")), QStringLiteral("json"));
+    EXPECT_EQ(seen.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded), awkward);
+}
+
+TEST_F(IsapiServiceTest, RejectedLoginIsNotRepeatedByAnyService)
+{
+    startTerminal();
+    auto first = serviceFor(terminal(), QStringLiteral("wrong"));
+    EXPECT_THROW(runTask(first->deviceInfo()), AuthFailedException);
+    const size_t sent = terminal().requests().size();
+
+    auto second = serviceFor(terminal(), QStringLiteral("wrong"));
+    EXPECT_THROW(runTask(second->deviceInfo()), AuthFailedException);
+    EXPECT_THROW(runTask(second->capacity()), AuthFailedException);
+    EXPECT_EQ(terminal().requests().size(), sent);
+
+    auto corrected = serviceFor(terminal());
+    EXPECT_NO_THROW(runTask(corrected->deviceInfo()));
+    EXPECT_GT(terminal().requests().size(), sent);
+
+    // The operator's retry lets the same credentials reach the terminal once more.
+    const size_t before = terminal().requests().size();
+    first->allowRetry();
+    EXPECT_THROW(runTask(second->deviceInfo()), AuthFailedException); // second's client: failed
+    EXPECT_THROW(runTask(first->deviceInfo()), AuthFailedException);
+    EXPECT_EQ(terminal().failedLogins(), 2);
+    EXPECT_GT(terminal().requests().size(), before);
+}
+
+struct OffsetCase {
+    const char* name;
+    nlohmann::ordered_json utcOffset;
+    const char* expected; // nullptr: this computer's offset
+};
+
+class DeviceOffset : public TerminalTest, public ::testing::WithParamInterface<OffsetCase> {};
+
+TEST_P(DeviceOffset, IsLearnedOnceAndKept)
+{
+    startTerminal();
+    terminal().seed({{"device", {{"utcOffset", GetParam().utcOffset}}}});
+    auto service = serviceFor(terminal());
+    const int computer = QDateTime::currentDateTime().offsetFromUtc();
+    const QString expected =
+        GetParam().expected ? QString::fromUtf8(GetParam().expected)
+                            : QString::asprintf("%c%02d:%02d", computer < 0 ? '-' : '+',
+                                                std::abs(computer) / 3600,
+                                                std::abs(computer) % 3600 / 60);
+    EXPECT_EQ(runTask(service->_deviceOffset()), expected);
+
+    terminal().seed({{"device", {{"utcOffset", 180}}}});
+    terminal().clearRequests();
+    EXPECT_EQ(runTask(service->_deviceOffset()), expected);
+    EXPECT_TRUE(terminal().requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, DeviceOffset,
+    ::testing::Values(OffsetCase{"HalfHourEast", 330, "+05:30"},
+                      OffsetCase{"West", -270, "-04:30"}, OffsetCase{"Zulu", "Z", "+00:00"},
+                      OffsetCase{"NoClock", nullptr, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IsapiServiceTest, LocalTimeIsTheTerminalsOwnText)
+{
+    startTerminal();
+    terminal().seed({{"device", {{"utcOffset", 120}}}});
+    auto service = serviceFor(terminal());
+    const auto local = runTask(service->deviceLocalTime());
+    ASSERT_TRUE(local);
+    EXPECT_TRUE(local->endsWith(QStringLiteral("+02:00"))) << local->toStdString();
+    terminal().seed({{"device", {{"utcOffset", nullptr}}}});
+    EXPECT_FALSE(runTask(service->deviceLocalTime()));
+}
+
+TEST_F(IsapiServiceTest, CapacityReadsEveryFigure)
+{
+    startTerminal();
+    terminal().seed({{"device", {{"eventTotalAsText", true}}}});
+    const DeviceCapacity capacity = runTask(serviceFor(terminal())->capacity());
+    ASSERT_TRUE(capacity.users && capacity.faces && capacity.cards && capacity.fingerprints &&
+                capacity.events);
+    EXPECT_EQ(capacity.users->used, 12);
+    EXPECT_EQ(capacity.users->max, 3000);
+    EXPECT_EQ(capacity.faces->used, 8);
+    EXPECT_EQ(capacity.faces->max, 3000);
+    EXPECT_EQ(capacity.cards->max, 5000);
+    EXPECT_EQ(capacity.fingerprints->used, 5);
+    EXPECT_EQ(capacity.fingerprints->max, 5000);
+    EXPECT_EQ(capacity.events->used, 1234);
+    EXPECT_FALSE(capacity.events->max);
+
+    // The event total asks for every event from 2010 on, in the terminal's own offset.
+    const auto& seen = terminal().requests();
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const RecordedRequest& r) {
+        return r.path == QStringLiteral("/ISAPI/System/time");
+    }));
+}
+
+TEST_F(IsapiServiceTest, CapacityWithoutFiguresLeavesThemOut)
+{
+    startTerminal();
+    terminal().seed({{"device",
+                      {{"capacity",
+                        {{"users", 120},
+                         {"usersMax", nullptr},
+                         {"faces", nullptr},
+                         {"cardsMax", nullptr},
+                         {"events", nullptr}}}}}});
+    DeviceCapacity capacity = runTask(serviceFor(terminal())->capacity());
+    ASSERT_TRUE(capacity.users);
+    EXPECT_EQ(capacity.users->used, 120);
+    EXPECT_EQ(capacity.users->max, 500);
+    EXPECT_FALSE(capacity.faces);
+    ASSERT_TRUE(capacity.cards);
+    EXPECT_FALSE(capacity.cards->max);
+    EXPECT_FALSE(capacity.events);
+
+    terminal().seed({{"device", {{"capacity", {{"users", nullptr}}}}}});
+    capacity = runTask(serviceFor(terminal())->capacity());
+    EXPECT_FALSE(capacity.users);
+}
+
+TEST_F(IsapiServiceTest, CapacityFailsWholeOnTransportFailure)
+{
+    startTerminal();
+    SimFault drop;
+    drop.drop = true;
+    terminal().setFault(QStringLiteral("/ISAPI/AccessControl/CardInfo/Count"), drop);
+    EXPECT_THROW(runTask(serviceFor(terminal())->capacity()), SocketError);
+}
+
+struct StatusCase {
+    const char* name;
+    nlohmann::ordered_json status;
+    std::optional<double> cpu;
+    std::optional<double> memory;
+    std::optional<qint64> uptime;
+    bool present = true;
+};
+
+class StatusParsing : public TerminalTest, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(StatusParsing, ReadsWhatParses)
+{
+    startTerminal();
+    terminal().seed({{"device", {{"status", GetParam().status}}}});
+    const auto status = runTask(serviceFor(terminal())->systemStatus());
+    ASSERT_EQ(status.has_value(), GetParam().present);
+    if (!status)
+        return;
+    EXPECT_EQ(status->cpu.has_value(), GetParam().cpu.has_value());
+    if (status->cpu && GetParam().cpu)
+        EXPECT_NEAR(*status->cpu, *GetParam().cpu, 1e-6);
+    EXPECT_EQ(status->memory.has_value(), GetParam().memory.has_value());
+    if (status->memory && GetParam().memory)
+        EXPECT_NEAR(*status->memory, *GetParam().memory, 1e-6);
+    EXPECT_EQ(status->uptime, GetParam().uptime);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Firmware, StatusParsing,
+    ::testing::Values(
+        StatusCase{"Full",
+                   {{"cpuUtilization", "41.200001"},
+                    {"memoryUsage", " 120.5"},
+                    {"memoryAvailable", "391.5"},
+                    {"deviceUpTime", "86400"}},
+                   41.200001, 120.5 / 512.0 * 100.0, 86400},
+        StatusCase{"LocalizedUptimeAndUnits",
+                   {{"cpuUtilization", "7"},
+                    {"memoryUsage", "120MB"},
+                    {"memoryAvailable", "391"},
+                    {"deviceUpTime", "3 Tage"}},
+                   7.0, std::nullopt, std::nullopt},
+        StatusCase{"NothingParses", {{"deviceUpTime", "gestern"}}, std::nullopt, std::nullopt,
+                   std::nullopt, false},
+        StatusCase{"ZeroMemory",
+                   {{"memoryUsage", "0"}, {"memoryAvailable", "0"}, {"deviceUpTime", "5"}},
+                   std::nullopt, std::nullopt, 5},
+        StatusCase{"NotServed", nullptr, std::nullopt, std::nullopt, std::nullopt, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IsapiServiceTest, DoorCommandIsSentAsXml)
+{
+    startTerminal();
+    auto service = serviceFor(terminal());
+    runTask(service->doorCommand(QStringLiteral("open")));
+    runTask(service->doorCommand(QStringLiteral("close")));
+    EXPECT_EQ(device().doorCommands, texts({"open", "close"}));
+    EXPECT_EQ(messageOf(service->doorCommand(QStringLiteral("<cmd>open"))),
+              QStringLiteral("badXmlContent - Invalid Operation"));
+    EXPECT_EQ(device().doorCommands.size(), 2u);
+}
+
+} // namespace
