@@ -66,6 +66,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.busy || root.icon !== ""
             DSpinner {
+                objectName: "busyRing"
                 anchors.centerIn: parent
                 size: root.ringSize
                 color: root.foreground
@@ -85,7 +86,7 @@ Item {
             visible: root.text !== ""
             text: root.text
             color: root.foreground
-            font.pixelSize: root.fontSize
+            font.pixelSize: Math.round(root.fontSize)
             font.weight: root.fontWeight
         }
     }

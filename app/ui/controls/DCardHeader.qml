@@ -18,7 +18,7 @@ RowLayout {
         Text {
             text: root.title
             color: Pal.text
-            font.pixelSize: 15.5
+            font.pixelSize: 16
             font.bold: true
             elide: Text.ElideRight
             Layout.fillWidth: true

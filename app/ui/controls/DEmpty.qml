@@ -20,7 +20,7 @@ Column {
         width: root.width
         text: root.message
         color: Pal.muted
-        font.pixelSize: 13.5
+        font.pixelSize: 14
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
     }

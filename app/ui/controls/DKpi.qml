@@ -60,7 +60,7 @@ DGlass {
         Text {
             text: root.caption
             color: Pal.muted
-            font.pixelSize: 12.5
+            font.pixelSize: 13
             maximumLineCount: 1
             elide: Text.ElideRight
             Layout.fillWidth: true

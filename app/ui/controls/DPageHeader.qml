@@ -31,7 +31,7 @@ Item {
             visible: root.subtitle !== ""
             text: root.subtitle
             color: Pal.muted
-            font.pixelSize: 13.5
+            font.pixelSize: 14
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }

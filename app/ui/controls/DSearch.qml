@@ -4,7 +4,7 @@ import Vantiro
 
 // The search field of the pages. Its clear button exists only while there is text to clear, and
 // clearing reports the empty text like any other edit.
-Rectangle {
+FocusScope {
     id: root
 
     property alias text: field.text
@@ -14,10 +14,14 @@ Rectangle {
 
     implicitWidth: 280
     implicitHeight: 44
-    radius: 14
-    color: Pal.soft
-    border.width: field.activeFocus ? 1.6 : 0
-    border.color: Pal.brand
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 14
+        color: Pal.soft
+        border.width: field.activeFocus ? 1.6 : 0
+        border.color: Pal.brand
+    }
 
     DIcon {
         id: searchIcon
@@ -31,6 +35,7 @@ Rectangle {
 
     QQC.TextField {
         id: field
+        focus: true
         anchors.left: searchIcon.right
         anchors.right: clear.visible ? clear.left : parent.right
         anchors.rightMargin: clear.visible ? 2 : 14

@@ -34,15 +34,20 @@ Item {
     implicitWidth: panel.implicitWidth + (embedded ? 0 : 56)
     implicitHeight: panel.implicitHeight + (embedded ? 0 : 56)
 
-    QQC.ScrollView {
+    Flickable {
+        id: scroller
         anchors.fill: parent
         visible: !root.embedded
-        contentWidth: availableWidth
-        contentHeight: Math.max(availableHeight, panel.implicitHeight + 56)
+        contentWidth: width
+        contentHeight: Math.max(height, panel.implicitHeight + 56)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        QQC.ScrollBar.vertical: QQC.ScrollBar {}
+
         Item {
             id: centred
-            width: parent.width
-            height: Math.max(parent.height, panel.implicitHeight + 56)
+            width: scroller.width
+            height: scroller.contentHeight
         }
     }
 
@@ -92,7 +97,7 @@ Item {
             visible: text !== ""
             text: ControlRules.errorNote(root.kind)
             color: Pal.muted
-            font.pixelSize: 12.5
+            font.pixelSize: 13
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }

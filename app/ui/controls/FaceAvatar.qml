@@ -69,7 +69,7 @@ Item {
             visible: !root.hasFace
             text: ControlRules.initialOf(root.person.name ?? "")
             color: Pal.accent
-            font.pixelSize: 0.8 * root.radius
+            font.pixelSize: Math.round(0.8 * root.radius)
             font.weight: Font.DemiBold
         }
     }

@@ -58,7 +58,7 @@ ColumnLayout {
                 placeholderTextColor: Pal.muted
                 color: Pal.text
                 selectByMouse: true
-                font.pixelSize: 14.5
+                font.pixelSize: 15
                 Accessible.name: root.label !== "" ? root.label : root.hint
                 onTextEdited: root.edited(text)
             }

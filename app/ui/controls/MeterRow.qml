@@ -71,7 +71,7 @@ Item {
                     visible: root.infoOpen && root.info !== ""
                     text: root.info
                     color: Pal.muted
-                    font.pixelSize: 12.5
+                    font.pixelSize: 13
                     wrapMode: Text.Wrap
                 }
             }

@@ -36,7 +36,7 @@ RowLayout {
             Layout.fillWidth: true
             text: ControlRules.scanSubtitle(root.label, root.name, root.employeeNo)
             color: Pal.muted
-            font.pixelSize: 12.5
+            font.pixelSize: 13
             elide: Text.ElideRight
         }
     }

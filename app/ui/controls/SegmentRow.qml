@@ -77,7 +77,7 @@ Rectangle {
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
                     color: segment.chosen ? root.chosenText : root.idleText
-                    font.pixelSize: root.fontSize
+                    font.pixelSize: Math.round(root.fontSize)
                     font.weight: segment.chosen ? root.chosenWeight : root.idleWeight
                     Behavior on color { ColorAnimation { duration: 180 } }
                 }
