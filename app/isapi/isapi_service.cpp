@@ -231,11 +231,18 @@ void IsapiService::_checkXml(const HttpResponse& response)
 
 QString IsapiService::_tag(const QString& xml, const QString& name)
 {
-    const QString escaped = QRegularExpression::escape(name);
-    const QRegularExpression element(QLatin1Char('<') + escaped +
-                                     QStringLiteral(R"((?:\s[^>]*)?>([^<]*)</)") + escaped +
-                                     QLatin1Char('>'));
-    const auto match = element.match(xml);
+    // Compiling a pattern costs far more than matching it, and the names are few.
+    thread_local std::map<QString, QRegularExpression> patterns;
+    auto pattern = patterns.find(name);
+    if (pattern == patterns.end()) {
+        const QString escaped = QRegularExpression::escape(name);
+        pattern = patterns
+                      .emplace(name, QRegularExpression(QLatin1Char('<') + escaped +
+                                                        QStringLiteral(R"((?:\s[^>]*)?>([^<]*)</)") +
+                                                        escaped + QLatin1Char('>')))
+                      .first;
+    }
+    const auto match = pattern->second.match(xml);
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }
 
