@@ -11,6 +11,7 @@ Item {
     Component.onCompleted: controller.start()
 
     DesktopShell {
+        objectName: "shell"
         anchors.fill: parent
         controller: root.controller
     }

@@ -70,6 +70,7 @@ Rectangle {
         }
 
         DeviceSwitcher {
+            objectName: "deviceSwitcher"
             Layout.fillWidth: true
             Layout.bottomMargin: 18
             shell: root.shell

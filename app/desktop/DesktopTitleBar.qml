@@ -49,6 +49,7 @@ Rectangle {
                 Text {
                     id: title
 
+                    objectName: "titleText"
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Vantiro Manager")
                     font.pixelSize: 13

@@ -12,10 +12,17 @@ ApplicationWindow {
     // The program's arguments as UTF-8 texts, without the program path.
     property var commandLine: []
 
-    width: 1366
-    height: 840
-    minimumWidth: 1100
-    minimumHeight: 700
+    // The window's size and place for the operator, applied to the window the host created and
+    // placed before it is shown.
+    function restyle() {
+        minimumWidth = 1100
+        minimumHeight = 700
+        width = 1366
+        height = 840
+        x = Math.max(screen.virtualX, screen.virtualX + (screen.width - width) / 2)
+        y = Math.max(screen.virtualY, screen.virtualY + (screen.height - height) / 2)
+    }
+
     title: qsTr("Vantiro Manager")
     flags: Qt.Window | Qt.FramelessWindowHint
     color: Pal.background
@@ -26,11 +33,6 @@ ApplicationWindow {
     Material.accent: Pal.scheme.primary
     Material.background: Pal.scheme.surface
     Material.foreground: Pal.scheme.onSurface
-
-    Component.onCompleted: {
-        x = Math.max(0, Screen.virtualX + (Screen.width - width) / 2)
-        y = Math.max(0, Screen.virtualY + (Screen.height - height) / 2)
-    }
 
     ColumnLayout {
         anchors.fill: parent

@@ -16,7 +16,7 @@ void DesktopShellModel::setController(DesktopController* controller)
     if (_controller == controller)
         return;
     if (_controller)
-        _controller->disconnect(this);
+        QObject::disconnect(_controller, nullptr, this, nullptr);
     _controller = controller;
     if (_controller)
         connect(_controller, &DesktopController::changed, this, &DesktopShellModel::_refresh);

@@ -13,7 +13,7 @@ void SettingsPageModel::setController(DesktopController* controller)
     if (_controller == controller)
         return;
     if (_controller)
-        _controller->disconnect(this);
+        QObject::disconnect(_controller, nullptr, this, nullptr);
     _controller = controller;
     if (_controller)
         connect(_controller, &DesktopController::changed, this, &SettingsPageModel::changed);
