@@ -308,8 +308,9 @@ QCoro::Task<int> dashboard(CliContext& ctx)
     overview.truncated = read.truncated;
     ctx.progress(QStringLiteral("Reading users..."));
     overview.users = co_await service->allUsers();
-    overview.cardCounts =
-        (co_await optionalRead(service->cardCounts())).value_or(std::map<QString, int>());
+    const auto cards = co_await optionalRead(service->cardCounts());
+    if (cards)
+        overview.cardCounts.insert(cards->begin(), cards->end());
     overview.capacity = co_await optionalRead(service->capacity());
     overview.status = (co_await optionalRead(service->systemStatus())).value_or(std::nullopt);
     overview.loadedAt = now;

@@ -3,31 +3,84 @@
 #include "app/shifts/shift_book.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
+
+namespace {
+
+// A local time as milliseconds on the wall clock. Comparing two local QDateTimes consults the
+// time-zone rules on each comparison; thousands of validity checks per rebuild make that the
+// dashboard's main cost, while the terminal's validity times are wall-clock texts anyway.
+qint64 wallMs(const QDateTime& time)
+{
+    return time.date().toJulianDay() * 86400000 + time.time().msecsSinceStartOfDay();
+}
+
+qint64 wallMs(const std::optional<QDateTime>& time)
+{
+    return time ? wallMs(*time) : std::numeric_limits<qint64>::min();
+}
+
+// People mostly share a few validity windows, so each distinct one is judged once.
+class StatusCache {
+public:
+    explicit StatusCache(const QDateTime& now) : _now(now) {}
+
+    AccessStatus operator()(const PersonRecord& user)
+    {
+        const Key key{user.userType, wallMs(user.beginTime), wallMs(user.endTime)};
+        auto [it, added] = _known.try_emplace(key, AccessStatus::active);
+        if (added)
+            it->second = user.status(_now);
+        return it->second;
+    }
+
+private:
+    struct Key {
+        QString type;
+        qint64 begin;
+        qint64 end;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const noexcept
+        {
+            return QStringHash()(k.type) ^ std::hash<qint64>()(k.begin * 31 + k.end);
+        }
+    };
+    QDateTime _now;
+    std::unordered_map<Key, AccessStatus, KeyHash> _known;
+};
+
+} // namespace
 
 Analytics::Analytics(const Overview& overview_, const ShiftBook& book_, QDateTime now_)
     : overview(overview_), book(book_), now(std::move(now_)), today(now.date()),
       defaultShift(book.defaultShift())
 {
-    userById.reserve(qsizetype(overview.users.size()));
+    userById.reserve(overview.users.size());
     for (const PersonRecord& user : overview.users)
-        userById.insert(user.employeeNo, &user);
+        userById[user.employeeNo] = &user; // a later duplicate replaces an earlier one
+    StatusCache status(now);
+    for (const PersonRecord& user : overview.users) {
+        const AccessStatus s = status(user);
+        if (s == AccessStatus::expired)
+            ++expiredCount;
+        if (user.userType == QLatin1String("normal") && s == AccessStatus::active)
+            expected.push_back(&user);
+    }
     _attendance();
     _users();
 }
 
 void Analytics::_attendance()
 {
-    for (const PersonRecord& user : overview.users) {
-        if (user.userType == QLatin1String("normal") && user.status(now) == AccessStatus::active)
-            expected.push_back(&user);
-    }
     // Visitors and blocked-list entries are no one's attendance; a scan by somebody the
     // terminal no longer lists still is.
     const auto counts = [&](const QString& employeeNo) {
-        auto it = userById.constFind(employeeNo);
-        return it == userById.cend() || (*it)->userType == QLatin1String("normal");
+        auto it = userById.find(employeeNo);
+        return it == userById.end() || it->second->userType == QLatin1String("normal");
     };
     for (ShiftDay& day : summarizeByShift(overview.events, book)) {
         if (counts(day.employeeNo))
@@ -42,13 +95,14 @@ void Analytics::_attendance()
         return it == byDay.end() ? none : it->second;
     };
 
+    CutoffCache cutoffs;
     int onTimeSum = 0;
     int lateSum = 0;
     for (int n = overview.days - 1; n >= 0; --n) {
         const QDate date = today.addDays(-n);
         const auto& list = dayList(date);
         const int late = int(std::count_if(list.begin(), list.end(),
-                                           [](const ShiftDay* d) { return d->isLate(); }));
+                                           [&](const ShiftDay* d) { return cutoffs.isLate(*d); }));
         trend.push_back({date, int(list.size()) - late, late});
         onTimeSum += int(list.size()) - late;
         lateSum += late;
@@ -57,15 +111,15 @@ void Analytics::_attendance()
         punctuality = double(onTimeSum) / (onTimeSum + lateSum);
 
     const auto& todays = dayList(today);
-    QSet<QString> presentIds;
+    std::unordered_set<QString, QStringHash> presentIds;
     for (const ShiftDay* day : todays) {
         presentIds.insert(day->employeeNo);
-        if (!day->isLate())
+        if (!cutoffs.isLate(*day))
             continue;
         QString name = day->name;
         if (name.isEmpty()) {
-            auto user = userById.constFind(day->employeeNo);
-            name = user == userById.cend() ? QString() : (*user)->name;
+            auto user = userById.find(day->employeeNo);
+            name = user == userById.end() ? QString() : user->second->name;
         }
         // Counted from the shift's start, not from the end of the grace.
         lateToday.push_back({name, day->employeeNo,
@@ -85,13 +139,13 @@ void Analytics::_attendance()
             continue;
         ++scheduled;
         ++expectedByShift[shift.id];
-        if (presentIds.contains(person->employeeNo)) {
+        if (presentIds.count(person->employeeNo) > 0) {
             ++scheduledPresent;
             ++presentByShift[shift.id];
             continue;
         }
         notIn.push_back(person);
-        if (now >= shift.cutoffAt(today))
+        if (now >= cutoffs.cutoff(shift, today))
             absentNow.push_back(person);
     }
     isWorkDay = defaultShift.applies(today) || scheduled > 0;
@@ -135,14 +189,16 @@ void Analytics::_scans(int attendanceDays)
 
 void Analytics::_users()
 {
-    const QDateTime horizon = now.addSecs(30 * 24 * 3600);
+    const qint64 nowMs = wallMs(now);
+    const qint64 horizonMs = wallMs(now.addSecs(30 * 24 * 3600));
+    std::vector<std::pair<qint64, Person>> ending;
     for (const PersonRecord& user : overview.users) {
         // An end five or more years ahead is how terminals write "unlimited".
-        if (user.endTime && user.endTime->date().year() < now.date().year() + 5 &&
-            now < *user.endTime && *user.endTime < horizon)
-            expiring.push_back(&user);
-        if (user.status(now) == AccessStatus::expired)
-            ++expiredCount;
+        if (user.endTime && user.endTime->date().year() < now.date().year() + 5) {
+            const qint64 endMs = wallMs(*user.endTime);
+            if (nowMs < endMs && endMs < horizonMs)
+                ending.emplace_back(endMs, &user);
+        }
         if (user.numOfFace > 0)
             ++withFace;
         if (user.numOfFP > 0)
@@ -151,7 +207,9 @@ void Analytics::_users()
         if (cards != overview.cardCounts.end() && cards->second > 0)
             ++withCard;
     }
-    std::stable_sort(expiring.begin(), expiring.end(),
-                     [](Person a, Person b) { return *a->endTime < *b->endTime; });
+    std::stable_sort(ending.begin(), ending.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [end, person] : ending)
+        expiring.push_back(person);
     totalUsers = int(overview.users.size());
 }

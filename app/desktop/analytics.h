@@ -5,24 +5,24 @@
 #include "app/isapi/person_record.h"
 #include "app/shifts/shift.h"
 #include "app/shifts/shift_attendance.h"
+#include "app/shifts/shift_book.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QHash>
 
 #include <array>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
-
-class ShiftBook;
 
 // The dashboard's loaded data set of one terminal.
 struct Overview {
     std::vector<PersonRecord> users;
     std::vector<AccessEvent> events; // newest first
     bool truncated = false;
-    std::map<QString, int> cardCounts; // empty when the count could not be read
+    // Cards per person; empty when the count could not be read.
+    std::unordered_map<QString, int, QStringHash> cardCounts;
     std::optional<DeviceCapacity> capacity;
     std::optional<SystemStatus> status;
     QDateTime loadedAt;
@@ -56,7 +56,7 @@ public:
     QDateTime now;
     QDate today;
     Shift defaultShift;
-    QHash<QString, Person> userById;
+    std::unordered_map<QString, Person, QStringHash> userById;
     std::vector<Person> expected;
     std::vector<ShiftDay> shiftDays;
     std::vector<TrendDay> trend;

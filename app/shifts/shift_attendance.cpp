@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <numeric>
 #include <unordered_map>
 
 QDateTime appNow()
@@ -17,6 +18,18 @@ int ShiftDay::arrivalMinutes() const
 {
     const QTime time = firstScan.time();
     return int(date.daysTo(firstScan.date())) * 1440 + time.hour() * 60 + time.minute();
+}
+
+const QDateTime& CutoffCache::cutoff(const Shift& shift, QDate day)
+{
+    const qint64 julian = day.toJulianDay();
+    const int minutes = shift.start + shift.late;
+    for (const Entry& e : _entries) {
+        if (e.day == julian && e.minutes == minutes && e.shiftId == shift.id)
+            return e.at;
+    }
+    _entries.push_back({julian, shift.id, minutes, shift.cutoffAt(day)});
+    return _entries.back().at;
 }
 
 int ShiftDay::earlyLeaveMinutes() const
@@ -44,55 +57,58 @@ int ShiftDay::workedMinutes() const
     return std::max<int>(0, int(minutesBetween(firstScan, lastScan)) - shift.breakMinutes);
 }
 
-QDate shiftDayOf(const AccessEvent& event, const ShiftBook& book)
+namespace {
+
+QDate shiftDayOf(const QDateTime& time, const ShiftBook::PersonShifts& person)
 {
-    const QDate day = event.time.date();
+    const QDate day = time.date();
     const QDate prev = day.addDays(-1);
-    const Shift& last = book.shiftFor(event.employeeNo, prev);
+    const Shift& last = person.on(prev);
     if (last.start < last.end || !last.applies(prev))
         return day;
     // The middle of the free time between last night's end and the next start; a day shift
     // that starts earlier than that claims its own scans.
     int cut = last.end + (last.start - last.end) / 2;
-    const Shift& next = book.shiftFor(event.employeeNo, day);
+    const Shift& next = person.on(day);
     if (next.applies(day))
         cut = std::min(cut, next.start);
-    const QTime time = event.time.time();
-    return time.hour() * 60 + time.minute() < cut ? prev : day;
+    const QTime clock = time.time();
+    return clock.hour() * 60 + clock.minute() < cut ? prev : day;
 }
 
-namespace {
-
-struct DayKey {
-    qint64 day;
-    QString employeeNo;
-    bool operator==(const DayKey&) const = default;
-};
-
-struct DayKeyHash {
-    size_t operator()(const DayKey& key) const noexcept
-    {
-        return qHash(key.employeeNo, size_t(key.day));
-    }
-};
-
 } // namespace
+
+QDate shiftDayOf(const AccessEvent& event, const ShiftBook& book)
+{
+    return shiftDayOf(event.time, book.personShifts(event.employeeNo));
+}
 
 std::vector<ShiftDay> summarizeByShift(const std::vector<AccessEvent>& events,
                                        const ShiftBook& book)
 {
+    // One string lookup per scan: people get a number, and a shift day is keyed by that number
+    // and the day.
+    std::unordered_map<QString, std::pair<quint32, ShiftBook::PersonShifts>, QStringHash> people;
+    std::unordered_map<quint64, size_t> index;
     std::vector<ShiftDay> days;
-    std::unordered_map<DayKey, size_t, DayKeyHash> index;
+    index.reserve(events.size() / 2 + 1);
     for (const AccessEvent& event : events) {
         if (event.employeeNo.isEmpty() || event.isFailure())
             continue;
-        const QDate day = shiftDayOf(event, book);
-        auto [it, added] = index.try_emplace(DayKey{day.toJulianDay(), event.employeeNo},
-                                             days.size());
+        auto person = people.find(event.employeeNo);
+        if (person == people.end()) {
+            person = people.emplace(event.employeeNo,
+                                    std::make_pair(quint32(people.size()),
+                                                   book.personShifts(event.employeeNo)))
+                         .first;
+        }
+        const auto& [number, shifts] = person->second;
+        const QDate day = shiftDayOf(event.time, shifts);
+        const quint64 key = (quint64(number) << 32) | quint32(day.toJulianDay());
+        auto [it, added] = index.try_emplace(key, days.size());
         if (added) {
-            days.push_back(ShiftDay{day, event.employeeNo, event.name,
-                                    book.shiftFor(event.employeeNo, day), event.time, event.time,
-                                    1});
+            days.push_back(ShiftDay{day, event.employeeNo, event.name, shifts.on(day), event.time,
+                                    event.time, 1});
             continue;
         }
         ShiftDay& entry = days[it->second];
@@ -104,12 +120,19 @@ std::vector<ShiftDay> summarizeByShift(const std::vector<AccessEvent>& events,
         if (entry.name.isEmpty())
             entry.name = event.name;
     }
-    std::sort(days.begin(), days.end(), [](const ShiftDay& a, const ShiftDay& b) {
-        if (a.date != b.date)
-            return a.date > b.date;
-        return a.name < b.name;
+    // Sorting indexes moves no shift day until the final order is known.
+    std::vector<size_t> order(days.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (days[a].date != days[b].date)
+            return days[a].date > days[b].date;
+        return days[a].name < days[b].name;
     });
-    return days;
+    std::vector<ShiftDay> sorted;
+    sorted.reserve(days.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(days[i]));
+    return sorted;
 }
 
 QDate fetchEndFor(QDate lastDay, QDate today)

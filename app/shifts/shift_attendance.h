@@ -58,6 +58,23 @@ struct DayRow {
     int workedMinutes() const { return shiftDay ? shiftDay->workedMinutes() : 0; }
 };
 
+// Cut-offs of a few shifts on a few days, each built once: making a local date-time consults the
+// time-zone rules, and the dashboard asks for the same few thousands of times.
+class CutoffCache {
+public:
+    const QDateTime& cutoff(const Shift& shift, QDate day);
+    bool isLate(const ShiftDay& day) { return day.firstScan > cutoff(day.shift, day.date); }
+
+private:
+    struct Entry {
+        qint64 day;
+        QString shiftId;
+        int minutes;
+        QDateTime at;
+    };
+    std::vector<Entry> _entries;
+};
+
 // The calendar day whose shift a scan belongs to: a night shift's scans after midnight belong to
 // the day the shift started, up to the middle of the free time before the next shift.
 QDate shiftDayOf(const AccessEvent& event, const ShiftBook& book);

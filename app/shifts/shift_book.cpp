@@ -85,9 +85,14 @@ void ShiftBook::_reindex()
     _shiftIndex.clear();
     _byEmp.clear();
     for (int i = 0; i < int(_data.shifts.size()); ++i)
-        _shiftIndex.insert(_data.shifts[i].id, i); // a later duplicate id wins
-    for (int i = 0; i < int(_data.assignments.size()); ++i)
-        _byEmp[_data.assignments[i].emp].push_back(i);
+        _shiftIndex[_data.shifts[i].id] = i; // a later duplicate id wins
+    const auto found = _shiftIndex.find(_data.defaultId);
+    _defaultIndex = found == _shiftIndex.end() ? 0 : found->second;
+    for (const ShiftAssignment& a : _data.assignments) {
+        const auto shift = _shiftIndex.find(a.shift);
+        _byEmp[a.emp].push_back({a.from.value_or(QDate(1970, 1, 1)), a.to,
+                                 shift == _shiftIndex.end() ? -1 : shift->second, a.standing()});
+    }
 }
 
 QCoro::Task<> ShiftBook::_commit()
@@ -99,49 +104,45 @@ QCoro::Task<> ShiftBook::_commit()
 
 const Shift& ShiftBook::defaultShift() const
 {
-    if (const Shift* shift = byId(_data.defaultId))
-        return *shift;
-    return _data.shifts.front();
+    return _data.shifts[size_t(_defaultIndex)];
 }
 
 const Shift* ShiftBook::byId(const QString& id) const
 {
-    auto it = _shiftIndex.constFind(id);
-    return it == _shiftIndex.cend() ? nullptr : &_data.shifts[*it];
+    auto it = _shiftIndex.find(id);
+    return it == _shiftIndex.end() ? nullptr : &_data.shifts[size_t(it->second)];
 }
 
-const Shift& ShiftBook::shiftFor(const QString& emp, QDate day) const
+ShiftBook::PersonShifts ShiftBook::personShifts(const QString& emp) const
 {
-    auto it = _byEmp.constFind(emp);
-    if (it == _byEmp.cend())
-        return defaultShift();
-    const ShiftAssignment* best = nullptr;
-    for (int index : *it) {
-        const ShiftAssignment& a = _data.assignments[index];
-        if (!a.covers(day))
-            continue;
-        // An open start counts as the epoch, so any dated assignment beats the standing one;
-        // on equal starts the earlier entry keeps its place.
-        const QDate from = a.from.value_or(QDate(1970, 1, 1));
-        if (!best || from > best->from.value_or(QDate(1970, 1, 1)))
+    auto it = _byEmp.find(emp);
+    return PersonShifts(*this, it == _byEmp.end() ? nullptr : &it->second);
+}
+
+const Shift& ShiftBook::PersonShifts::on(QDate day) const
+{
+    if (!_list)
+        return _book->defaultShift();
+    // The latest start wins (an open start is the epoch, so any dated assignment beats the
+    // standing one); on equal starts the earlier entry keeps its place.
+    const Resolved* best = nullptr;
+    for (const Resolved& a : *_list) {
+        if (a.from <= day && (!a.to || *a.to >= day) && (!best || a.from > best->from))
             best = &a;
     }
-    if (best) {
-        if (const Shift* shift = byId(best->shift))
-            return *shift;
-    }
-    return defaultShift();
+    if (best && best->shift >= 0)
+        return _book->_data.shifts[size_t(best->shift)];
+    return _book->defaultShift();
 }
 
 std::optional<QString> ShiftBook::assignedShiftId(const QString& emp) const
 {
-    auto it = _byEmp.constFind(emp);
-    if (it == _byEmp.cend())
+    auto it = _byEmp.find(emp);
+    if (it == _byEmp.end())
         return std::nullopt;
-    for (int index : *it) {
-        const ShiftAssignment& a = _data.assignments[index];
-        if (a.standing() && byId(a.shift))
-            return a.shift;
+    for (const Resolved& a : it->second) {
+        if (a.standing && a.shift >= 0)
+            return _data.shifts[size_t(a.shift)].id;
     }
     return std::nullopt;
 }

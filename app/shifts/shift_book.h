@@ -14,7 +14,18 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
+
+// A fast hash for the indexes that every scan of an evaluation goes through.
+struct QStringHash {
+    size_t operator()(const QString& s) const noexcept
+    {
+        return std::hash<std::u16string_view>()(
+            std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size())));
+    }
+};
 
 // The work rule that seeds a terminal's first shift. The settings layer installs a source that
 // reads its own values; this library does not depend on it.
@@ -29,7 +40,28 @@ struct ShiftSeed {
 class ShiftBook : public QObject {
     Q_OBJECT
 
+    struct Resolved {
+        QDate from; // the epoch when open towards the past
+        std::optional<QDate> to;
+        int shift;  // index into the shift list; -1 when that shift is gone
+        bool standing;
+    };
+
 public:
+    // One person's assignments, looked up once and then asked for many days: attendance
+    // evaluation goes through this for every scan. Valid until the book changes.
+    class PersonShifts {
+    public:
+        const Shift& on(QDate day) const;
+
+    private:
+        friend class ShiftBook;
+        PersonShifts(const ShiftBook& book, const std::vector<Resolved>* list)
+            : _book(&book), _list(list) {}
+        const ShiftBook* _book;
+        const std::vector<Resolved>* _list;
+    };
+
     explicit ShiftBook(QString deviceId, LocalShiftRepository repository = LocalShiftRepository());
 
     static ShiftBook& forDevice(const QString& deviceId);
@@ -44,7 +76,8 @@ public:
     const QString& defaultId() const { return _data.defaultId; }
     const Shift& defaultShift() const;
     const Shift* byId(const QString& id) const;
-    const Shift& shiftFor(const QString& emp, QDate day) const;
+    const Shift& shiftFor(const QString& emp, QDate day) const { return personShifts(emp).on(day); }
+    PersonShifts personShifts(const QString& emp) const;
     std::optional<QString> assignedShiftId(const QString& emp) const;
     int assignedCount(const QString& shiftId) const;
     std::map<QString, int> usage(const QStringList& people, QDate today) const;
@@ -77,6 +110,7 @@ private:
     ShiftData _data;
     bool _loadStarted = false;
     bool _loaded = false;
-    QHash<QString, int> _shiftIndex;
-    QHash<QString, std::vector<int>> _byEmp;
+    std::unordered_map<QString, int, QStringHash> _shiftIndex;
+    std::unordered_map<QString, std::vector<Resolved>, QStringHash> _byEmp; // in list order
+    int _defaultIndex = 0;
 };
