@@ -1,5 +1,420 @@
-// Placeholder: the commands of this group land here.
+// People on the terminal, their cards, fingerprints and face photos, and the access events.
 
+#include "app/isapi/isapi_service.h"
+#include "app/platform/app_services.h"
+#include "app/ui/face_jpeg.h"
 #include "cli/cli_context.h"
 
-void registerPeopleCommands(CommandRegistry&) {}
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace {
+
+const QCommandLineOption kName(QStringLiteral("name"), QString(), QStringLiteral("NAME"));
+const QCommandLineOption kGender(QStringLiteral("gender"), QString(), QStringLiteral("GENDER"));
+const QCommandLineOption kType(QStringLiteral("type"), QString(), QStringLiteral("TYPE"));
+const QCommandLineOption kAdmin(QStringLiteral("admin"));
+const QCommandLineOption kNoAdmin(QStringLiteral("no-admin"));
+const QCommandLineOption kFrom(QStringLiteral("from"), QString(), QStringLiteral("DATE"));
+const QCommandLineOption kTo(QStringLiteral("to"), QString(), QStringLiteral("DATE"));
+const QCommandLineOption kPhoto(QStringLiteral("photo"), QString(), QStringLiteral("FILE"));
+const QCommandLineOption kSlot(QStringLiteral("slot"), QString(), QStringLiteral("N"));
+const QCommandLineOption kOut(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
+const QCommandLineOption kPerson(QStringLiteral("person"), QString(), QStringLiteral("ID"));
+const QCommandLineOption kCap(QStringLiteral("cap"), QString(), QStringLiteral("N"));
+
+// Terminals keep validity within these bounds; the default runs to the last day they accept.
+const QDate kLastValidDay(2037, 12, 31);
+
+Json timeOrNull(const std::optional<QDateTime>& time)
+{
+    return time ? Json(sstr(jsonTime(*time))) : Json(nullptr);
+}
+
+Json personJson(const PersonRecord& p)
+{
+    const QDateTime now = AppServices::instance().clock->now();
+    return Json{{"employeeNo", sstr(p.employeeNo)},
+                {"name", sstr(p.name)},
+                {"userType", sstr(p.userType)},
+                {"gender", sstr(p.gender)},
+                {"beginTime", timeOrNull(p.beginTime)},
+                {"endTime", timeOrNull(p.endTime)},
+                {"numOfFace", p.numOfFace},
+                {"localUIRight", p.localUIRight},
+                {"faceURL", jsonText(p.faceURL)},
+                {"numOfFP", p.numOfFP},
+                {"status", sstr(accessStatusName(p.status(now)))}};
+}
+
+QCoro::Task<PersonRecord> findPerson(IsapiService* service, QString employeeNo)
+{
+    for (PersonRecord& person : co_await service->allUsers())
+        if (person.employeeNo == employeeNo)
+            co_return std::move(person);
+    throw DeviceException(QStringLiteral("No person with Employee ID ") + employeeNo +
+                          QStringLiteral(" on the device."));
+}
+
+// Card numbers go to the terminal as typed; anything but digits is refused here, before a
+// request is sent, so a typo cannot register a card nobody holds.
+QString cardNumber(const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,20}$"));
+    if (!digits.match(text).hasMatch())
+        throw UsageError(QStringLiteral("a card number is 1 to 20 digits, not '") + text +
+                         QLatin1Char('\''));
+    return text;
+}
+
+QString choice(const QCommandLineParser& p, const QCommandLineOption& option,
+               const QStringList& allowed)
+{
+    const QString value = p.value(option);
+    if (!allowed.contains(value))
+        throw UsageError(QStringLiteral("--") + option.names().first() +
+                         QStringLiteral(" takes ") + allowed.join(QLatin1Char('|')));
+    return value;
+}
+
+// Reads and prepares the photo before anything is sent, so a bad file changes nothing.
+std::optional<QByteArray> photoOption(const QCommandLineParser& p)
+{
+    if (!p.isSet(kPhoto))
+        return std::nullopt;
+    QFile file(p.value(kPhoto));
+    if (!file.open(QIODevice::ReadOnly))
+        throw UsageError(QStringLiteral("cannot read ") + file.fileName() + QStringLiteral(": ") +
+                         file.errorString());
+    return prepareFaceJpeg(file.readAll());
+}
+
+// Applies the options of `users add` and `users edit` to a draft.
+void applyPersonOptions(const QCommandLineParser& p, PersonDraft& draft)
+{
+    if (p.isSet(kName))
+        draft.name = p.value(kName);
+    if (p.isSet(kGender))
+        draft.gender = choice(p, kGender,
+                              {QStringLiteral("male"), QStringLiteral("female"),
+                               QStringLiteral("unknown")});
+    if (p.isSet(kType))
+        draft.userType = choice(p, kType,
+                                {QStringLiteral("normal"), QStringLiteral("visitor"),
+                                 QStringLiteral("blackList")});
+    if (p.isSet(kAdmin) || p.isSet(kNoAdmin))
+        draft.localUIRight = p.isSet(kAdmin);
+    if (p.isSet(kFrom))
+        draft.beginTime = QDateTime(parseDateOption(p.value(kFrom), QStringLiteral("from")),
+                                    QTime(0, 0));
+    if (p.isSet(kTo))
+        draft.endTime = QDateTime(parseDateOption(p.value(kTo), QStringLiteral("to")),
+                                  QTime(23, 59, 59));
+    if (draft.endTime < draft.beginTime)
+        throw UsageError("--to lies before --from");
+}
+
+const QList<QCommandLineOption> personOptions = {kName, kGender, kType, kAdmin, kNoAdmin,
+                                                 kFrom,  kTo,     kPhoto};
+
+QCoro::Task<int> usersList(CliContext& ctx)
+{
+    ctx.parse({}, 0, 0);
+    IsapiService* service = co_await ctx.service();
+    const std::vector<PersonRecord> people = co_await service->allUsers();
+    if (ctx.json()) {
+        Json list = Json::array();
+        for (const PersonRecord& p : people)
+            list.push_back(personJson(p));
+        ctx.printJson(list);
+        co_return 0;
+    }
+    if (people.empty())
+        ctx.out() << "No people on the terminal.\n";
+    const QDateTime now = AppServices::instance().clock->now();
+    for (const PersonRecord& p : people)
+        ctx.out() << p.employeeNo.leftJustified(12) << ' ' << p.name.leftJustified(28) << ' '
+                  << accessStatusName(p.status(now)).leftJustified(12) << ' '
+                  << (p.numOfFace > 0 ? "face " : "     ") << p.numOfFP << " fp\n";
+    co_return 0;
+}
+
+QCoro::Task<int> usersShow(CliContext& ctx)
+{
+    ctx.parse({}, 1, 1);
+    IsapiService* service = co_await ctx.service();
+    const PersonRecord person = co_await findPerson(service, ctx.positional().first());
+    const Json json = personJson(person);
+    if (ctx.json()) {
+        ctx.printJson(json);
+        co_return 0;
+    }
+    for (const auto& [key, value] : json.items())
+        ctx.out() << QString::fromStdString(key).leftJustified(14)
+                  << QString::fromStdString(value.is_string() ? value.get<std::string>()
+                                                              : value.dump())
+                  << '\n';
+    co_return 0;
+}
+
+QCoro::Task<int> usersAdd(CliContext& ctx)
+{
+    auto& p = ctx.parse(personOptions, 1, 1);
+    if (!p.isSet(kName) || p.value(kName).trimmed().isEmpty())
+        throw UsageError("users add needs --name");
+    PersonDraft draft;
+    draft.employeeNo = ctx.positional().first();
+    draft.beginTime = QDateTime(AppServices::instance().clock->now().date(), QTime(0, 0));
+    draft.endTime = QDateTime(kLastValidDay, QTime(23, 59, 59));
+    applyPersonOptions(p, draft);
+    const std::optional<QByteArray> photo = photoOption(p);
+    IsapiService* service = co_await ctx.service();
+    co_await service->addUser(draft);
+    if (photo)
+        co_await service->uploadFace(draft.employeeNo, *photo, false);
+    if (!ctx.json())
+        ctx.out() << "Added " << draft.name << " (" << draft.employeeNo << ").\n";
+    co_return 0;
+}
+
+QCoro::Task<int> usersEdit(CliContext& ctx)
+{
+    auto& p = ctx.parse(personOptions, 1, 1);
+    IsapiService* service = co_await ctx.service();
+    const PersonRecord current = co_await findPerson(service, ctx.positional().first());
+    PersonDraft draft{current.employeeNo,
+                      current.name,
+                      current.gender,
+                      current.userType,
+                      current.beginTime.value_or(QDateTime(QDate(2000, 1, 1), QTime(0, 0))),
+                      current.endTime.value_or(QDateTime(kLastValidDay, QTime(23, 59, 59))),
+                      current.localUIRight};
+    applyPersonOptions(p, draft);
+    const std::optional<QByteArray> photo = photoOption(p);
+    co_await service->modifyUser(draft);
+    if (photo)
+        co_await service->uploadFace(draft.employeeNo, *photo, true);
+    if (!ctx.json())
+        ctx.out() << "Updated " << draft.name << " (" << draft.employeeNo << ").\n";
+    co_return 0;
+}
+
+QCoro::Task<int> usersDelete(CliContext& ctx)
+{
+    ctx.parse({}, 1, 1);
+    IsapiService* service = co_await ctx.service();
+    co_await service->deleteUser(ctx.positional().first());
+    if (!ctx.json())
+        ctx.out() << "Deleted " << ctx.positional().first() << ".\n";
+    co_return 0;
+}
+
+QCoro::Task<int> cardsList(CliContext& ctx)
+{
+    ctx.parse({}, 1, 1);
+    IsapiService* service = co_await ctx.service();
+    const std::vector<QString> cards = co_await service->cardsFor(ctx.positional().first());
+    if (ctx.json()) {
+        Json list = Json::array();
+        for (const QString& card : cards)
+            list.push_back(sstr(card));
+        ctx.printJson(list);
+    } else {
+        for (const QString& card : cards)
+            ctx.out() << card << '\n';
+    }
+    co_return 0;
+}
+
+QCoro::Task<int> cardsAdd(CliContext& ctx)
+{
+    ctx.parse({}, 2, 2);
+    const QString employeeNo = ctx.positional().at(0);
+    const QString card = cardNumber(ctx.positional().at(1));
+    IsapiService* service = co_await ctx.service();
+    co_await service->addCard(employeeNo, card);
+    if (!ctx.json())
+        ctx.out() << "Card " << card << " added to " << employeeNo << ".\n";
+    co_return 0;
+}
+
+QCoro::Task<int> cardsDelete(CliContext& ctx)
+{
+    ctx.parse({}, 1, 1);
+    const QString card = cardNumber(ctx.positional().first());
+    IsapiService* service = co_await ctx.service();
+    co_await service->deleteCard(card);
+    if (!ctx.json())
+        ctx.out() << "Card " << card << " deleted.\n";
+    co_return 0;
+}
+
+QCoro::Task<int> cardsCapture(CliContext& ctx)
+{
+    ctx.parse({}, 1, 1);
+    const QString employeeNo = ctx.positional().first();
+    IsapiService* service = co_await ctx.service();
+    ctx.progress(QStringLiteral("Hold the card against the terminal's reader…"));
+    const QString card = co_await service->captureCard();
+    co_await service->addCard(employeeNo, card);
+    if (ctx.json())
+        ctx.printJson(Json{{"employeeNo", sstr(employeeNo)}, {"cardNo", sstr(card)}});
+    else
+        ctx.out() << "Card " << card << " added to " << employeeNo << ".\n";
+    co_return 0;
+}
+
+QCoro::Task<int> fingerprintsList(CliContext& ctx)
+{
+    ctx.parse({}, 1, 1);
+    IsapiService* service = co_await ctx.service();
+    const std::vector<int> fingers = co_await service->fingerprintSlots(ctx.positional().first(), 0);
+    if (ctx.json()) {
+        ctx.printJson(Json(fingers));
+    } else {
+        if (fingers.empty())
+            ctx.out() << "No fingerprints.\n";
+        for (int slot : fingers)
+            ctx.out() << "finger " << slot << '\n';
+    }
+    co_return 0;
+}
+
+QCoro::Task<int> fingerprintsCapture(CliContext& ctx)
+{
+    auto& p = ctx.parse({kSlot}, 1, 1);
+    const QString employeeNo = ctx.positional().first();
+    std::optional<int> slot;
+    if (p.isSet(kSlot))
+        slot = parseIntOption(p.value(kSlot), QStringLiteral("slot"), 1, 10);
+    IsapiService* service = co_await ctx.service();
+    if (!slot) {
+        const std::vector<int> taken = co_await service->fingerprintSlots(employeeNo, 0);
+        for (int finger = 1; finger <= 10 && !slot; ++finger)
+            if (std::find(taken.begin(), taken.end(), finger) == taken.end())
+                slot = finger;
+        if (!slot)
+            throw DeviceException(QStringLiteral("All ten finger slots of ") + employeeNo +
+                                  QStringLiteral(" are in use."));
+    }
+    ctx.progress(QStringLiteral("Place the finger on the terminal's reader…"));
+    const CapturedFinger finger = co_await service->captureFingerprint(*slot);
+    co_await service->saveFingerprint(employeeNo, finger.fingerData, *slot);
+    if (ctx.json())
+        ctx.printJson(Json{{"employeeNo", sstr(employeeNo)}, {"slot", *slot}});
+    else
+        ctx.out() << "Fingerprint saved in slot " << *slot << " of " << employeeNo << ".\n";
+    co_return 0;
+}
+
+QCoro::Task<int> fingerprintsDelete(CliContext& ctx)
+{
+    ctx.parse({}, 2, 2);
+    const QString employeeNo = ctx.positional().at(0);
+    const int slot = parseIntOption(ctx.positional().at(1), QStringLiteral("slot"), 1, 10);
+    IsapiService* service = co_await ctx.service();
+    co_await service->deleteFingerprint(employeeNo, slot);
+    if (!ctx.json())
+        ctx.out() << "Fingerprint " << slot << " of " << employeeNo << " deleted.\n";
+    co_return 0;
+}
+
+QCoro::Task<int> facesGet(CliContext& ctx)
+{
+    auto& p = ctx.parse({kOut}, 1, 1);
+    if (!p.isSet(kOut))
+        throw UsageError("faces get needs --out FILE");
+    IsapiService* service = co_await ctx.service();
+    const PersonRecord person = co_await findPerson(service, ctx.positional().first());
+    const std::optional<QByteArray> photo = co_await service->faceBytes(person);
+    if (!photo)
+        throw DeviceException(QStringLiteral("The device has no face photo of ") +
+                              person.employeeNo + QLatin1Char('.'));
+    QSaveFile file(p.value(kOut));
+    if (!file.open(QIODevice::WriteOnly) || file.write(*photo) != photo->size() || !file.commit())
+        throw DeviceException(QStringLiteral("Cannot write ") + file.fileName() +
+                              QStringLiteral(": ") + file.errorString());
+    if (!ctx.json())
+        ctx.out() << "Saved " << file.fileName() << " (" << photo->size() << " bytes).\n";
+    co_return 0;
+}
+
+QCoro::Task<int> eventsList(CliContext& ctx)
+{
+    auto& p = ctx.parse({kFrom, kTo, kPerson, kCap}, 0, 0);
+    if (!p.isSet(kFrom) || !p.isSet(kTo))
+        throw UsageError("events needs --from and --to");
+    const QDate from = parseDateOption(p.value(kFrom), QStringLiteral("from"));
+    const QDate to = parseDateOption(p.value(kTo), QStringLiteral("to"));
+    if (to < from)
+        throw UsageError("--to lies before --from");
+    const int cap = p.isSet(kCap) ? parseIntOption(p.value(kCap), QStringLiteral("cap"), 1, 1000000)
+                                  : 3000;
+    IsapiService* service = co_await ctx.service();
+    const EventResult result = co_await service->fetchEvents(from, to, cap, p.value(kPerson));
+    if (ctx.json()) {
+        Json list = Json::array();
+        for (const AccessEvent& e : result.events)
+            list.push_back({{"employeeNo", sstr(e.employeeNo)},
+                            {"name", sstr(e.name)},
+                            {"time", sstr(jsonTime(e.time.toLocalTime()))},
+                            {"major", e.major},
+                            {"minor", e.minor},
+                            {"method", sstr(methodLabel(e.method()).toLower())},
+                            {"failure", e.isFailure()},
+                            {"label", sstr(e.label())}});
+        ctx.printJson(Json{{"events", list}, {"truncated", result.truncated}});
+        co_return 0;
+    }
+    for (const AccessEvent& e : result.events)
+        ctx.out() << jsonTime(e.time.toLocalTime()) << "  " << e.employeeNo.leftJustified(10)
+                  << ' ' << e.name.leftJustified(24) << ' ' << e.label() << '\n';
+    if (result.truncated)
+        ctx.err() << "Only the first " << result.events.size()
+                  << " events were read; raise --cap to read more.\n";
+    co_return 0;
+}
+
+} // namespace
+
+void registerPeopleCommands(CommandRegistry& r)
+{
+    const QString personSynopsis = QStringLiteral(
+        " [--name NAME] [--gender male|female|unknown] [--type normal|visitor|blackList] "
+        "[--admin|--no-admin] [--from DATE] [--to DATE] [--photo FILE]");
+    r[QStringLiteral("users list")] = {QStringLiteral("users list"),
+                                       QStringLiteral("people on the terminal"), usersList};
+    r[QStringLiteral("users show")] = {QStringLiteral("users show ID"),
+                                       QStringLiteral("one person"), usersShow};
+    r[QStringLiteral("users add")] = {QStringLiteral("users add ID") + personSynopsis,
+                                      QStringLiteral("add a person (--name required)"), usersAdd};
+    r[QStringLiteral("users edit")] = {QStringLiteral("users edit ID") + personSynopsis,
+                                       QStringLiteral("change a person"), usersEdit};
+    r[QStringLiteral("users delete")] = {QStringLiteral("users delete ID"),
+                                         QStringLiteral("delete a person"), usersDelete};
+    r[QStringLiteral("cards list")] = {QStringLiteral("cards list ID"),
+                                       QStringLiteral("a person's cards"), cardsList};
+    r[QStringLiteral("cards add")] = {QStringLiteral("cards add ID NUMBER"),
+                                      QStringLiteral("give a person a card"), cardsAdd};
+    r[QStringLiteral("cards delete")] = {QStringLiteral("cards delete NUMBER"),
+                                         QStringLiteral("delete a card"), cardsDelete};
+    r[QStringLiteral("cards capture")] = {
+        QStringLiteral("cards capture ID"),
+        QStringLiteral("read a card at the terminal and give it to a person"), cardsCapture};
+    r[QStringLiteral("fingerprints list")] = {QStringLiteral("fingerprints list ID"),
+                                              QStringLiteral("a person's finger slots"),
+                                              fingerprintsList};
+    r[QStringLiteral("fingerprints capture")] = {
+        QStringLiteral("fingerprints capture ID [--slot N]"),
+        QStringLiteral("enrol a finger at the terminal (first free slot by default)"),
+        fingerprintsCapture};
+    r[QStringLiteral("fingerprints delete")] = {QStringLiteral("fingerprints delete ID SLOT"),
+                                                QStringLiteral("delete a finger"),
+                                                fingerprintsDelete};
+    r[QStringLiteral("faces get")] = {QStringLiteral("faces get ID --out FILE"),
+                                      QStringLiteral("save a person's face photo"), facesGet};
+    r[QStringLiteral("events")] = {
+        QStringLiteral("events --from DATE --to DATE [--person ID] [--cap N]"),
+        QStringLiteral("access events, newest first"), eventsList};
+}

@@ -1,3 +1,4 @@
+#include "tools/terminal-sim/demo_seed.h"
 #include "tools/terminal-sim/terminal_simulator.h"
 
 #include <QCommandLineParser>
@@ -62,8 +63,11 @@ int main(int argc, char** argv)
     const QCommandLineOption allowRemote(
         QStringLiteral("allow-remote"),
         QStringLiteral("Allow listening on an address other than loopback."));
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("About forty people with photos, cards, "
+                                                 "fingerprints and four weeks of scans."));
     parser.addOptions({listen, https, algorithm, user, passwordFile, seed, open, basicOnly,
-                       allowRemote});
+                       allowRemote, demo});
 
     SimSettings settings;
     if (!parser.parse(app.arguments()))
@@ -108,6 +112,8 @@ int main(int argc, char** argv)
 
     TerminalSimulator terminal(settings);
     try {
+        if (parser.isSet(demo))
+            terminal.seed(demoSeed(QDateTime::currentDateTime()));
         if (parser.isSet(seed)) {
             QFile file(parser.value(seed));
             if (!file.open(QIODevice::ReadOnly))

@@ -1,0 +1,180 @@
+#include "tests/e2e/e2e_support.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+// The demo terminal, with readers that present a card or finger after a moment.
+class PeopleCli : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile seed(_dir.filePath(QStringLiteral("seed.json")));
+        ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+        seed.write(R"({"credentials": {"capture": {"presentAfterMs": 100, "card": "5550001"}}})");
+        seed.close();
+        terminal = std::make_unique<TerminalProcess>(
+            QStringList{QStringLiteral("--demo"), QStringLiteral("--seed"), seed.fileName()});
+    }
+
+    CliResult run(QStringList args)
+    {
+        args = QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                           QStringLiteral("--port"), QString::number(terminal->port())} +
+               args;
+        return user.run(args, terminal->password());
+    }
+    QString path(const QString& name) const { return _dir.filePath(name); }
+
+    std::unique_ptr<TerminalProcess> terminal;
+    CliUser user;
+
+private:
+    QTemporaryDir _dir;
+};
+
+TEST_F(PeopleCli, ListsPeopleWithTheirAccessStatus)
+{
+    const CliResult list = run({QStringLiteral("--json"), QStringLiteral("users"),
+                                QStringLiteral("list")});
+    ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+    const auto people = list.json();
+    ASSERT_GE(people.size(), 35u);
+    std::set<std::string> statuses;
+    for (const auto& person : people)
+        statuses.insert(person["status"].get<std::string>());
+    EXPECT_EQ(statuses, (std::set<std::string>{"active", "notYetValid", "expired", "blocked"}));
+    for (const char* key : {"employeeNo", "name", "userType", "gender", "beginTime", "endTime",
+                            "numOfFace", "localUIRight", "faceURL", "numOfFP"})
+        EXPECT_TRUE(people[0].contains(key)) << key;
+}
+
+TEST_F(PeopleCli, PersonIsAddedWithPhotoEditedAndDeleted)
+{
+    const QString photo = path(QStringLiteral("face.jpg"));
+    const CliResult saved = run({QStringLiteral("faces"), QStringLiteral("get"),
+                                 QStringLiteral("1"), QStringLiteral("--out"), photo});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+
+    const CliResult added = run({QStringLiteral("users"), QStringLiteral("add"),
+                                 QStringLiteral("900"), QStringLiteral("--name"),
+                                 QStringLiteral("Mara Quist"), QStringLiteral("--gender"),
+                                 QStringLiteral("female"), QStringLiteral("--admin"),
+                                 QStringLiteral("--from"), QStringLiteral("2025-01-01"),
+                                 QStringLiteral("--to"), QStringLiteral("2036-06-30"),
+                                 QStringLiteral("--photo"), photo});
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    auto shown = run({QStringLiteral("--json"), QStringLiteral("users"), QStringLiteral("show"),
+                      QStringLiteral("900")})
+                     .json();
+    EXPECT_EQ(shown["name"], "Mara Quist");
+    EXPECT_EQ(shown["endTime"], "2036-06-30T23:59:59");
+    EXPECT_EQ(shown["localUIRight"], true);
+    EXPECT_EQ(shown["numOfFace"], 1);
+
+    ASSERT_EQ(run({QStringLiteral("users"), QStringLiteral("edit"), QStringLiteral("900"),
+                   QStringLiteral("--type"), QStringLiteral("blackList")})
+                  .exitCode,
+              0);
+    shown = run({QStringLiteral("--json"), QStringLiteral("users"), QStringLiteral("show"),
+                 QStringLiteral("900")})
+                .json();
+    EXPECT_EQ(shown["status"], "blocked");
+    EXPECT_EQ(shown["name"], "Mara Quist");
+
+    ASSERT_EQ(run({QStringLiteral("users"), QStringLiteral("delete"), QStringLiteral("900")}).exitCode, 0);
+    const CliResult gone = run({QStringLiteral("users"), QStringLiteral("show"), QStringLiteral("900")});
+    EXPECT_EQ(gone.exitCode, 1);
+    EXPECT_EQ(gone.err.trimmed(), QStringLiteral("No person with Employee ID 900 on the device."));
+}
+
+TEST_F(PeopleCli, BadInputIsRefusedBeforeAnythingIsSent)
+{
+    QFile notAnImage(path(QStringLiteral("notes.jpg")));
+    ASSERT_TRUE(notAnImage.open(QIODevice::WriteOnly));
+    notAnImage.write("shopping list: milk, bread");
+    notAnImage.close();
+    const CliResult photo = run({QStringLiteral("users"), QStringLiteral("add"),
+                                 QStringLiteral("901"), QStringLiteral("--name"),
+                                 QStringLiteral("X"), QStringLiteral("--photo"),
+                                 notAnImage.fileName()});
+    EXPECT_EQ(photo.exitCode, 1);
+    EXPECT_EQ(photo.err.trimmed(), QStringLiteral("Unsupported image file"));
+    EXPECT_EQ(run({QStringLiteral("users"), QStringLiteral("show"), QStringLiteral("901")}).exitCode, 1);
+
+    const CliResult card = run({QStringLiteral("cards"), QStringLiteral("add"), QStringLiteral("2"),
+                                QStringLiteral("12-AB")});
+    EXPECT_EQ(card.exitCode, 2);
+    EXPECT_TRUE(card.err.contains(QStringLiteral("digits"))) << card.err.toStdString();
+}
+
+TEST_F(PeopleCli, CardAndFingerAreEnrolledAtTheTerminal)
+{
+    const CliResult card = run({QStringLiteral("--json"), QStringLiteral("cards"),
+                                QStringLiteral("capture"), QStringLiteral("3")});
+    ASSERT_EQ(card.exitCode, 0) << card.err.toStdString();
+    EXPECT_EQ(card.json()["cardNo"], "5550001");
+    const auto cards = run({QStringLiteral("--json"), QStringLiteral("cards"), QStringLiteral("list"),
+                            QStringLiteral("3")})
+                           .json();
+    EXPECT_NE(std::find(cards.begin(), cards.end(), "5550001"), cards.end());
+    // The same card a second time is refused by the terminal.
+    const CliResult again = run({QStringLiteral("cards"), QStringLiteral("add"), QStringLiteral("4"),
+                                 QStringLiteral("5550001")});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(again.err.trimmed(), QStringLiteral("That card is already registered on the device "
+                                                  "(to this person or someone else)."));
+    EXPECT_EQ(run({QStringLiteral("cards"), QStringLiteral("delete"), QStringLiteral("5550001")})
+                  .exitCode,
+              0);
+
+    // Person 5 has fingers 1 and 2: the next capture takes the first free slot.
+    const CliResult finger = run({QStringLiteral("--json"), QStringLiteral("fingerprints"),
+                                  QStringLiteral("capture"), QStringLiteral("5")});
+    ASSERT_EQ(finger.exitCode, 0) << finger.err.toStdString();
+    EXPECT_EQ(finger.json()["slot"], 3);
+    ASSERT_EQ(run({QStringLiteral("fingerprints"), QStringLiteral("delete"), QStringLiteral("5"),
+                   QStringLiteral("1")})
+                  .exitCode,
+              0);
+    EXPECT_EQ(run({QStringLiteral("--json"), QStringLiteral("fingerprints"), QStringLiteral("list"),
+                   QStringLiteral("5")})
+                  .json(),
+              nlohmann::ordered_json::parse("[2, 3]"));
+}
+
+TEST_F(PeopleCli, EventsOfOnePersonNewestFirst)
+{
+    const QString from = QDate::currentDate().addDays(-14).toString(Qt::ISODate);
+    const QString to = QDate::currentDate().toString(Qt::ISODate);
+    const CliResult result = run({QStringLiteral("--json"), QStringLiteral("events"),
+                                  QStringLiteral("--from"), from, QStringLiteral("--to"), to,
+                                  QStringLiteral("--person"), QStringLiteral("2")});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const auto json = result.json();
+    EXPECT_EQ(json["truncated"], false);
+    const auto& events = json["events"];
+    ASSERT_GT(events.size(), 10u);
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i]["employeeNo"], "2");
+        if (i > 0)
+            EXPECT_GE(events[i - 1]["time"].get<std::string>(), events[i]["time"].get<std::string>());
+    }
+    EXPECT_TRUE(events[0].contains("label") && events[0].contains("method") &&
+                events[0].contains("failure"));
+
+    const auto capped = run({QStringLiteral("--json"), QStringLiteral("events"),
+                             QStringLiteral("--from"), from, QStringLiteral("--to"), to,
+                             QStringLiteral("--cap"), QStringLiteral("40")})
+                            .json();
+    EXPECT_EQ(capped["truncated"], true);
+    EXPECT_EQ(capped["events"].size(), 60u);
+}
+
+} // namespace
