@@ -40,8 +40,12 @@ void DeviceStore::_save(const std::vector<DeviceConfig>& devices)
 QCoro::Task<std::vector<DeviceConfig>> DeviceStore::load()
 {
     std::vector<DeviceConfig> devices = _read();
-    for (DeviceConfig& d : devices)
-        d.password = (co_await _secrets->read(secretKey(d.id))).value_or(QString());
+    for (DeviceConfig& d : devices) {
+        // Kept as its own statement: g++ 12 loses the value of a co_await nested in a larger
+        // expression.
+        const std::optional<QString> password = co_await _secrets->read(secretKey(d.id));
+        d.password = password.value_or(QString());
+    }
     co_return devices;
 }
 

@@ -29,7 +29,8 @@ QCoro::Task<std::optional<QString>> MemorySecretStore::read(QString key)
     auto it = secrets.find(key);
     if (it == secrets.end())
         co_return std::nullopt;
-    co_return it->second;
+    // A copy: QCoro 0.8 moves from an lvalue co_returned into a Task of another type.
+    co_return std::optional<QString>(it->second);
 }
 
 QCoro::Task<> MemorySecretStore::write(QString key, QString secret)
