@@ -196,7 +196,8 @@ QByteArray zipParts(const std::vector<std::pair<std::string, std::string>>& part
             zip_discard(archive);
             zipFailed(&error);
         }
-        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 0);
+        // libzip's default is the slowest level; the XML compresses well at the usual one.
+        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
     }
     if (zip_close(archive) != 0) {
         zip_error_set(&error, zip_error_code_zip(zip_get_error(archive)), 0);
