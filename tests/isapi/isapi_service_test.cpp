@@ -15,29 +15,34 @@ HttpResponse answer(int status, const char* body)
     return HttpResponse{status, {}, QByteArray(body)};
 }
 
-struct JsonCase {
+// One answer and what the check makes of it: success, or the operator's text.
+struct AnswerCase {
     const char* name;
     int status;
     const char* body;
     const char* error; // nullptr: success
 };
 
-class JsonCheck : public ::testing::TestWithParam<JsonCase> {};
-
-TEST_P(JsonCheck, SucceedsOrExplains)
+void expectOutcome(const std::function<void(const HttpResponse&)>& check, const AnswerCase& c)
 {
-    const JsonCase& c = GetParam();
-    if (!c.error) {
-        EXPECT_NO_THROW(IsapiService::_parseJson(answer(c.status, c.body)));
-        return;
-    }
     try {
-        IsapiService::_parseJson(answer(c.status, c.body));
-        FAIL() << "no failure";
+        check(answer(c.status, c.body));
+        EXPECT_EQ(c.error, nullptr) << "no failure";
     } catch (const DeviceException& e) {
+        ASSERT_NE(c.error, nullptr) << e.message().toStdString();
         EXPECT_EQ(e.message(), QString::fromUtf8(c.error));
         EXPECT_EQ(e.statusCode(), c.status);
     }
+}
+
+using JsonCase = AnswerCase;
+using XmlCase = AnswerCase;
+
+class JsonCheck : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(JsonCheck, SucceedsOrExplains)
+{
+    expectOutcome([](const HttpResponse& r) { IsapiService::_parseJson(r); }, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,29 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "The device returned HTTP 401."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct XmlCase {
-    const char* name;
-    int status;
-    const char* body;
-    const char* error;
-};
-
-class XmlCheck : public ::testing::TestWithParam<XmlCase> {};
+class XmlCheck : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(XmlCheck, SucceedsOrExplains)
 {
-    const XmlCase& c = GetParam();
-    if (!c.error) {
-        EXPECT_NO_THROW(IsapiService::_checkXml(answer(c.status, c.body)));
-        return;
-    }
-    try {
-        IsapiService::_checkXml(answer(c.status, c.body));
-        FAIL() << "no failure";
-    } catch (const DeviceException& e) {
-        EXPECT_EQ(e.message(), QString::fromUtf8(c.error));
-        EXPECT_EQ(e.statusCode(), c.status);
-    }
+    expectOutcome(&IsapiService::_checkXml, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
