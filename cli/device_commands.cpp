@@ -29,7 +29,7 @@ QString capacityText(const std::optional<CapacityItem>& item)
                      : QString::number(item->used);
 }
 
-QCoro::Task<int> info(CliContext& ctx)
+QCoro::Task<int> showInfo(CliContext& ctx)
 {
     ctx.parse({}, 0, 0);
     IsapiService* service = co_await ctx.service();
@@ -54,7 +54,7 @@ QCoro::Task<int> info(CliContext& ctx)
     co_return 0;
 }
 
-QCoro::Task<int> time(CliContext& ctx)
+QCoro::Task<int> showTime(CliContext& ctx)
 {
     ctx.parse({}, 0, 0);
     IsapiService* service = co_await ctx.service();
@@ -66,7 +66,7 @@ QCoro::Task<int> time(CliContext& ctx)
     co_return 0;
 }
 
-QCoro::Task<int> status(CliContext& ctx)
+QCoro::Task<int> showStatus(CliContext& ctx)
 {
     ctx.parse({}, 0, 0);
     IsapiService* service = co_await ctx.service();
@@ -78,8 +78,13 @@ QCoro::Task<int> status(CliContext& ctx)
                            {"memory", optionalJson(figures.memory)}});
         co_return 0;
     }
-    const auto show = [](auto value, const QString& unit) {
-        return value ? QString::number(*value) + unit : QStringLiteral("not reported");
+    const auto show = [](auto value, const QString& unit) -> QString {
+        if (!value)
+            return QStringLiteral("not reported");
+        if constexpr (std::is_floating_point_v<std::decay_t<decltype(*value)>>)
+            return QString::number(*value, 'f', 1) + unit;
+        else
+            return QString::number(*value) + unit;
     };
     ctx.out() << "uptime  " << show(figures.uptime, QStringLiteral(" s")) << '\n'
               << "cpu     " << show(figures.cpu, QStringLiteral(" %")) << '\n'
@@ -87,7 +92,7 @@ QCoro::Task<int> status(CliContext& ctx)
     co_return 0;
 }
 
-QCoro::Task<int> capacity(CliContext& ctx)
+QCoro::Task<int> showCapacity(CliContext& ctx)
 {
     ctx.parse({}, 0, 0);
     IsapiService* service = co_await ctx.service();
@@ -110,7 +115,7 @@ QCoro::Task<int> capacity(CliContext& ctx)
     co_return 0;
 }
 
-QCoro::Task<int> door(CliContext& ctx)
+QCoro::Task<int> controlDoor(CliContext& ctx)
 {
     ctx.parse({}, 1, 1);
     const QString cmd = ctx.positional().first();
@@ -247,11 +252,11 @@ QCoro::Task<int> devicesRemove(CliContext& ctx)
 
 void registerDeviceCommands(CommandRegistry& r)
 {
-    r[QStringLiteral("info")] = {QStringLiteral("info"), QStringLiteral("identity of the terminal"), info};
-    r[QStringLiteral("time")] = {QStringLiteral("time"), QStringLiteral("the terminal's clock"), time};
-    r[QStringLiteral("status")] = {QStringLiteral("status"), QStringLiteral("uptime, CPU and memory"), status};
-    r[QStringLiteral("capacity")] = {QStringLiteral("capacity"), QStringLiteral("storage use"), capacity};
-    r[QStringLiteral("door")] = {QStringLiteral("door open|close"), QStringLiteral("open or close the door"), door};
+    r[QStringLiteral("info")] = {QStringLiteral("info"), QStringLiteral("identity of the terminal"), showInfo};
+    r[QStringLiteral("time")] = {QStringLiteral("time"), QStringLiteral("the terminal's clock"), showTime};
+    r[QStringLiteral("status")] = {QStringLiteral("status"), QStringLiteral("uptime, CPU and memory"), showStatus};
+    r[QStringLiteral("capacity")] = {QStringLiteral("capacity"), QStringLiteral("storage use"), showCapacity};
+    r[QStringLiteral("door")] = {QStringLiteral("door open|close"), QStringLiteral("open or close the door"), controlDoor};
     r[QStringLiteral("devices list")] = {QStringLiteral("devices list"), QStringLiteral("saved terminals"), devicesList};
     r[QStringLiteral("devices add")] = {
         QStringLiteral("devices add NAME --host H [--port N] [--https] [--user U]"),

@@ -20,8 +20,13 @@ const char* kUsage =
 void printUsage(const CommandRegistry& registry, QTextStream& stream)
 {
     stream << kUsage;
-    for (const auto& [words, command] : registry)
-        stream << "  " << command.synopsis.leftJustified(44) << ' ' << command.summary << '\n';
+    for (const auto& [words, command] : registry) {
+        if (command.synopsis.size() <= 40)
+            stream << "  " << command.synopsis.leftJustified(40) << "  " << command.summary << '\n';
+        else
+            stream << "  " << command.synopsis << "\n  " << QString(42, QLatin1Char(' '))
+                   << command.summary << '\n';
+    }
     stream.flush();
 }
 

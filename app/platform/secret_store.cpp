@@ -5,7 +5,7 @@
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
 
-Q_LOGGING_CATEGORY(lcSecrets, "vantiro.secrets")
+Q_LOGGING_CATEGORY(lcSecrets, "vantiro.secrets", QtWarningMsg)
 
 namespace {
 
@@ -66,7 +66,7 @@ QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key)
         if (!noBackend(job.error(), _worked))
             throw SecretStoreError(job.errorString().toStdString());
         _unavailable = true;
-        qCWarning(lcSecrets) << "no secure credential store; passwords are kept for this run only";
+        qCInfo(lcSecrets) << "no secure credential store; passwords are kept for this run only";
     }
     co_return co_await _session.read(key);
 }
@@ -87,7 +87,7 @@ QCoro::Task<> KeychainSecretStore::write(QString key, QString secret)
         if (!noBackend(job.error(), _worked))
             throw SecretStoreError(job.errorString().toStdString());
         _unavailable = true;
-        qCWarning(lcSecrets) << "no secure credential store; passwords are kept for this run only";
+        qCInfo(lcSecrets) << "no secure credential store; passwords are kept for this run only";
     }
     co_await _session.write(key, secret);
 }
