@@ -40,16 +40,17 @@ QCoro::Task<HttpResponse> httpExchange(QNetworkAccessManager* manager, QNetworkR
         reply, [](QNetworkReply* r) { r->deleteLater(); });
     auto watch = std::make_shared<Watch>();
 
-    auto* deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, reply, [reply, watch] {
+    const auto expire = [reply, watch] {
         watch->timedOut = true;
         reply->abort();
-    });
+    };
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, expire);
     deadline->start(limits.timeout);
     auto* connecting = new QTimer(reply);
     connecting->setSingleShot(true);
-    QObject::connect(connecting, &QTimer::timeout, deadline, &QTimer::timeout);
+    QObject::connect(connecting, &QTimer::timeout, reply, expire);
     QObject::connect(reply, &QNetworkReply::socketStartedConnecting, connecting,
                      [connecting, limits] { connecting->start(limits.connectTimeout); });
     QObject::connect(reply, &QNetworkReply::requestSent, connecting, &QTimer::stop);
@@ -99,8 +100,7 @@ QCoro::Task<HttpResponse> httpExchange(QNetworkAccessManager* manager, QNetworkR
     if (watch->oversized)
         throw DeviceException(limitText(limits.bodyLimit));
     if (watch->timedOut)
-        throw TimeoutError(QStringLiteral("No answer within %1 seconds.")
-                               .arg(double(limits.timeout.count()) / 1000.0));
+        throw TimeoutError(QStringLiteral("The device did not answer in time."));
 
     // Qt reports HTTP statuses such as 401 or 500 as errors too; those are answers. Anything
     // else (a connection lost mid-body included) is a transport failure.

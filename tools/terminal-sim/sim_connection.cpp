@@ -24,10 +24,14 @@ SimConnection::SimConnection(QTcpSocket* socket, TerminalSimulator* terminal)
 void SimConnection::readRequests()
 {
     _buffer += _socket->readAll();
+    // An answer given at once comes back through here; the loop below carries on instead.
+    if (_dispatching)
+        return;
+    _dispatching = true;
     while (!_busy && !_closing && _terminal) {
         auto request = takeRequest();
         if (!request)
-            return;
+            break;
         const bool keepAlive =
             request->header("connection").toLower() != "close";
         _busy = true;
@@ -46,6 +50,7 @@ void SimConnection::readRequests()
                 self->readRequests();
         }));
     }
+    _dispatching = false;
 }
 
 std::optional<SimRequest> SimConnection::takeRequest()
@@ -82,8 +87,15 @@ std::optional<SimRequest> SimConnection::takeRequest()
         fail(lengthOk && length > 0 ? 413 : 400);
         return std::nullopt;
     }
-    if (_buffer.size() < headEnd + 4 + length)
+    if (_buffer.size() < headEnd + 4 + length) {
+        // curl holds larger bodies back until the server invites them.
+        if (request.header("expect").toLower() == "100-continue" && !_continued) {
+            _continued = true;
+            _socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+        }
         return std::nullopt;
+    }
+    _continued = false;
     request.body = _buffer.mid(headEnd + 4, length);
     _buffer.remove(0, headEnd + 4 + length);
 

@@ -33,4 +33,6 @@ private:
     QByteArray _buffer;
     bool _busy = false;
     bool _closing = false;
+    bool _dispatching = false;
+    bool _continued = false; // "100 Continue" sent for the request being read
 };

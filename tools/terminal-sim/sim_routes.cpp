@@ -23,12 +23,11 @@ const SimHandler* SimRoutes::find(const QByteArray& method, const QString& path,
                                   bool* pathKnown) const
 {
     *pathKnown = false;
-    for (const auto& [key, handler] : _exact) {
-        if (key.first != path)
-            continue;
+    for (auto it = _exact.lower_bound({path, QByteArray()});
+         it != _exact.end() && it->first.first == path; ++it) {
         *pathKnown = true;
-        if (key.second == method)
-            return &handler;
+        if (it->first.second == method)
+            return &it->second;
     }
     if (*pathKnown)
         return nullptr;
