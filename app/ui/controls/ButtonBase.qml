@@ -44,7 +44,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: root.radius
-        color: button.hovered ? root.hoverFill : root.fill
+        // An invisible colour would make the rectangle skip drawing, gradient and all.
+        color: root.gradientFill ? Pal.gradientEnd : button.hovered ? root.hoverFill : root.fill
         gradient: root.gradientFill ? primaryGradient : null
 
         Gradient {

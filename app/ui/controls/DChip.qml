@@ -10,7 +10,9 @@ QQC.AbstractButton {
     property string iconName
 
     implicitHeight: 34
-    implicitWidth: content.implicitWidth + 28
+    leftPadding: 14
+    rightPadding: 14
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
     hoverEnabled: true
     Accessible.role: Accessible.CheckBox
     Accessible.name: text
@@ -23,26 +25,21 @@ QQC.AbstractButton {
         border.width: root.selected ? 1 : 0
         border.color: Qt.rgba(Pal.accent.r, Pal.accent.g, Pal.accent.b, 0.45)
     }
-    contentItem: Item {
-        implicitWidth: content.implicitWidth
-        Row {
-            id: content
-            anchors.centerIn: parent
-            spacing: 6
-            DIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: root.iconName !== ""
-                name: root.iconName
-                size: 16
-                color: label.color
-            }
-            Text {
-                id: label
-                text: root.text
-                color: root.selected ? Pal.accent : Pal.muted
-                font.pixelSize: 13
-                font.weight: root.selected ? Font.Bold : Font.Medium
-            }
+    contentItem: Row {
+        spacing: 6
+        DIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.iconName !== ""
+            name: root.iconName
+            size: 16
+            color: root.selected ? Pal.accent : Pal.muted
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.text
+            color: root.selected ? Pal.accent : Pal.muted
+            font.pixelSize: 13
+            font.weight: root.selected ? Font.Bold : Font.Medium
         }
     }
     HoverHandler { cursorShape: Qt.PointingHandCursor }

@@ -17,7 +17,7 @@ Item {
     DShadow {
         anchors.fill: parent
         radius: root.radius
-        strength: Pal.dark ? 0.22 : 0.07
+        strength: Pal.dark ? 0.18 : 0.045
         offsetY: 14
         spread: 32
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // A soft drop shadow made of a few widening translucent layers, placed behind a rounded
@@ -11,18 +12,23 @@ Item {
     property real offsetY: 6
     property real spread: 12
 
+    readonly property int layers: 8
+
     Repeater {
-        model: 4
+        model: root.layers
         Rectangle {
+            id: layer
             required property int index
-            readonly property real grow: root.spread * (index + 1) / 4
-            x: -grow / 2
-            y: root.offsetY - grow / 2
-            width: root.width + grow
-            height: root.height + grow
-            radius: root.radius + grow / 2
+            readonly property real grow: root.spread * (index + 1) / root.layers
+            x: -layer.grow / 2
+            y: root.offsetY - layer.grow / 2
+            width: root.width + layer.grow
+            height: root.height + layer.grow
+            radius: root.radius + layer.grow / 2
             color: root.color
-            opacity: root.strength * (4 - index) / 4
+            // The weights add up to one, so the darkest point is `strength` at any layer count.
+            opacity: root.strength * 2 * (root.layers - layer.index)
+                     / (root.layers * (root.layers + 1))
         }
     }
 }

@@ -6,7 +6,7 @@ Item {
     id: root
 
     property real size: 32
-    property url source: "qrc:/qt/qml/Vantiro/assets/device.png"
+    property url source: ControlRules.assetUrl("device.png")
 
     implicitHeight: size
     implicitWidth: picture.status === Image.Ready

@@ -7,7 +7,7 @@ Item {
     id: root
 
     // The DesktopController whose connection serves the photo.
-    property QtObject controller
+    property QtObject controller: DesktopScope.controller
     // employeeNo, name, numOfFace, faceURL, as list models hand them out.
     property var person: ({})
     property real radius: 22

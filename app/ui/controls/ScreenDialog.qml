@@ -28,7 +28,6 @@ QQC.Popup {
     QQC.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
 
     contentItem: Loader {
-        id: loader
         sourceComponent: root.screen
         onLoaded: {
             for (const key in root.screenProperties)

@@ -47,7 +47,7 @@ Rectangle {
                 width: root.equalWidth
                     ? (root.width - 8 - (root.labels.length - 1) * row.spacing) / root.labels.length
                     : implicitWidth
-                implicitWidth: label.implicitWidth + 28
+                implicitWidth: implicitContentWidth + 28
                 hoverEnabled: true
                 Accessible.role: Accessible.RadioButton
                 Accessible.name: modelData
@@ -71,7 +71,6 @@ Rectangle {
                     }
                 }
                 contentItem: Text {
-                    id: label
                     text: root.upperCase ? segment.modelData.toUpperCase() : segment.modelData
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

@@ -4,6 +4,8 @@
 #include "app/errors.h"
 #include "app/isapi/access_event.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
@@ -47,6 +49,13 @@ double ControlRules::splitFirstWidth(double width, double firstFlex, double seco
     if (flex <= 0)
         return 0;
     return std::max(0.0, (width - gap) * firstFlex / flex);
+}
+
+QUrl ControlRules::assetUrl(const QString& name) const
+{
+    const QString path =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/assets/") + name;
+    return QFileInfo::exists(path) ? QUrl::fromLocalFile(path) : QUrl();
 }
 
 double ControlRules::dialogExtent(double requested, double available) const

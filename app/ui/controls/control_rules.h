@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <exception>
@@ -45,6 +46,10 @@ public:
     Q_INVOKABLE bool splitSideBySide(double width, double breakpoint) const;
     Q_INVOKABLE double splitFirstWidth(double width, double firstFlex, double secondFlex,
                                        double gap) const;
+
+    // A picture delivered beside the program (assets/<name>), or an empty URL when it is not
+    // there, so that controls fall back to an icon without a failed load.
+    Q_INVOKABLE QUrl assetUrl(const QString& name) const;
 
     // A dialog keeps a margin of 24 to every window edge, however small the window.
     Q_INVOKABLE double dialogExtent(double requested, double available) const;
