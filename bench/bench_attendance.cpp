@@ -6,7 +6,6 @@
 #include "app/shifts/shift_attendance.h"
 #include "app/shifts/shift_book.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -113,13 +112,3 @@ void BM_Analytics(benchmark::State& state)
 BENCHMARK(BM_Analytics)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("TZ", "Europe/Berlin");
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
