@@ -136,6 +136,17 @@ QCoro::Task<int> list(CliContext& ctx)
     co_return 0;
 }
 
+// Add and edit end alike: the shift stored, and made the default on request.
+QCoro::Task<int> store(CliContext& ctx, ShiftBook* book, Shift shift, bool makeDefault,
+                       const char* done)
+{
+    co_await book->upsert(shift);
+    if (makeDefault)
+        co_await book->setDefault(shift.id);
+    report(ctx, *book, shift, done);
+    co_return 0;
+}
+
 QCoro::Task<int> add(CliContext& ctx)
 {
     auto& p = ctx.parse(kShiftOptions, 0, 0);
@@ -145,11 +156,7 @@ QCoro::Task<int> add(CliContext& ctx)
     Shift shift;
     shift.id = ShiftBook::newId();
     applyOptions(p, shift);
-    co_await book->upsert(shift);
-    if (p.isSet(kDefault))
-        co_await book->setDefault(shift.id);
-    report(ctx, *book, shift, "Added");
-    co_return 0;
+    co_return co_await store(ctx, book, shift, p.isSet(kDefault), "Added");
 }
 
 QCoro::Task<int> edit(CliContext& ctx)
@@ -158,11 +165,7 @@ QCoro::Task<int> edit(CliContext& ctx)
     ShiftBook* book = co_await loadShiftBook(ctx);
     Shift shift = existing(*book, ctx.positional().first());
     applyOptions(p, shift);
-    co_await book->upsert(shift);
-    if (p.isSet(kDefault))
-        co_await book->setDefault(shift.id);
-    report(ctx, *book, shift, "Updated");
-    co_return 0;
+    co_return co_await store(ctx, book, shift, p.isSet(kDefault), "Updated");
 }
 
 QCoro::Task<int> duplicate(CliContext& ctx)
