@@ -241,7 +241,7 @@ TEST_F(IsapiServiceTest, LocalTimeIsTheTerminalsOwnText)
 TEST_F(IsapiServiceTest, CapacityReadsEveryFigure)
 {
     startTerminal();
-    terminal().seed({{"device", {{"eventTotalAsText", true}}}});
+    terminal().seed({{"device", {{"eventTotalAsText", true}, {"utcOffset", 330}}}});
     const DeviceCapacity capacity = runTask(serviceFor(terminal())->capacity());
     ASSERT_TRUE(capacity.users && capacity.faces && capacity.cards && capacity.fingerprints &&
                 capacity.events);
@@ -255,11 +255,19 @@ TEST_F(IsapiServiceTest, CapacityReadsEveryFigure)
     EXPECT_EQ(capacity.events->used, 1234);
     EXPECT_FALSE(capacity.events->max);
 
-    // The event total asks for every event from 2010 on, in the terminal's own offset.
+    // The event total asks for every event from 2010 to the end of today, on the terminal's
+    // clock.
     const auto& seen = terminal().requests();
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const RecordedRequest& r) {
-        return r.path == QStringLiteral("/ISAPI/System/time");
-    }));
+    const auto total = std::find_if(seen.begin(), seen.end(), [](const RecordedRequest& r) {
+        return r.path == QStringLiteral("/ISAPI/AccessControl/AcsEventTotalNum");
+    });
+    ASSERT_NE(total, seen.end());
+    const Json cond = Json::parse(total->body.toStdString())["AcsEventTotalNumCond"];
+    EXPECT_EQ(cond["major"], 0);
+    EXPECT_EQ(cond["startTime"], "2010-01-01T00:00:00+05:30");
+    EXPECT_EQ(cond["endTime"],
+              sstr(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                   QStringLiteral("T23:59:59+05:30")));
 }
 
 TEST_F(IsapiServiceTest, CapacityWithoutFiguresLeavesThemOut)

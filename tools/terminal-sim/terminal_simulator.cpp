@@ -128,7 +128,7 @@ void TerminalSimulator::handle(const SimRequest& request, SimReply reply)
     const QByteArray authorization = request.header("authorization");
     _requests.push_back({request.method, request.path,
                          request.query.toString(QUrl::FullyEncoded),
-                         !authorization.isEmpty(), digestNc(authorization)});
+                         !authorization.isEmpty(), digestNc(authorization), request.body});
     qCDebug(lcSim) << request.method << request.path;
 
     const SimFault fault = faultFor(request.path) ? *faultFor(request.path) : SimFault{};

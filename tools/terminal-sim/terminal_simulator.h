@@ -70,6 +70,7 @@ struct RecordedRequest {
     QString query;      // as sent, without "?"
     bool authorization; // an Authorization header was present
     QString nc;         // the digest nonce count, "" when none
+    QByteArray body;
 };
 
 class TerminalSimulator : public QObject {
