@@ -60,6 +60,13 @@ int main(int argc, char** argv)
                                   QStringLiteral("Answer without authentication."));
     const QCommandLineOption basicOnly(QStringLiteral("basic-only"),
                                        QStringLiteral("Offer only Basic authentication."));
+    const QCommandLineOption lockoutAttempts(
+        QStringLiteral("lockout-attempts"),
+        QStringLiteral("Failed logins in a row that lock the account (0: never)."),
+        QStringLiteral("N"), QStringLiteral("5"));
+    const QCommandLineOption lockoutMinutes(QStringLiteral("lockout-minutes"),
+                                            QStringLiteral("How long a lock-out lasts."),
+                                            QStringLiteral("MINUTES"), QStringLiteral("30"));
     const QCommandLineOption allowRemote(
         QStringLiteral("allow-remote"),
         QStringLiteral("Allow listening on an address other than loopback."));
@@ -67,7 +74,7 @@ int main(int argc, char** argv)
                                   QStringLiteral("About forty people with photos, cards, "
                                                  "fingerprints and four weeks of scans."));
     parser.addOptions({listen, https, algorithm, user, passwordFile, seed, open, basicOnly,
-                       allowRemote, demo});
+                       lockoutAttempts, lockoutMinutes, allowRemote, demo});
 
     SimSettings settings;
     if (!parser.parse(app.arguments()))
@@ -97,6 +104,13 @@ int main(int argc, char** argv)
     settings.open = parser.isSet(open);
     settings.basicOnly = parser.isSet(basicOnly);
     settings.username = parser.value(user);
+    bool attemptsOk = false;
+    bool minutesOk = false;
+    settings.lockoutThreshold = parser.value(lockoutAttempts).toInt(&attemptsOk);
+    settings.lockoutDuration = std::chrono::minutes(parser.value(lockoutMinutes).toInt(&minutesOk));
+    if (!attemptsOk || !minutesOk || settings.lockoutThreshold < 0 ||
+        settings.lockoutDuration.count() < 0)
+        return fail(QStringLiteral("--lockout-attempts and --lockout-minutes need whole numbers"));
     if (parser.isSet(passwordFile)) {
         QFile file(parser.value(passwordFile));
         if (!file.open(QIODevice::ReadOnly))
