@@ -23,10 +23,12 @@ QString LocalShiftRepository::_key(const QString& deviceId)
 
 QCoro::Task<std::optional<ShiftData>> LocalShiftRepository::load(QString deviceId) const
 {
+    // A store that cannot be read at all raises: answering "nothing stored" would make the book
+    // write its fresh default over the operator's real shifts.
+    const std::optional<QString> text = _prefs().text(_key(deviceId));
+    if (!text || text->isEmpty())
+        co_return std::nullopt;
     try {
-        const std::optional<QString> text = _prefs().text(_key(deviceId));
-        if (!text || text->isEmpty())
-            co_return std::nullopt;
         co_return ShiftData::fromJson(Json::parse(text->toStdString()));
     } catch (const std::exception& e) {
         // Damaged data is replaced by the caller; say why so a support log explains it.

@@ -16,7 +16,8 @@ public:
     // Without a store, the process-wide preferences of AppServices.
     explicit LocalShiftRepository(std::shared_ptr<PreferencesStore> prefs = nullptr);
 
-    // Nothing when the value is absent, empty or unreadable; never throws.
+    // Nothing when the value is absent, empty or unreadable; raises only when the store itself
+    // cannot be read.
     QCoro::Task<std::optional<ShiftData>> load(QString deviceId) const;
     // Failures of the store reach the caller.
     QCoro::Task<> save(QString deviceId, ShiftData data) const;

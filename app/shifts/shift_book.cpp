@@ -71,7 +71,8 @@ QCoro::Task<> ShiftBook::_load()
             co_await _repository.save(_deviceId, _data);
         }
     } catch (const std::exception& e) {
-        qCWarning(lcShiftStore) << "could not store the default shifts for" << _deviceId
+        // The book keeps what it holds; the store is left alone until the next change.
+        qCWarning(lcShiftStore) << "could not load or store the shifts of" << _deviceId
                                 << e.what();
     }
     _loaded = true;

@@ -71,11 +71,11 @@ TEST(ShiftBook, RepairsDamagedStoredDocuments)
     }
 }
 
-TEST(ShiftBook, LoadingSurvivesAStoreThatFails)
+TEST(ShiftBook, AStoreThatCannotBeReadIsNotOverwritten)
 {
     auto prefs = std::make_shared<MemoryPreferences>();
+    prefs->values[kKey] = QStringLiteral(R"({"default":"a","shifts":[{"id":"a"}]})");
     prefs->failReads = true;
-    prefs->failWrites = true;
     ShiftBook book(QStringLiteral("dev1"), LocalShiftRepository(prefs));
     QSignalSpy changed(&book, &ShiftBook::changed);
     runTask(book.ensureLoaded());
@@ -83,6 +83,18 @@ TEST(ShiftBook, LoadingSurvivesAStoreThatFails)
     EXPECT_TRUE(book.loaded());
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(book.defaultId(), QStringLiteral("default"));
+    prefs->failReads = false;
+    EXPECT_EQ(stored(*prefs)->defaultId, QStringLiteral("a"));
+}
+
+TEST(ShiftBook, LoadingSurvivesAStoreThatCannotBeWritten)
+{
+    auto prefs = std::make_shared<MemoryPreferences>();
+    prefs->failWrites = true;
+    ShiftBook book(QStringLiteral("dev1"), LocalShiftRepository(prefs));
+    runTask(book.ensureLoaded());
+    EXPECT_TRUE(book.loaded());
+    EXPECT_EQ(book.shifts().size(), 1u);
 }
 
 TEST(ShiftBook, DatedAssignmentsOverlayTheStandingOne)
