@@ -1,9 +1,11 @@
 import QtQuick
 import QtQuick.Controls as QQC
+import QtQuick.Layouts
 import Vantiro
 
-// The frame of a main-window page: content at most 1480 wide and centred, stacked with a gap.
-// A scrollable page scrolls as a whole; a fixed one stretches its children to the full width.
+// The frame of a main-window page: content at most 1480 wide and centred, children stretched to
+// that width. A scrollable page scrolls as a whole; a fixed one fills the height, so a child
+// with Layout.fillHeight (a list) takes what the others leave.
 Item {
     id: root
 
@@ -12,14 +14,13 @@ Item {
     property real spacing: 18
 
     readonly property real sideMargin: ControlRules.pageSideMargin(width)
-    readonly property real contentWidth: width - 2 * sideMargin
+    readonly property real topMargin: 26
+    readonly property real bottomMargin: scrollable ? 40 : 28
 
-    function fitChildren() {
+    function stretchChildren() {
         for (let i = 0; i < column.children.length; ++i)
-            column.children[i].width = root.contentWidth
+            column.children[i].Layout.fillWidth = true
     }
-
-    onContentWidthChanged: fitChildren()
 
     Flickable {
         id: flick
@@ -27,19 +28,22 @@ Item {
         interactive: root.scrollable
         clip: true
         contentWidth: width
-        contentHeight: column.y + column.implicitHeight + (root.scrollable ? 40 : 28)
+        contentHeight: root.scrollable
+            ? root.topMargin + column.implicitHeight + root.bottomMargin : height
         boundsBehavior: Flickable.StopAtBounds
         QQC.ScrollBar.vertical: QQC.ScrollBar {
             policy: root.scrollable ? QQC.ScrollBar.AsNeeded : QQC.ScrollBar.AlwaysOff
         }
 
-        Column {
+        ColumnLayout {
             id: column
             x: root.sideMargin
-            y: 26
-            width: root.contentWidth
+            y: root.topMargin
+            width: root.width - 2 * root.sideMargin
+            height: root.scrollable ? implicitHeight
+                                    : flick.height - root.topMargin - root.bottomMargin
             spacing: root.spacing
-            onChildrenChanged: root.fitChildren()
+            onChildrenChanged: root.stretchChildren()
         }
     }
 }

@@ -69,6 +69,15 @@ Item {
             compare(test.answer.saved, true)
         }
 
+        function test_aNewToastReplacesTheOneOnShow() {
+            const first = Dialogs.showToast(window, "Saved")
+            tryVerify(() => first.opened)
+            const second = Dialogs.showToast(window, "Can't reach 127.0.0.1.", true)
+            tryVerify(() => second.opened)
+            tryVerify(() => !first || !first.visible)
+            second.close()
+        }
+
         function test_screenDialogDismissedOutsideHasNoResult() {
             Dialogs.showScreenDialog(window, form, {}, 300, 300)
                 .then(value => test.answer = value)
