@@ -58,7 +58,8 @@ QCoro::Task<HttpResponse> httpExchange(QNetworkAccessManager* manager, QNetworkR
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
                      [reply, watch, deadline, limits] {
                          deadline->start(limits.timeout); // the body gets a time-out of its own
-                         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+                         const QVariant length =
+                             reply->header(QNetworkRequest::ContentLengthHeader);
                          if (length.isValid() && length.toLongLong() > limits.bodyLimit) {
                              watch->oversized = true;
                              reply->abort();

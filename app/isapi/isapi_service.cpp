@@ -236,11 +236,10 @@ QString IsapiService::_tag(const QString& xml, const QString& name)
     auto pattern = patterns.find(name);
     if (pattern == patterns.end()) {
         const QString escaped = QRegularExpression::escape(name);
-        pattern = patterns
-                      .emplace(name, QRegularExpression(QLatin1Char('<') + escaped +
-                                                        QStringLiteral(R"((?:\s[^>]*)?>([^<]*)</)") +
-                                                        escaped + QLatin1Char('>')))
-                      .first;
+        const QString text = QLatin1Char('<') + escaped +
+                             QStringLiteral(R"((?:\s[^>]*)?>([^<]*)</)") + escaped +
+                             QLatin1Char('>');
+        pattern = patterns.emplace(name, QRegularExpression(text)).first;
     }
     const auto match = pattern->second.match(xml);
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
@@ -384,7 +383,8 @@ QCoro::Task<std::optional<qint64>> IsapiService::_eventTotal()
     }
 }
 
-std::optional<qint64> IsapiService::_firstInt(const Json& value, const std::vector<const char*>& keys)
+std::optional<qint64> IsapiService::_firstInt(const Json& value,
+                                              const std::vector<const char*>& keys)
 {
     if (value.is_object()) {
         for (const char* key : keys)

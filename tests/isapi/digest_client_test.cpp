@@ -105,7 +105,8 @@ TEST_F(DigestClientTest, QueuedRequestsGoOutInCallOrder)
     std::vector<QCoro::Task<HttpResponse>> pending;
     for (int i = 0; i < 6; ++i)
         pending.push_back(client.send(
-            "GET", urlFor(terminal(), QStringLiteral("/ISAPI/System/time?n=") + QString::number(i))));
+            "GET",
+            urlFor(terminal(), QStringLiteral("/ISAPI/System/time?n=") + QString::number(i))));
     for (auto& task : pending)
         EXPECT_EQ(runTask(std::move(task)).status, 200);
 
@@ -215,7 +216,8 @@ TEST_F(DigestClientTest, OversizedBodyIsRefused)
         fault.oversizedWithoutLength = !announced;
         terminal().setFault(QStringLiteral("/ISAPI/System/status"), fault);
         DigestClient client(QStringLiteral("admin"), password);
-        EXPECT_EQ(messageOf(client.send("GET", urlFor(terminal(), QStringLiteral("/ISAPI/System/status")))),
+        const QUrl status = urlFor(terminal(), QStringLiteral("/ISAPI/System/status"));
+        EXPECT_EQ(messageOf(client.send("GET", status)),
                   QStringLiteral("The device sent an answer larger than 64 MiB; it was not read."))
             << "announced " << announced;
     }

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{"NotJsonWith200", 200, "<html>ok</html>", nullptr},
         JsonCase{"NotJsonWith500", 500, "<html>oops</html>", "The device returned HTTP 500."},
         JsonCase{"RefusalDespite200", 200,
-                 R"({"statusCode":4,"statusString":"Invalid Operation","subStatusCode":"employeeNoAlreadyExist","errorMsg":"employeeNo"})",
+                 R"({"statusCode":4,"statusString":"Invalid Operation",)"
+                 R"("subStatusCode":"employeeNoAlreadyExist","errorMsg":"employeeNo"})",
                  "That Employee ID already exists on the device."},
         JsonCase{"CardTaken", 400,
                  R"({"statusCode":6,"subStatusCode":"cardNoAlreadyExist","errorMsg":"cardNo"})",
@@ -64,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"statusCode":6,"subStatusCode":"badJsonContent","errorMsg":"badJsonContent"})",
                  "badJsonContent"},
         JsonCase{"StatusStringWhenNoErrorMsg", 200,
-                 R"({"statusCode":4,"statusString":"Invalid Operation","subStatusCode":"notSupport"})",
+                 R"({"statusCode":4,"statusString":"Invalid Operation",)"
+                 R"("subStatusCode":"notSupport"})",
                  "notSupport - Invalid Operation"},
         JsonCase{"OkTextsDropped", 403, R"({"statusCode":4,"subStatusCode":"ok","errorMsg":"ok"})",
                  "The device returned HTTP 403."},
@@ -146,7 +148,8 @@ TEST_F(IsapiServiceTest, FailedAnswersBecomeTheOperatorsText)
         EXPECT_EQ(e.message(), QStringLiteral("The device returned HTTP 500."));
         EXPECT_EQ(e.statusCode(), 500);
     }
-    EXPECT_EQ(messageOf(service->_json("GET", QStringLiteral("/ISAPI/AccessControl/UserInfo/Search"))),
+    const QString search = QStringLiteral("/ISAPI/AccessControl/UserInfo/Search");
+    EXPECT_EQ(messageOf(service->_json("GET", search)),
               QStringLiteral("methodNotAllowed"));
     SimFault malformed;
     malformed.malformed = true;

@@ -121,7 +121,8 @@ void DeviceModule::install(SimRoutes& routes, TerminalSimulator&)
         const QString content =
             value("deviceUpTime") + QStringLiteral("<CPUList>\n<CPU>\n") +
             element(QStringLiteral("cpuDescription"), QStringLiteral("ARM")) +
-            value("cpuUtilization") + QStringLiteral("</CPU>\n</CPUList>\n<MemoryList>\n<Memory>\n") +
+            value("cpuUtilization") +
+            QStringLiteral("</CPU>\n</CPUList>\n<MemoryList>\n<Memory>\n") +
             element(QStringLiteral("memoryDescription"), QStringLiteral("DDR")) +
             value("memoryUsage") + value("memoryAvailable") +
             QStringLiteral("</Memory>\n</MemoryList>\n");
@@ -138,7 +139,8 @@ void DeviceModule::install(SimRoutes& routes, TerminalSimulator&)
                                                         : SimResponse::json(shape(found->second));
                       });
     };
-    figureRead("GET", QStringLiteral("/ISAPI/AccessControl/UserInfo/Count"), QStringLiteral("users"),
+    figureRead("GET", QStringLiteral("/ISAPI/AccessControl/UserInfo/Count"),
+               QStringLiteral("users"),
                [](qint64 n) { return Json{{"UserInfoCount", {{"userNumber", n}}}}; });
     figureRead("GET", QStringLiteral("/ISAPI/AccessControl/UserInfo/capabilities"),
                QStringLiteral("usersMax"), [](qint64 n) {
@@ -166,7 +168,8 @@ void DeviceModule::install(SimRoutes& routes, TerminalSimulator&)
                                {"isSuportFDSearch", true},
                                {"FDRecordDataMaxNum", n}};
                });
-    figureRead("GET", QStringLiteral("/ISAPI/AccessControl/CardInfo/Count"), QStringLiteral("cards"),
+    figureRead("GET", QStringLiteral("/ISAPI/AccessControl/CardInfo/Count"),
+               QStringLiteral("cards"),
                [](qint64 n) { return Json{{"CardInfoCount", {{"cardNumber", n}}}}; });
     figureRead("GET", QStringLiteral("/ISAPI/AccessControl/CardInfo/capabilities"),
                QStringLiteral("cardsMax"), [](qint64 n) {
@@ -203,8 +206,9 @@ void DeviceModule::install(SimRoutes& routes, TerminalSimulator&)
                       const QString body = QString::fromUtf8(request.body);
                       const qsizetype start = body.indexOf(QStringLiteral("<cmd>"));
                       const qsizetype end = body.indexOf(QStringLiteral("</cmd>"));
-                      const QString cmd =
-                          start < 0 || end < start ? QString() : body.mid(start + 5, end - start - 5);
+                      const QString cmd = start < 0 || end < start
+                                              ? QString()
+                                              : body.mid(start + 5, end - start - 5);
                       if (!body.contains(QStringLiteral("<RemoteControlDoor")) ||
                           !QStringList{QStringLiteral("open"), QStringLiteral("close"),
                                        QStringLiteral("alwaysOpen"), QStringLiteral("alwaysClose")}
@@ -267,8 +271,9 @@ QString DeviceModule::seedHelp() const
         "    \"utcOffset\": 120 | \"Z\" | null,    clock offset in minutes; null: no System/time\n"
         "    \"status\": {\"cpuUtilization\": \"41.2\", \"memoryUsage\": \"120\",\n"
         "               \"memoryAvailable\": \"391\", \"deviceUpTime\": \"86400\"} | null\n"
-        "    \"capacity\": {\"users\": 12, \"usersMax\": 3000, \"faces\", \"facesMax\", \"cards\",\n"
-        "                 \"cardsMax\", \"fingerprints\", \"fingerprintsMax\", \"events\"},\n"
+        "    \"capacity\": {\"users\": 12, \"usersMax\": 3000, \"faces\", \"facesMax\",\n"
+        "                 \"cards\", \"cardsMax\", \"fingerprints\", \"fingerprintsMax\",\n"
+        "                 \"events\": 1234},\n"
         "        null switches a read off (the terminal answers notSupport)\n"
         "    \"eventTotalAsText\": false\n"
         "  }\n");

@@ -115,7 +115,8 @@ std::optional<SimResponse> SimAuth::checkDigest(const SimRequest& request)
 
 bool SimAuth::checkBasic(const QByteArray& credentials) const
 {
-    const QByteArray expected = (_settings.username + QLatin1Char(':') + _settings.password).toUtf8();
+    const QByteArray expected =
+        (_settings.username + QLatin1Char(':') + _settings.password).toUtf8();
     return QByteArray::fromBase64(credentials) == expected;
 }
 
