@@ -54,10 +54,18 @@ std::string workbook(const std::vector<ExportTable>& tables)
 {
     std::string xml = kDeclaration;
     put(xml, R"(<workbook xmlns=")", kMain, R"(" xmlns:r=")", kOfficeRels, R"("><sheets>)");
+    QSet<QString> used;
     for (int i = 0; i < int(tables.size()); ++i) {
         const std::string n = std::to_string(i + 1);
+        // Spreadsheet programs refuse a workbook whose sheet names repeat (case ignored).
+        QString name = sheetName(tables[i].name, i);
+        for (int k = 2; used.contains(name.toLower()); ++k) {
+            const QString tag = QStringLiteral(" (%1)").arg(k);
+            name = sheetName(tables[i].name, i).left(31 - tag.size()) + tag;
+        }
+        used.insert(name.toLower());
         put(xml, R"(<sheet name=")");
-        appendEscaped(xml, sheetName(tables[i].name, i));
+        appendEscaped(xml, name);
         put(xml, R"(" sheetId=")", n, R"(" r:id="rId)", n, R"("/>)");
     }
     put(xml, "</sheets></workbook>");

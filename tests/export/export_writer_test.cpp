@@ -119,6 +119,22 @@ TEST(Xlsx, PackageHoldsThePartsInOrderWithTypedCells)
               std::string::npos);
 }
 
+TEST(Xlsx, RepeatedSheetNamesAreMadeDistinct)
+{
+    ExportTable a = table({QStringLiteral("h")}, {});
+    a.name = QStringLiteral("Q1/Q2");
+    ExportTable b = a;
+    b.name = QStringLiteral("q1:Q2");
+    ExportTable c = a;
+    c.name = QString(40, QLatin1Char('x'));
+    ExportTable d = c;
+    const std::string workbook = zipEntries(AttendanceExporter::xlsx({a, b, c, d}))[2].second;
+    const std::string names[] = {"Q1 Q2", "q1 Q2 (2)", std::string(31, 'x'),
+                                 std::string(27, 'x') + " (2)"};
+    for (const std::string& name : names)
+        EXPECT_NE(workbook.find("name=\"" + name + "\""), std::string::npos) << name;
+}
+
 TEST(Xlsx, TheTwentySeventhColumnIsAA)
 {
     QStringList headers;
