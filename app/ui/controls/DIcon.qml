@@ -26,25 +26,34 @@ Item {
         "download": "M12 4v11M7 10l5 5l5-5M5 20h14",
         "edit": "M4 20h4L19 9l-4-4L4 16zM13 7l4 4",
         "event": "M4 6h16v14H4zM4 10h16M8 3v4M16 3v4M8 14h5M8 17h8",
-        "face": "M4 8V6a2 2 0 0 1 2-2h2M16 4h2a2 2 0 0 1 2 2v2M20 16v2a2 2 0 0 1-2 2h-2M8 20H6a2 2 0 0 1-2-2v-2M9 10h.01M15 10h.01M9.5 15a3.5 3.5 0 0 0 5 0",
-        "fingerprint": "M4 8a9 9 0 0 1 16 0M6.5 11a5.5 5.5 0 0 1 11 0v1.5M9 11a3 3 0 0 1 6 0v1.5a9 9 0 0 0 1.2 4.5M12 11v3a7 7 0 0 0 1.8 5M6.5 14a10 10 0 0 0 1.7 5",
+        "face": "M4 8V6a2 2 0 0 1 2-2h2M16 4h2a2 2 0 0 1 2 2v2M20 16v2a2 2 0 0 1-2 2h-2"
+            + "M8 20H6a2 2 0 0 1-2-2v-2M9 10h.01M15 10h.01M9.5 15a3.5 3.5 0 0 0 5 0",
+        "fingerprint": "M4 8a9 9 0 0 1 16 0M6.5 11a5.5 5.5 0 0 1 11 0v1.5"
+            + "M9 11a3 3 0 0 1 6 0v1.5a9 9 0 0 0 1.2 4.5M12 11v3a7 7 0 0 0 1.8 5"
+            + "M6.5 14a10 10 0 0 0 1.7 5",
         "image": "M4 5h16v14H4zM4 16l5-5l4 4l3-3l4 4M15.5 8.5h.01",
         "info": "M12 3a9 9 0 1 0 0 18a9 9 0 1 0 0-18zM12 11v6M12 7.5h.01",
         "lock": "M6 11h12v9H6zM8.5 11V8a3.5 3.5 0 0 1 7 0v3",
         "minus": "M5 12h14",
-        "people": "M9 11a3.5 3.5 0 1 0 0-7a3.5 3.5 0 1 0 0 7zM2.5 20a6.5 6.5 0 0 1 13 0M16 4.5a3.5 3.5 0 0 1 0 6.5M18 14a6 6 0 0 1 3.5 6",
+        "people": "M9 11a3.5 3.5 0 1 0 0-7a3.5 3.5 0 1 0 0 7zM2.5 20a6.5 6.5 0 0 1 13 0"
+            + "M16 4.5a3.5 3.5 0 0 1 0 6.5M18 14a6 6 0 0 1 3.5 6",
         "person": "M12 12a4 4 0 1 0 0-8a4 4 0 1 0 0 8zM4 21a8 8 0 0 1 16 0",
         "radar": "M12 3a9 9 0 1 0 9 9M12 7a5 5 0 1 0 5 5M12 12l7-7",
         "refresh": "M20 11a8 8 0 1 0-2.3 6.3M20 4v7h-7",
-        "router": "M3 13h18v6H3zM7 16h.01M11 16h.01M12 13V9M8.5 7a5 5 0 0 1 7 0M6 4.5a8.5 8.5 0 0 1 12 0",
+        "router": "M3 13h18v6H3zM7 16h.01M11 16h.01M12 13V9M8.5 7a5 5 0 0 1 7 0"
+            + "M6 4.5a8.5 8.5 0 0 1 12 0",
         "schedule": "M12 3a9 9 0 1 0 0 18a9 9 0 1 0 0-18zM12 7v5l3.5 2",
         "search": "M10.5 4a6.5 6.5 0 1 0 0 13a6.5 6.5 0 1 0 0-13zM15.5 15.5L20 20",
-        "sensor": "M12 10a2 2 0 1 0 0 4a2 2 0 1 0 0-4zM7.8 16.2a6 6 0 0 1 0-8.4M16.2 7.8a6 6 0 0 1 0 8.4M4.9 19.1a10 10 0 0 1 0-14.2M19.1 4.9a10 10 0 0 1 0 14.2",
+        "sensor": "M12 10a2 2 0 1 0 0 4a2 2 0 1 0 0-4zM7.8 16.2a6 6 0 0 1 0-8.4"
+            + "M16.2 7.8a6 6 0 0 1 0 8.4M4.9 19.1a10 10 0 0 1 0-14.2"
+            + "M19.1 4.9a10 10 0 0 1 0 14.2",
         "trendDown": "M3 7l6 6l4-4l8 8M21 11v6h-6",
         "trendUp": "M3 17l6-6l4 4l8-8M21 13V7h-6",
         "tune": "M4 6h10M18 6h2M4 12h4M12 12h8M4 18h12M20 18h0M16 4v4M10 10v4M18 16v4",
         "upload": "M12 20V9M7 14l5-5l5 5M5 4h14",
-        "wifiOff": "M2 8.5a15 15 0 0 1 5-3M10.5 4.6a15 15 0 0 1 11.5 3.9M5 12a10 10 0 0 1 4-2.5M15 10a10 10 0 0 1 4 2M8.5 15.5a5 5 0 0 1 7 0M12 19.5h.01M3 3l18 18"
+        "wifiOff": "M2 8.5a15 15 0 0 1 5-3M10.5 4.6a15 15 0 0 1 11.5 3.9"
+            + "M5 12a10 10 0 0 1 4-2.5M15 10a10 10 0 0 1 4 2M8.5 15.5a5 5 0 0 1 7 0"
+            + "M12 19.5h.01M3 3l18 18"
     })
 
     implicitWidth: size
@@ -63,7 +72,8 @@ Item {
         ShapePath {
             strokeColor: root.color
             strokeWidth: 2
-            fillColor: root.filled ? Qt.rgba(root.color.r, root.color.g, root.color.b, 0.22) : "transparent"
+            fillColor: root.filled ? Qt.rgba(root.color.r, root.color.g, root.color.b, 0.22)
+                                   : "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
 

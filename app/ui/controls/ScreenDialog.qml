@@ -18,8 +18,8 @@ QQC.Popup {
 
     parent: QQC.Overlay.overlay
     anchors.centerIn: parent
-    width: ControlRules.dialogExtent(requestedWidth, parent ? parent.width : requestedWidth + 48)
-    height: ControlRules.dialogExtent(requestedHeight, parent ? parent.height : requestedHeight + 48)
+    width: parent ? ControlRules.dialogExtent(requestedWidth, parent.width) : requestedWidth
+    height: parent ? ControlRules.dialogExtent(requestedHeight, parent.height) : requestedHeight
     modal: true
     dim: true
     padding: 0
