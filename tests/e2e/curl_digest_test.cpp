@@ -14,6 +14,11 @@ struct CurlCase {
     const char* expectedStatus;
 };
 
+void PrintTo(const CurlCase& c, std::ostream* out)
+{
+    *out << c.algorithm;
+}
+
 class CurlDigest : public ::testing::TestWithParam<CurlCase> {};
 
 // A standard client logs in to the simulated terminal, so the terminal speaks standard Digest

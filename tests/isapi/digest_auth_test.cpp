@@ -9,6 +9,11 @@ struct RfcVector {
     const char* response;
 };
 
+void PrintTo(const RfcVector& c, std::ostream* out)
+{
+    *out << c.algorithm;
+}
+
 class RfcExample : public ::testing::TestWithParam<RfcVector> {};
 
 // RFC 7616, section 3.9.1: the same request signed with MD5 and with SHA-256.
@@ -64,6 +69,11 @@ struct ChallengeCase {
     bool qopAuth = false;
     const char* opaque = nullptr;
 };
+
+void PrintTo(const ChallengeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ChallengeParsing : public ::testing::TestWithParam<ChallengeCase> {};
 

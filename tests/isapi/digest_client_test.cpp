@@ -139,6 +139,11 @@ struct DialectCase {
     bool qop; // the signed request carries qop and nc
 };
 
+void PrintTo(const DialectCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ChallengeDialect : public DigestClientTest,
                          public ::testing::WithParamInterface<DialectCase> {};
 

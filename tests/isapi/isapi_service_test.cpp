@@ -23,6 +23,11 @@ struct AnswerCase {
     const char* error; // nullptr: success
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 void expectOutcome(const std::function<void(const HttpResponse&)>& check, const AnswerCase& c)
 {
     try {
@@ -201,6 +206,11 @@ struct OffsetCase {
     const char* expected; // nullptr: this computer's offset
 };
 
+void PrintTo(const OffsetCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class DeviceOffset : public TerminalTest, public ::testing::WithParamInterface<OffsetCase> {};
 
 TEST_P(DeviceOffset, IsLearnedOnceAndKept)
@@ -314,6 +324,11 @@ struct StatusCase {
     std::optional<qint64> uptime;
     bool present = true;
 };
+
+void PrintTo(const StatusCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class StatusParsing : public TerminalTest, public ::testing::WithParamInterface<StatusCase> {};
 
