@@ -6,7 +6,6 @@
 #include "app/shifts/shift_attendance.h"
 #include "app/shifts/shift_book.h"
 
-
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,8 +18,8 @@ const QDate kToday(2025, 3, 19);
 // A book with a day shift as the default and a night shift worked by every third person.
 std::unique_ptr<ShiftBook> makeBook()
 {
-    auto book = std::make_unique<ShiftBook>(QStringLiteral("bench"),
-                                            LocalShiftRepository(std::make_shared<MemoryPreferences>()));
+    auto book = std::make_unique<ShiftBook>(
+        QStringLiteral("bench"), LocalShiftRepository(std::make_shared<MemoryPreferences>()));
     Shift day;
     day.id = QStringLiteral("day");
     day.start = 540;
@@ -79,9 +78,9 @@ void BM_SummarizeByShift(benchmark::State& state)
     state.counters["events"] = double(events.size());
     state.counters["shift_days"] = double(days);
     // Seconds per event (shown in µs by the console): the target is under 0.5 µs.
-    state.counters["per_event"] = benchmark::Counter(
-        double(events.size()), benchmark::Counter::kIsIterationInvariantRate |
-                                   benchmark::Counter::kInvert);
+    state.counters["per_event"] =
+        benchmark::Counter(double(events.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
 }
 // Two sizes: the time per event stays flat when the work is linear.
 BENCHMARK(BM_SummarizeByShift)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);

@@ -28,8 +28,9 @@ ExportTable makeTable()
     static const QString methods[] = {QStringLiteral("Face"), QStringLiteral("Card"),
                                       QStringLiteral("Fingerprint")};
     ExportTable table{QStringLiteral("Scans"),
-                      {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Employee ID"),
-                       QStringLiteral("Name"), QStringLiteral("Method"), QStringLiteral("Result")},
+                      {QStringLiteral("Date"), QStringLiteral("Time"),
+                       QStringLiteral("Employee ID"), QStringLiteral("Name"),
+                       QStringLiteral("Method"), QStringLiteral("Result")},
                       {},
                       {}};
     table.rows.reserve(kRows);
@@ -41,7 +42,8 @@ ExportTable makeTable()
                  .arg(i % 60, 2, 10, QLatin1Char('0'))
                  .arg(i * 7 % 60, 2, 10, QLatin1Char('0')),
              QString::number(1000 + i % 3000), QStringLiteral("Person %1").arg(i % 3000),
-             methods[i % 3], i % 40 == 0 ? QStringLiteral("Rejected") : QStringLiteral("Accepted")});
+             methods[i % 3],
+             i % 40 == 0 ? QStringLiteral("Rejected") : QStringLiteral("Accepted")});
     }
     return table;
 }

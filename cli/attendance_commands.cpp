@@ -32,8 +32,14 @@ template <typename T> Json optionalJson(const std::optional<T>& value)
     return value ? Json(*value) : Json(nullptr);
 }
 
-Json timeJson(const QDateTime& time) { return sstr(jsonTime(time)); }
-Json dateJson(QDate date) { return sstr(date.toString(Qt::ISODate)); }
+Json timeJson(const QDateTime& time)
+{
+    return sstr(jsonTime(time));
+}
+Json dateJson(QDate date)
+{
+    return sstr(date.toString(Qt::ISODate));
+}
 
 Json shiftDayJson(const ShiftDay& d)
 {
@@ -54,9 +60,12 @@ Json shiftDayJson(const ShiftDay& d)
 const char* statusName(DayStatus status)
 {
     switch (status) {
-    case DayStatus::onTime: return "onTime";
-    case DayStatus::late: return "late";
-    case DayStatus::absent: break;
+    case DayStatus::onTime:
+        return "onTime";
+    case DayStatus::late:
+        return "late";
+    case DayStatus::absent:
+        break;
     }
     return "absent";
 }
@@ -65,17 +74,17 @@ Json personJson(const UserAttendance& a)
 {
     Json days = Json::array();
     for (const DayRow& row : a.days) {
-        days.push_back(Json{
-            {"date", dateJson(row.date)},
-            {"status", statusName(row.status)},
-            {"shift", sstr(row.shift.id)},
-            {"firstScan", row.summary ? timeJson(row.summary->firstScan) : Json(nullptr)},
-            {"lastScan", row.summary ? timeJson(row.summary->lastScan) : Json(nullptr)},
-            {"scanCount", row.summary ? row.summary->scanCount : 0},
-            {"fromStartMinutes", row.fromStartMinutes},
-            {"earlyLeaveMinutes", row.earlyLeaveMinutes()},
-            {"overtimeMinutes", row.overtimeMinutes()},
-            {"workedMinutes", row.workedMinutes()}});
+        days.push_back(
+            Json{{"date", dateJson(row.date)},
+                 {"status", statusName(row.status)},
+                 {"shift", sstr(row.shift.id)},
+                 {"firstScan", row.summary ? timeJson(row.summary->firstScan) : Json(nullptr)},
+                 {"lastScan", row.summary ? timeJson(row.summary->lastScan) : Json(nullptr)},
+                 {"scanCount", row.summary ? row.summary->scanCount : 0},
+                 {"fromStartMinutes", row.fromStartMinutes},
+                 {"earlyLeaveMinutes", row.earlyLeaveMinutes()},
+                 {"overtimeMinutes", row.overtimeMinutes()},
+                 {"workedMinutes", row.workedMinutes()}});
     }
     return Json{{"employeeNo", sstr(a.employeeNo)},
                 {"rejected", a.rejected},
@@ -105,7 +114,8 @@ QCoro::Task<int> attendance(CliContext& ctx)
     if (last < first)
         throw UsageError("--to is before --from");
     const QString format = p.value(kFormat).isEmpty() ? QStringLiteral("xlsx") : p.value(kFormat);
-    const QString content = p.value(kContent).isEmpty() ? QStringLiteral("both") : p.value(kContent);
+    const QString content =
+        p.value(kContent).isEmpty() ? QStringLiteral("both") : p.value(kContent);
     if (format != QLatin1String("xlsx") && format != QLatin1String("csv"))
         throw UsageError("--format takes xlsx or csv");
     if (content != QLatin1String("scans") && content != QLatin1String("summary") &&
@@ -161,8 +171,8 @@ QCoro::Task<int> attendance(CliContext& ctx)
     const QString suffix = person.isEmpty() ? QString() : QLatin1Char('_') + person;
     const QStringList paths = co_await AttendanceExporter::write(
         exportBaseName(suffix, first, last),
-        format == QLatin1String("csv") ? ExportFormat::csv : ExportFormat::excel,
-        std::move(tables), p.value(kOut));
+        format == QLatin1String("csv") ? ExportFormat::csv : ExportFormat::excel, std::move(tables),
+        p.value(kOut));
     for (const QString& path : paths)
         ctx.out() << path << '\n';
     co_return 0;
@@ -192,8 +202,8 @@ Json analyticsJson(const Analytics& a)
         trend.push_back(Json{{"date", dateJson(t.date)}, {"onTime", t.onTime}, {"late", t.late}});
     Json late = Json::array();
     for (const LateEntry& l : a.lateToday)
-        late.push_back(Json{{"employeeNo", sstr(l.employeeNo)}, {"name", sstr(l.name)},
-                            {"minutes", l.minutes}});
+        late.push_back(Json{
+            {"employeeNo", sstr(l.employeeNo)}, {"name", sstr(l.name)}, {"minutes", l.minutes}});
     Json methods = Json::object();
     for (const auto& [method, count] : a.methodCounts)
         methods[sstr(methodLabel(method))] = count;
@@ -211,7 +221,8 @@ Json analyticsJson(const Analytics& a)
         recent.push_back(eventJson(e));
     Json expiring = Json::array();
     for (auto p : a.expiring)
-        expiring.push_back(Json{{"employeeNo", sstr(p->employeeNo)}, {"name", sstr(p->name)},
+        expiring.push_back(Json{{"employeeNo", sstr(p->employeeNo)},
+                                {"name", sstr(p->name)},
                                 {"endTime", timeJson(*p->endTime)}});
     return Json{{"today", dateJson(a.today)},
                 {"days", a.overview.days},
@@ -260,8 +271,7 @@ void printAnalytics(CliContext& ctx, const Analytics& a)
         << "  " << (a.beforeCutoff ? "not in yet    " : "not in        ") << a.notIn.size()
         << " (absent " << a.absentNow.size() << ")\n"
         << "  attendance    " << percent(a.attendanceRate) << '\n'
-        << "  punctuality   " << percent(a.punctuality) << " over " << a.overview.days
-        << " days\n"
+        << "  punctuality   " << percent(a.punctuality) << " over " << a.overview.days << " days\n"
         << "  avg arrival   "
         << (a.avgArrivalMinutes ? clockLabel(*a.avgArrivalMinutes) : QStringLiteral("-")) << '\n'
         << "  rejected      " << a.rejectedToday.size() << '\n';

@@ -105,8 +105,8 @@ const Shift& existing(const ShiftBook& book, const QString& id)
 void printShift(CliContext& ctx, const ShiftBook& book, const Shift& s)
 {
     ctx.out() << s.id << "  " << s.name << (s.id == book.defaultId() ? " (default)" : "") << '\n'
-              << "    " << s.timeRangeLabel() << ", " << s.daysLabel() << ", late after "
-              << s.late << " min, early leave "
+              << "    " << s.timeRangeLabel() << ", " << s.daysLabel() << ", late after " << s.late
+              << " min, early leave "
               << (s.early ? QString::number(*s.early) + QStringLiteral(" min")
                           : QStringLiteral("not tracked"))
               << ", break " << s.breakMinutes << " min, " << book.assignedCount(s.id)

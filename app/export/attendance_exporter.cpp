@@ -1,7 +1,7 @@
 #include "app/export/attendance_exporter.h"
 
-#include "app/export/xlsx_writer.h"
 #include "app/errors.h"
+#include "app/export/xlsx_writer.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -3,25 +3,22 @@
 #include <zip.h>
 
 #include <memory>
-#include <string_view>
 #include <stdexcept>
+#include <string_view>
 
 namespace xlsx {
 
 namespace {
 
-constexpr const char* kDeclaration =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
+constexpr const char* kDeclaration = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
 constexpr const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-constexpr const char* kPackageRels =
-    "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr const char* kPackageRels = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr const char* kOfficeRels =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 // Appends every piece in order; the parts are built by appending, never by chains of
 // temporaries.
-template <typename... Pieces>
-void put(std::string& out, const Pieces&... pieces)
+template <typename... Pieces> void put(std::string& out, const Pieces&... pieces)
 {
     (out.append(std::string_view(pieces)), ...);
 }
@@ -186,7 +183,8 @@ QByteArray zipParts(const std::vector<std::pair<std::string, std::string>>& part
 {
     zip_error_t error;
     zip_error_init(&error);
-    std::unique_ptr<zip_source_t, ZipDeleter> buffer(zip_source_buffer_create(nullptr, 0, 0, &error));
+    std::unique_ptr<zip_source_t, ZipDeleter> buffer(
+        zip_source_buffer_create(nullptr, 0, 0, &error));
     if (!buffer)
         zipFailed(&error);
     zip_t* archive = zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &error);
@@ -219,7 +217,8 @@ QByteArray zipParts(const std::vector<std::pair<std::string, std::string>>& part
     const zip_int64_t size = zip_source_tell(buffer.get());
     zip_source_seek(buffer.get(), 0, SEEK_SET);
     bytes.resize(qsizetype(std::max<zip_int64_t>(0, size)));
-    const zip_int64_t read = zip_source_read(buffer.get(), bytes.data(), zip_uint64_t(bytes.size()));
+    const zip_int64_t read =
+        zip_source_read(buffer.get(), bytes.data(), zip_uint64_t(bytes.size()));
     zip_source_close(buffer.get());
     if (read != size)
         zipFailed(zip_source_error(buffer.get()));
@@ -242,14 +241,26 @@ void appendEscaped(std::string& out, const QString& text)
     const QByteArray utf8 = text.toUtf8();
     for (const char c : utf8) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
         case '\t':
-        case '\n': out += c; break;
+        case '\n':
+            out += c;
+            break;
         // A raw CR would be folded into a line feed by every XML reader.
-        case '\r': out += "&#13;"; break;
+        case '\r':
+            out += "&#13;";
+            break;
         default:
             if (static_cast<unsigned char>(c) >= 0x20)
                 out += c;
@@ -280,7 +291,8 @@ QByteArray package(const std::vector<ExportTable>& tables)
     parts.emplace_back("xl/_rels/workbook.xml.rels", workbookRels(count));
     parts.emplace_back("xl/styles.xml", styles());
     for (int n = 1; n <= count; ++n)
-        parts.emplace_back("xl/worksheets/sheet" + std::to_string(n) + ".xml", sheet(tables[n - 1]));
+        parts.emplace_back("xl/worksheets/sheet" + std::to_string(n) + ".xml",
+                           sheet(tables[n - 1]));
     return zipParts(parts);
 }
 

@@ -97,10 +97,11 @@ std::vector<ShiftDay> summarizeByShift(const std::vector<AccessEvent>& events,
             continue;
         auto person = people.find(event.employeeNo);
         if (person == people.end()) {
-            person = people.emplace(event.employeeNo,
-                                    std::make_pair(quint32(people.size()),
-                                                   book.personShifts(event.employeeNo)))
-                         .first;
+            person =
+                people
+                    .emplace(event.employeeNo, std::make_pair(quint32(people.size()),
+                                                              book.personShifts(event.employeeNo)))
+                    .first;
         }
         const auto& [number, shifts] = person->second;
         const QDate day = shiftDayOf(event.time, shifts);
@@ -178,9 +179,12 @@ UserAttendance::UserAttendance(QString employeeNo_, std::vector<AccessEvent> eve
     for (QDate d = std::min(lastDay, today); d >= firstDay; d = d.addDays(-1)) {
         if (auto found = byDate.find(d.toJulianDay()); found != byDate.end()) {
             const ShiftDay& sd = found->second;
-            DayRow row{d, DaySummary{sd.firstScan, sd.lastScan, sd.scanCount},
-                       sd.isLate() ? DayStatus::late : DayStatus::onTime, sd.fromStartMinutes(),
-                       sd.shift, sd};
+            DayRow row{d,
+                       DaySummary{sd.firstScan, sd.lastScan, sd.scanCount},
+                       sd.isLate() ? DayStatus::late : DayStatus::onTime,
+                       sd.fromStartMinutes(),
+                       sd.shift,
+                       sd};
             ++daysPresent;
             if (row.status == DayStatus::late) {
                 ++lateDays;
@@ -193,8 +197,8 @@ UserAttendance::UserAttendance(QString employeeNo_, std::vector<AccessEvent> eve
             fromStartSum += row.fromStartMinutes;
             if (sd.scanCount >= 2) {
                 ++durationDays;
-                durationSum += std::max<qint64>(
-                    0, minutesBetween(sd.firstScan, sd.lastScan) - sd.shift.breakMinutes);
+                durationSum += std::max<qint64>(0, minutesBetween(sd.firstScan, sd.lastScan) -
+                                                       sd.shift.breakMinutes);
             }
             days.push_back(std::move(row));
             continue;

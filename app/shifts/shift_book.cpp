@@ -72,8 +72,7 @@ QCoro::Task<> ShiftBook::_load()
         }
     } catch (const std::exception& e) {
         // The book keeps what it holds; the store is left alone until the next change.
-        qCWarning(lcShiftStore) << "could not load or store the shifts of" << _deviceId
-                                << e.what();
+        qCWarning(lcShiftStore) << "could not load or store the shifts of" << _deviceId << e.what();
     }
     _loaded = true;
     _reindex();
@@ -216,8 +215,7 @@ QString ShiftBook::newId()
     using namespace std::chrono;
     // Two shifts made within one microsecond still get distinct ids.
     static qint64 last = 0;
-    const qint64 now =
-        duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    const qint64 now = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
     last = std::max(now, last + 1);
     return QString::number(last);
 }
@@ -234,17 +232,17 @@ QCoro::Task<Shift> ShiftBook::duplicate(QString shiftId)
 QCoro::Task<> ShiftBook::remove(QString shiftId, std::optional<QString> moveTo)
 {
     if (shiftId == _data.defaultId)
-        throw ShiftException(QStringLiteral(
-            "This is the default shift. Make another shift the default first."));
+        throw ShiftException(
+            QStringLiteral("This is the default shift. Make another shift the default first."));
     if (_data.shifts.size() < 2)
         throw ShiftException(QStringLiteral("At least one shift must remain."));
     const int assigned = assignedCount(shiftId);
     if (assigned > 0 && !moveTo)
-        throw ShiftException(QString::number(assigned) +
-                             (assigned == 1 ? QStringLiteral(" person is")
-                                            : QStringLiteral(" people are")) +
-                             QStringLiteral(" assigned to this shift. Choose a shift to move "
-                                            "them to first."));
+        throw ShiftException(
+            QString::number(assigned) +
+            (assigned == 1 ? QStringLiteral(" person is") : QStringLiteral(" people are")) +
+            QStringLiteral(" assigned to this shift. Choose a shift to move "
+                           "them to first."));
     if (moveTo && !byId(*moveTo))
         throw ShiftException(QStringLiteral("The shift to move people to is missing."));
     std::vector<ShiftAssignment> assignments;

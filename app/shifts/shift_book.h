@@ -43,7 +43,7 @@ class ShiftBook : public QObject {
     struct Resolved {
         QDate from; // the epoch when open towards the past
         std::optional<QDate> to;
-        int shift;  // index into the shift list; -1 when that shift is gone
+        int shift; // index into the shift list; -1 when that shift is gone
         bool standing;
     };
 
@@ -57,7 +57,9 @@ public:
     private:
         friend class ShiftBook;
         PersonShifts(const ShiftBook& book, const std::vector<Resolved>* list)
-            : _book(&book), _list(list) {}
+            : _book(&book), _list(list)
+        {
+        }
         const ShiftBook* _book;
         const std::vector<Resolved>* _list;
     };

@@ -47,9 +47,12 @@ TEST(Csv, QuotesOnlyWhatNeedsItAndEndsEveryLineWithCrLf)
         const char* cell;
         const char* written;
     } cases[] = {
-        {"plain text", "plain text"},  {"a,b", "\"a,b\""},
-        {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"two\nlines", "\"two\nlines\""},
-        {"cr\r", "\"cr\r\""},          {"", ""},
+        {"plain text", "plain text"},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"cr\r", "\"cr\r\""},
+        {"", ""},
         {"Zoë; ß", "Zoë; ß"},
     };
     for (const auto& c : cases) {
@@ -59,13 +62,14 @@ TEST(Csv, QuotesOnlyWhatNeedsItAndEndsEveryLineWithCrLf)
             << c.cell;
     }
     const ExportTable empty = table({QStringLiteral("A"), QStringLiteral("B,C")}, {});
-    EXPECT_EQ(AttendanceExporter::csvBytes(empty), QByteArray("\xEF\xBB\xBF" "A,\"B,C\"\r\n"));
+    EXPECT_EQ(AttendanceExporter::csvBytes(empty), QByteArray("\xEF\xBB\xBF"
+                                                              "A,\"B,C\"\r\n"));
 }
 
 TEST(Xlsx, ColumnLettersSheetNamesAndEscaping)
 {
-    const std::pair<int, const char*> letters[] = {
-        {0, "A"}, {25, "Z"}, {26, "AA"}, {27, "AB"}, {701, "ZZ"}, {702, "AAA"}};
+    const std::pair<int, const char*> letters[] = {{0, "A"},   {25, "Z"},   {26, "AA"},
+                                                   {27, "AB"}, {701, "ZZ"}, {702, "AAA"}};
     for (const auto& [index, text] : letters)
         EXPECT_EQ(xlsx::columnLetters(index), text) << index;
 
@@ -75,7 +79,8 @@ TEST(Xlsx, ColumnLettersSheetNamesAndEscaping)
     EXPECT_EQ(xlsx::sheetName(QString(40, QLatin1Char('x')), 0), QString(31, QLatin1Char('x')));
 
     std::string out;
-    xlsx::appendEscaped(out, QStringLiteral("a&b<c>\"d\x01\x0b\x1f" "e\tf\ng\rh"));
+    xlsx::appendEscaped(out, QStringLiteral("a&b<c>\"d\x01\x0b\x1f"
+                                            "e\tf\ng\rh"));
     EXPECT_EQ(out, "a&amp;b&lt;c&gt;&quot;de\tf\ng&#13;h");
 }
 
@@ -95,10 +100,10 @@ TEST(Xlsx, PackageHoldsThePartsInOrderWithTypedCells)
             << name;
         EXPECT_EQ(text.find('\n'), std::string::npos) << name;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "[Content_Types].xml", "_rels/.rels", "xl/workbook.xml",
-                         "xl/_rels/workbook.xml.rels", "xl/styles.xml",
-                         "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml",
+                                        "xl/_rels/workbook.xml.rels", "xl/styles.xml",
+                                        "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"}));
     const std::string sheet = sheetOf(bytes, 2);
     EXPECT_NE(sheet.find(R"(<c r="C1" s="1" t="inlineStr"><is><t></t></is></c>)"),
               std::string::npos);
@@ -108,15 +113,18 @@ TEST(Xlsx, PackageHoldsThePartsInOrderWithTypedCells)
     EXPECT_NE(sheet.find(R"(<c r="B3" t="inlineStr"><is><t>-</t></is></c>)"), std::string::npos);
     EXPECT_NE(sheet.find(R"(<row r="4"><c r="C4"><v>-12</v></c></row>)"), std::string::npos);
     EXPECT_EQ(sheet.find(R"(r="C2")"), std::string::npos); // an empty text writes no cell
-    EXPECT_NE(sheet.find(R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"),
-              std::string::npos);
+    EXPECT_NE(
+        sheet.find(R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"),
+        std::string::npos);
     EXPECT_NE(sheetOf(bytes, 1).find(R"(<sheetData><row r="1">)"), std::string::npos);
     const std::string workbook = zipEntries(bytes)[2].second;
     EXPECT_NE(workbook.find(R"(<sheet name="Sum&lt;mary&gt;" sheetId="2" r:id="rId2"/>)"),
               std::string::npos);
     const std::string rels = zipEntries(bytes)[3].second;
-    EXPECT_NE(rels.find(R"(Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles")"),
-              std::string::npos);
+    EXPECT_NE(
+        rels.find(
+            R"(Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles")"),
+        std::string::npos);
 }
 
 TEST(Xlsx, RepeatedSheetNamesAreMadeDistinct)
@@ -155,8 +163,8 @@ TEST(ExportWrite, WritesOneWorkbookOrOneCsvPerTable)
     summary.name = QStringLiteral("Summary");
     const QString base = QStringLiteral("attendance_2025-03-04");
 
-    const QStringList both = runTask(
-        AttendanceExporter::write(base, ExportFormat::csv, {scans, summary}, dir.path()));
+    const QStringList both =
+        runTask(AttendanceExporter::write(base, ExportFormat::csv, {scans, summary}, dir.path()));
     EXPECT_EQ(both, (QStringList{dir.filePath(base + QStringLiteral("_Scans.csv")),
                                  dir.filePath(base + QStringLiteral("_Summary.csv"))}));
     const QStringList one =
@@ -179,10 +187,9 @@ TEST(ExportWrite, WritesOneWorkbookOrOneCsvPerTable)
 TEST(ExportWrite, NamesFromOutsideCannotLeaveTheFolder)
 {
     QTemporaryDir dir;
-    const QStringList paths =
-        runTask(AttendanceExporter::write(QStringLiteral("attendance_../../x:y"),
-                                          ExportFormat::excel, {table({QStringLiteral("a")}, {})},
-                                          dir.path()));
+    const QStringList paths = runTask(
+        AttendanceExporter::write(QStringLiteral("attendance_../../x:y"), ExportFormat::excel,
+                                  {table({QStringLiteral("a")}, {})}, dir.path()));
     ASSERT_EQ(paths.size(), 1);
     EXPECT_EQ(QFileInfo(paths.front()).absolutePath(), QDir(dir.path()).absolutePath());
     EXPECT_EQ(QFileInfo(paths.front()).fileName(), QStringLiteral("attendance_.._.._x_y.xlsx"));
@@ -209,14 +216,18 @@ TEST(ExportTables, ScansSummaryAndBaseName)
     shift.end = 1020;
     shift.early = 10;
     const QDateTime first = QDateTime(QDate(2025, 3, 17), QTime(9, 20, 5));
-    const ShiftDay late{QDate(2025, 3, 17), QStringLiteral("7"), QStringLiteral("Ann"), shift,
-                        first, QDateTime(QDate(2025, 3, 17), QTime(17, 30)), 3};
+    const ShiftDay late{QDate(2025, 3, 17),
+                        QStringLiteral("7"),
+                        QStringLiteral("Ann"),
+                        shift,
+                        first,
+                        QDateTime(QDate(2025, 3, 17), QTime(17, 30)),
+                        3};
     const ExportTable summary = shiftSummaryTable({late});
     EXPECT_EQ(summary.name, QStringLiteral("Summary"));
     EXPECT_EQ(summary.numericColumns, (QSet<int>{5, 8, 9, 10}));
-    EXPECT_EQ(summary.rows.at(0),
-              texts({"2025-03-17", "7", "Ann", "09:20:05", "17:30:00", "3", "Late", "Day", "20", "0",
-                     "30"}));
+    EXPECT_EQ(summary.rows.at(0), texts({"2025-03-17", "7", "Ann", "09:20:05", "17:30:00", "3",
+                                         "Late", "Day", "20", "0", "30"}));
     ShiftDay onTime = late;
     onTime.firstScan = QDateTime(QDate(2025, 3, 17), QTime(8, 50));
     onTime.lastScan = QDateTime(QDate(2025, 3, 17), QTime(16, 0));
@@ -226,8 +237,7 @@ TEST(ExportTables, ScansSummaryAndBaseName)
     const AccessEvent rejected{QString(), QStringLiteral("X"), first, 5, 76};
     const ExportTable scans = scansTable({rejected});
     EXPECT_EQ(scans.headers, texts({"Date", "Time", "Employee ID", "Name", "Method", "Result"}));
-    EXPECT_EQ(scans.rows.at(0),
-              texts({"2025-03-17", "09:20:05", "", "X", "Face", "Rejected"}));
+    EXPECT_EQ(scans.rows.at(0), texts({"2025-03-17", "09:20:05", "", "X", "Face", "Rejected"}));
 
     EXPECT_EQ(exportBaseName(QString(), QDate(2025, 3, 1), QDate(2025, 3, 31)),
               QStringLiteral("attendance_2025-03-01_to_2025-03-31"));

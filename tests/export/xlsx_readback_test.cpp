@@ -32,7 +32,8 @@ print(json.dumps(out))
 // Debian's interpreter carries python3-openpyxl; another python3 may come first on PATH.
 QString pythonWithOpenpyxl()
 {
-    for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
+    for (const QString& candidate :
+         {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
         QProcess probe;
         probe.start(candidate, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
         if (probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit &&
@@ -65,7 +66,8 @@ std::vector<QStringList> parseCsv(const QString& text)
         } else if (c == QLatin1Char(',')) {
             row << cell;
             cell.clear();
-        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() &&
+                   text[i + 1] == QLatin1Char('\n')) {
             row << cell;
             cell.clear();
             rows.push_back(row);
@@ -92,7 +94,8 @@ std::vector<ExportTable> sampleTables()
     for (int i = 0; i < 40; ++i) {
         const QDate date = QDate(2025, 3, 1).addDays(i % 20);
         const QString emp = QString::number(100 + i);
-        const QString name = i % 3 == 0 ? QStringLiteral("Zoë \"Zed\", Jr.") : QStringLiteral("Ann Ünal");
+        const QString name =
+            i % 3 == 0 ? QStringLiteral("Zoë \"Zed\", Jr.") : QStringLiteral("Ann Ünal");
         const QDateTime in(date, QTime(21, 40 + i % 20, i % 60));
         const QDateTime out(date.addDays(1), QTime(5 + i % 3, 7 * (i % 8), 0));
         days.push_back({date, emp, name, night, in, out, 2 + i % 4});

@@ -102,13 +102,13 @@ TEST_F(AnalyticsTest, LatenessCountsFromTheStartOnlyForPeopleWhoCount)
     EXPECT_EQ(a.lateToday[1].employeeNo, QStringLiteral("2"));
     EXPECT_EQ(a.lateToday[1].minutes, 15);
     EXPECT_EQ(a.onTimeToday, 1);
-    EXPECT_EQ(ids(a.expected),
-              (std::vector<QString>{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}));
+    EXPECT_EQ(ids(a.expected), (std::vector<QString>{QStringLiteral("1"), QStringLiteral("2"),
+                                                     QStringLiteral("4")}));
     EXPECT_EQ(ids(a.notIn), std::vector<QString>{QStringLiteral("4")});
     EXPECT_TRUE(a.absentNow.size() == 1 && !a.beforeCutoff);
     EXPECT_DOUBLE_EQ(*a.attendanceRate, 2.0 / 3.0);
-    EXPECT_EQ(a.expectedByShift, (std::map<QString, int>{{QStringLiteral("s"), 2},
-                                                         {QStringLiteral("late"), 1}}));
+    EXPECT_EQ(a.expectedByShift,
+              (std::map<QString, int>{{QStringLiteral("s"), 2}, {QStringLiteral("late"), 1}}));
     EXPECT_EQ(a.presentByShift, (std::map<QString, int>{{QStringLiteral("s"), 2}}));
     EXPECT_EQ(a.hoursToday[9], 2);
     EXPECT_EQ(a.hoursToday[10], 2);
@@ -140,13 +140,14 @@ TEST_F(AnalyticsTest, AccessEndingSoonAndCoverage)
                       person("sooner", "normal", now.addDays(3)),
                       person("later", "normal", now.addDays(31)),
                       person("unlimited", "normal", at("2030-01-01 00:00:00")),
-                      person("ended", "normal", now.addDays(-1)), person("open")};
+                      person("ended", "normal", now.addDays(-1)),
+                      person("open")};
     overview.users[0].numOfFace = 1;
     overview.users[1].numOfFP = 2;
     overview.cardCounts = {{QStringLiteral("open"), 1}, {QStringLiteral("later"), 0}};
     const Analytics a(overview, f.book, now);
-    EXPECT_EQ(ids(a.expiring), (std::vector<QString>{QStringLiteral("sooner"),
-                                                     QStringLiteral("soon")}));
+    EXPECT_EQ(ids(a.expiring),
+              (std::vector<QString>{QStringLiteral("sooner"), QStringLiteral("soon")}));
     EXPECT_EQ(a.expiredCount, 1);
     EXPECT_EQ(a.totalUsers, 6);
     EXPECT_EQ(a.withFace, 1);

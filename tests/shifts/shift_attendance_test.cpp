@@ -51,29 +51,88 @@ TEST(ShiftDay, JudgesArrivalLeaveOvertimeAndTimeOnSite)
         int fromStart, earlyLeave, overtime, worked;
     };
     const Case cases[] = {
-        {"one scan at the start", makeShift("s", 540, 1020), {"2025-03-17 09:00:00"},
-         false, 0, 0, 0, 0},
-        {"night shift with a break", makeShift("n", 1320, 360, 15, 10, 30),
-         {"2025-03-17 21:50:00", "2025-03-18 06:10:00"}, false, -10, 0, 10, 470},
-        {"no grace, 30 seconds late", makeShift("s", 540, 1020, 0), {"2025-03-17 09:00:30"},
-         true, 0, 0, 0, 0},
-        {"at the cut-off", makeShift("s", 540, 1020), {"2025-03-17 09:15:00"}, false, 15, 0, 0,
+        {"one scan at the start",
+         makeShift("s", 540, 1020),
+         {"2025-03-17 09:00:00"},
+         false,
+         0,
+         0,
+         0,
          0},
-        {"a second after the cut-off", makeShift("s", 540, 1020), {"2025-03-17 09:15:01"}, true,
-         15, 0, 0, 0},
-        {"leaves 15 minutes early", makeShift("s", 540, 1020, 15, 10),
-         {"2025-03-17 09:00:00", "2025-03-17 16:45:00"}, false, 0, 15, 0, 465},
-        {"leaves within the grace", makeShift("s", 540, 1020, 15, 10),
-         {"2025-03-17 09:00:00", "2025-03-17 16:55:00"}, false, 0, 0, 0, 475},
-        {"early leave not tracked", makeShift("s", 540, 1020),
-         {"2025-03-17 09:00:00", "2025-03-17 16:45:00"}, false, 0, 0, 0, 465},
-        {"break longer than the stay", makeShift("s", 540, 1020, 15, std::nullopt, 60),
-         {"2025-03-17 09:00:00", "2025-03-17 09:30:00"}, false, 0, 0, 0, 0},
+        {"night shift with a break",
+         makeShift("n", 1320, 360, 15, 10, 30),
+         {"2025-03-17 21:50:00", "2025-03-18 06:10:00"},
+         false,
+         -10,
+         0,
+         10,
+         470},
+        {"no grace, 30 seconds late",
+         makeShift("s", 540, 1020, 0),
+         {"2025-03-17 09:00:30"},
+         true,
+         0,
+         0,
+         0,
+         0},
+        {"at the cut-off", makeShift("s", 540, 1020), {"2025-03-17 09:15:00"}, false, 15, 0, 0, 0},
+        {"a second after the cut-off",
+         makeShift("s", 540, 1020),
+         {"2025-03-17 09:15:01"},
+         true,
+         15,
+         0,
+         0,
+         0},
+        {"leaves 15 minutes early",
+         makeShift("s", 540, 1020, 15, 10),
+         {"2025-03-17 09:00:00", "2025-03-17 16:45:00"},
+         false,
+         0,
+         15,
+         0,
+         465},
+        {"leaves within the grace",
+         makeShift("s", 540, 1020, 15, 10),
+         {"2025-03-17 09:00:00", "2025-03-17 16:55:00"},
+         false,
+         0,
+         0,
+         0,
+         475},
+        {"early leave not tracked",
+         makeShift("s", 540, 1020),
+         {"2025-03-17 09:00:00", "2025-03-17 16:45:00"},
+         false,
+         0,
+         0,
+         0,
+         465},
+        {"break longer than the stay",
+         makeShift("s", 540, 1020, 15, std::nullopt, 60),
+         {"2025-03-17 09:00:00", "2025-03-17 09:30:00"},
+         false,
+         0,
+         0,
+         0,
+         0},
         // Europe/Berlin skips 02:00-03:00 on 2026-03-29 and repeats it on 2026-10-25.
-        {"night across the spring change", makeShift("n", 1320, 360, 15, 10, 0, kAllDays),
-         {"2026-03-28 21:55:00", "2026-03-29 06:05:00"}, false, -5, 0, 5, 430},
-        {"night across the autumn change", makeShift("n", 1320, 360, 15, 10, 0, kAllDays),
-         {"2026-10-24 22:00:00", "2026-10-25 05:00:00"}, false, 0, 60, 0, 480},
+        {"night across the spring change",
+         makeShift("n", 1320, 360, 15, 10, 0, kAllDays),
+         {"2026-03-28 21:55:00", "2026-03-29 06:05:00"},
+         false,
+         -5,
+         0,
+         5,
+         430},
+        {"night across the autumn change",
+         makeShift("n", 1320, 360, 15, 10, 0, kAllDays),
+         {"2026-10-24 22:00:00", "2026-10-25 05:00:00"},
+         false,
+         0,
+         60,
+         0,
+         480},
     };
     for (const Case& c : cases) {
         BookFixture f(dataOf({c.shift}));
@@ -84,7 +143,8 @@ TEST(ShiftDay, JudgesArrivalLeaveOvertimeAndTimeOnSite)
         ASSERT_EQ(days.size(), 1u) << c.what;
         const ShiftDay& d = days[0];
         EXPECT_EQ(d.date, QDateTime::fromString(QString::fromLatin1(c.scans[0]),
-                                                QStringLiteral("yyyy-MM-dd HH:mm:ss")).date())
+                                                QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                              .date())
             << c.what;
         EXPECT_EQ(d.scanCount, int(c.scans.size())) << c.what;
         EXPECT_EQ(d.isLate(), c.late) << c.what;
@@ -161,14 +221,14 @@ TEST(UserAttendance, TotalsAndAverages)
 {
     BookFixture f(dataOf({makeShift("s", 540, 1020, 15, 10, 30)}));
     const std::vector<AccessEvent> events = {
-        scan("1", "2025-03-22 10:00:00"),             // Saturday, a day off: still present
-        scan("1", "2025-03-21 17:30:00"),             // Friday: 30 overtime
-        scan("1", "2025-03-21 09:20:00"),             //   late by 20
-        scan("1", "2025-03-20 16:00:00"),             // Thursday: early leave 60
-        scan("1", "2025-03-20 08:50:00"),             //   on time, -10
-        scan("1", "2025-03-19 09:00:00", false),      // Wednesday: rejected only -> absent
-        scan("1", "2025-03-18 09:16:00"),             // Tuesday: one scan, late by 16
-        scan("1", "2025-03-17 09:00:00", false),      // Monday: rejected only -> absent
+        scan("1", "2025-03-22 10:00:00"),        // Saturday, a day off: still present
+        scan("1", "2025-03-21 17:30:00"),        // Friday: 30 overtime
+        scan("1", "2025-03-21 09:20:00"),        //   late by 20
+        scan("1", "2025-03-20 16:00:00"),        // Thursday: early leave 60
+        scan("1", "2025-03-20 08:50:00"),        //   on time, -10
+        scan("1", "2025-03-19 09:00:00", false), // Wednesday: rejected only -> absent
+        scan("1", "2025-03-18 09:16:00"),        // Tuesday: one scan, late by 16
+        scan("1", "2025-03-17 09:00:00", false), // Monday: rejected only -> absent
     };
     UserAttendance a(QStringLiteral("1"), events, day("2025-03-17"), std::nullopt, f.book,
                      day("2025-03-23"), at("2025-03-24 12:00:00"));
@@ -181,9 +241,9 @@ TEST(UserAttendance, TotalsAndAverages)
     EXPECT_EQ(a.earlyLeaveDays, 1);
     EXPECT_EQ(a.overtimeMinutes, 30);
     EXPECT_EQ(a.lateMinutesTotal, 60 + 20 + 16);
-    EXPECT_EQ(a.avgArrivalMinutes, 562);   // (600 + 560 + 530 + 556) / 4 = 561.5
-    EXPECT_EQ(a.avgFromStartMinutes, 22);  // (60 + 20 - 10 + 16) / 4 = 21.5
-    EXPECT_EQ(a.avgDurationMinutes, 430);  // (460 + 400) / 2, single scans left out
+    EXPECT_EQ(a.avgArrivalMinutes, 562);  // (600 + 560 + 530 + 556) / 4 = 561.5
+    EXPECT_EQ(a.avgFromStartMinutes, 22); // (60 + 20 - 10 + 16) / 4 = 21.5
+    EXPECT_EQ(a.avgDurationMinutes, 430); // (460 + 400) / 2, single scans left out
     ASSERT_EQ(a.days.size(), 6u);
     EXPECT_EQ(a.days.front().date, day("2025-03-22"));
     EXPECT_EQ(a.days.back().date, day("2025-03-17"));

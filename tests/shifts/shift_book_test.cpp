@@ -1,5 +1,5 @@
-#include "app/shifts/shift_book.h"
 #include "app/platform/app_services.h"
+#include "app/shifts/shift_book.h"
 #include "tests/shifts/shift_fixtures.h"
 
 #include <QSignalSpy>
@@ -106,8 +106,11 @@ TEST(ShiftBook, DatedAssignmentsOverlayTheStandingOne)
     const struct {
         const char* date;
         const char* shift;
-    } before[] = {{"2025-02-28", "A"}, {"2025-03-01", "B"}, {"2025-03-05", "B"},
-                  {"2025-03-10", "B"}, {"2025-03-11", "A"}};
+    } before[] = {{"2025-02-28", "A"},
+                  {"2025-03-01", "B"},
+                  {"2025-03-05", "B"},
+                  {"2025-03-10", "B"},
+                  {"2025-03-11", "A"}};
     for (const auto& c : before)
         EXPECT_EQ(f.book.shiftFor(QStringLiteral("7"), day(c.date)).id.toStdString(), c.shift)
             << c.date;
@@ -115,8 +118,8 @@ TEST(ShiftBook, DatedAssignmentsOverlayTheStandingOne)
     const struct {
         const char* date;
         const char* shift;
-    } after[] = {{"2025-03-04", "B"}, {"2025-03-05", "C"}, {"2025-03-11", "C"},
-                 {"2025-02-01", "A"}};
+    } after[] = {
+        {"2025-03-04", "B"}, {"2025-03-05", "C"}, {"2025-03-11", "C"}, {"2025-02-01", "A"}};
     for (const auto& c : after)
         EXPECT_EQ(f.book.shiftFor(QStringLiteral("7"), day(c.date)).id.toStdString(), c.shift)
             << c.date;
@@ -127,8 +130,8 @@ TEST(ShiftBook, DatedAssignmentsOverlayTheStandingOne)
 
 TEST(ShiftBook, EqualStartsKeepTheEarlierAssignment)
 {
-    BookFixture f(dataOf({makeShift("def", 480, 960), makeShift("A", 540, 1020),
-                          makeShift("B", 600, 1080)}));
+    BookFixture f(
+        dataOf({makeShift("def", 480, 960), makeShift("A", 540, 1020), makeShift("B", 600, 1080)}));
     f.assign("7", "A", day("2025-03-01"), day("2025-03-31"));
     f.assign("7", "B", day("2025-03-01"), day("2025-03-10"));
     EXPECT_EQ(f.book.shiftFor(QStringLiteral("7"), day("2025-03-05")).id, QStringLiteral("A"));
@@ -136,8 +139,8 @@ TEST(ShiftBook, EqualStartsKeepTheEarlierAssignment)
 
 TEST(ShiftBook, AssigningReplacesOnlyTheSameRange)
 {
-    BookFixture f(dataOf({makeShift("def", 480, 960), makeShift("A", 540, 1020),
-                          makeShift("B", 600, 1080)}));
+    BookFixture f(
+        dataOf({makeShift("def", 480, 960), makeShift("A", 540, 1020), makeShift("B", 600, 1080)}));
     runTask(f.book.assign({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1")},
                           QStringLiteral("A")));
     runTask(f.book.assign({QStringLiteral("1"), QStringLiteral("2")}, QStringLiteral("B")));
@@ -158,8 +161,8 @@ TEST(ShiftBook, AssigningReplacesOnlyTheSameRange)
 
 TEST(ShiftBook, RefusalsLeaveTheBookUnchanged)
 {
-    BookFixture f(dataOf({makeShift("def", 480, 960), makeShift("A", 540, 1020),
-                          makeShift("B", 600, 1080)}));
+    BookFixture f(
+        dataOf({makeShift("def", 480, 960), makeShift("A", 540, 1020), makeShift("B", 600, 1080)}));
     runTask(f.book.assign({QStringLiteral("1")}, QStringLiteral("A")));
     runTask(f.book.assign({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
                           QStringLiteral("B"), day("2025-03-01"), std::nullopt));
@@ -193,8 +196,7 @@ TEST(ShiftBook, RefusalsLeaveTheBookUnchanged)
 
     BookFixture single;
     runTask(single.book.upsert(makeShift("other", 0, 60)));
-    EXPECT_EQ(refusal(single.book.remove(QStringLiteral("other"))).toStdString(),
-              "(no refusal)");
+    EXPECT_EQ(refusal(single.book.remove(QStringLiteral("other"))).toStdString(), "(no refusal)");
     EXPECT_EQ(refusal(single.book.remove(QStringLiteral("default"))).toStdString(),
               "This is the default shift. Make another shift the default first.");
     EXPECT_EQ(refusal(single.book.remove(QStringLiteral("unknown"))).toStdString(),
@@ -203,8 +205,8 @@ TEST(ShiftBook, RefusalsLeaveTheBookUnchanged)
 
 TEST(ShiftBook, DeletingMovesAssignmentsWithTheirDates)
 {
-    BookFixture f(dataOf({makeShift("def", 480, 960), makeShift("A", 540, 1020),
-                          makeShift("B", 600, 1080)}));
+    BookFixture f(
+        dataOf({makeShift("def", 480, 960), makeShift("A", 540, 1020), makeShift("B", 600, 1080)}));
     f.assign("1", "def");
     f.assign("2", "A", day("2025-03-01"), day("2025-03-10"));
     f.assign("3", "A");
@@ -232,8 +234,8 @@ TEST(ShiftBook, DuplicateAppendsACopyAndDefaultFollowsAtOnce)
     runTask(f.book.setDefault(copy.id));
     EXPECT_EQ(f.book.shiftFor(QStringLiteral("anyone"), day("2025-03-03")).id, copy.id);
     EXPECT_EQ(f.book.usage({QStringLiteral("a"), QStringLiteral("b")}, day("2025-03-03")),
-              (std::map<QString, int>{{QStringLiteral("def"), 0}, {QStringLiteral("night"), 0},
-                                      {copy.id, 2}}));
+              (std::map<QString, int>{
+                  {QStringLiteral("def"), 0}, {QStringLiteral("night"), 0}, {copy.id, 2}}));
 }
 
 TEST(ShiftBook, AnAssignmentToAVanishedShiftFallsBackToTheDefault)

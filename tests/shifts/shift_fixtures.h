@@ -21,7 +21,10 @@ inline QDateTime at(const char* text)
     return time;
 }
 
-inline QDate day(const char* text) { return QDate::fromString(QString::fromLatin1(text), Qt::ISODate); }
+inline QDate day(const char* text)
+{
+    return QDate::fromString(QString::fromLatin1(text), Qt::ISODate);
+}
 
 // A face scan: minor 75 is an accepted face, 76 a rejected one.
 inline AccessEvent scan(const char* emp, const char* time, bool accepted = true,
@@ -61,8 +64,8 @@ struct BookFixture {
     void assign(const char* emp, const char* shiftId, std::optional<QDate> from = std::nullopt,
                 std::optional<QDate> to = std::nullopt)
     {
-        testing_support::runTask(book.assign({QString::fromLatin1(emp)},
-                                             QString::fromLatin1(shiftId), from, to));
+        testing_support::runTask(
+            book.assign({QString::fromLatin1(emp)}, QString::fromLatin1(shiftId), from, to));
     }
 };
 

@@ -33,12 +33,11 @@ TEST(Shift, TimesOfADayCarryIntoTheNextDay)
     const Shift night = makeShift("n", 1320, 360, 15);
     EXPECT_EQ(night.startAt(day("2025-03-17")), at("2025-03-17 22:00:00"));
     EXPECT_EQ(night.endAt(day("2025-03-17")), at("2025-03-18 06:00:00"));
-    EXPECT_EQ(makeShift("x", 1430, 120, 20).cutoffAt(day("2025-03-17")),
-              at("2025-03-18 00:10:00"));
+    EXPECT_EQ(makeShift("x", 1430, 120, 20).cutoffAt(day("2025-03-17")), at("2025-03-18 00:10:00"));
     const Shift full = makeShift("f", 480, 480);
     EXPECT_EQ(full.endAt(day("2025-03-17")), at("2025-03-18 08:00:00")); // a 24-hour shift
-    EXPECT_TRUE(full.applies(day("2025-03-21")));                         // Friday
-    EXPECT_FALSE(full.applies(day("2025-03-22")));                        // Saturday
+    EXPECT_TRUE(full.applies(day("2025-03-21")));                        // Friday
+    EXPECT_FALSE(full.applies(day("2025-03-22")));                       // Saturday
 }
 
 // Europe/Berlin: clocks skip 02:00-03:00 on 2026-03-29 and repeat 02:00-03:00 on 2026-10-25.
@@ -104,7 +103,8 @@ TEST(ShiftData, ReadsDefaultsAndKeepsAnEmptyDayList)
 TEST(ShiftData, WritesTheStoredFormAndReadsItBack)
 {
     ShiftData data = dataOf({makeShift("n", 1320, 360, 5, 10, 30, {7, 1, 3})});
-    data.assignments = {{QStringLiteral("7"), QStringLiteral("n"), day("2025-03-01"), std::nullopt}};
+    data.assignments = {
+        {QStringLiteral("7"), QStringLiteral("n"), day("2025-03-01"), std::nullopt}};
     const Json json = data.toJson();
     EXPECT_EQ(json.dump(),
               R"({"v":1,"default":"n","shifts":[{"id":"n","name":"n","color":4282211070,)"
