@@ -2,17 +2,36 @@
 
 #include "app/isapi/json_read.h"
 
+namespace {
+
+// The digits at `at`, or -1 when any of them is not a digit.
+int digits(const QString& text, int at, int count)
+{
+    int value = 0;
+    for (int i = at; i < at + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+} // namespace
+
 std::optional<QDateTime> parseDeviceTime(const QString& value)
 {
     // Terminals append their own offset (or none at all); the wall-clock part is what the
-    // operator sees on the terminal, so the offset is deliberately ignored.
-    if (value.size() < 19)
+    // operator sees on the terminal, so the offset is deliberately ignored. Read by position:
+    // a full terminal holds tens of thousands of these, and a format-string parse is slow.
+    if (value.size() < 19 || value[4] != u'-' || value[7] != u'-' || value[10] != u'T' ||
+        value[13] != u':' || value[16] != u':')
         return std::nullopt;
-    QDateTime time = QDateTime::fromString(value.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    if (!time.isValid())
+    const QDate date(digits(value, 0, 4), digits(value, 5, 2), digits(value, 8, 2));
+    const QTime time(digits(value, 11, 2), digits(value, 14, 2), digits(value, 17, 2));
+    if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    time.setTimeSpec(Qt::LocalTime);
-    return time;
+    return QDateTime(date, time);
 }
 
 std::optional<QDateTime> parseDeviceTime(const Json& value)

@@ -159,8 +159,12 @@ void CredentialsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                           return SimResponse::jsonError(200, 4, QStringLiteral("No Match"),
                                                         QStringLiteral("noMatch"),
                                                         QStringLiteral("No Match"));
+                      std::vector<const Json*> pointers;
+                      for (const Json& match : matches)
+                          pointers.push_back(&match);
                       return SimResponse::json(
-                          {{"CardInfoSearch", simSearchPage("CardInfo", matches, cond, cardPaging)}});
+                          {{"CardInfoSearch",
+                            simSearchPage("CardInfo", pointers, cond, cardPaging)}});
                   });
 
     routes.answer("POST", QStringLiteral("/ISAPI/AccessControl/CardInfo/Record"),

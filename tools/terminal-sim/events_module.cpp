@@ -53,6 +53,25 @@ void EventsModule::add(const QString& employeeNo, const QString& name, const QDa
     }
     entry["serialNo"] = qint64(events.size()) + 1;
     events.push_back(std::move(entry));
+    _searchKey.clear(); // the cached matches point into the list
+}
+
+std::vector<const Json*> EventsModule::_match(const Json& cond, int major, int minor) const
+{
+    const std::string start = wallClock(cond.value("startTime", Json())).toStdString();
+    const std::string end = wallClock(cond.value("endTime", Json())).toStdString();
+    const std::string person =
+        ignorePersonFilter ? std::string() : simText(cond, "employeeNoString").toStdString();
+    std::vector<const Json*> matches;
+    for (const Json& event : events) {
+        const std::string time = event["time"].get<std::string>().substr(0, 19);
+        const auto who = event.find("employeeNoString");
+        if ((major == 0 || event["major"] == major) && (minor == 0 || event["minor"] == minor) &&
+            (start.empty() || time >= start) && (end.empty() || time <= end) &&
+            (person.empty() || (who != event.end() && *who == person)))
+            matches.push_back(&event);
+    }
+    return matches;
 }
 
 void EventsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
@@ -72,21 +91,19 @@ void EventsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                       majorsAsked.push_back(major);
                       if (major == 0 && refuseMajorZero)
                           return invalid("badParameters", "major");
-                      const QString start = wallClock(cond.value("startTime", Json()));
-                      const QString end = wallClock(cond.value("endTime", Json()));
-                      const QString person =
-                          ignorePersonFilter ? QString() : simText(cond, "employeeNoString");
-                      std::vector<Json> matches;
-                      for (const Json& event : events) {
-                          const QString time = wallClock(event["time"]);
-                          if ((major == 0 || event["major"] == major) &&
-                              (minor == 0 || event["minor"] == minor) &&
-                              (start.isEmpty() || time >= start) && (end.isEmpty() || time <= end) &&
-                              (person.isEmpty() || simText(event, "employeeNoString") == person))
-                              matches.push_back(event);
+                      // Like a terminal, the matches of one search id are found once and then
+                      // paged through.
+                      Json filter = cond;
+                      filter.erase("searchResultPosition");
+                      filter.erase("maxResults");
+                      const std::string key = filter.dump() + std::to_string(events.size()) +
+                                              (ignorePersonFilter ? "*" : "");
+                      if (key != _searchKey) {
+                          _searchKey = key;
+                          _matches = _match(cond, major, minor);
                       }
                       return SimResponse::json(
-                          {{"AcsEvent", simSearchPage("InfoList", matches, cond, paging)}});
+                          {{"AcsEvent", simSearchPage("InfoList", _matches, cond, paging)}});
                   });
 }
 
@@ -96,6 +113,7 @@ void EventsModule::seed(const Json& seed)
         throw std::invalid_argument("\"events\" must be an object");
     if (seed.contains("list")) {
         events.clear();
+        _searchKey.clear();
         for (const Json& event : seed["list"]) {
             const QDateTime time = QDateTime::fromString(wallClock(event.value("time", Json())),
                                                          QStringLiteral("yyyy-MM-ddTHH:mm:ss"));

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <string>
 #include <vector>
 
 class DeviceModule;
@@ -32,5 +33,10 @@ public:
              int major, int minor);
 
 private:
+    std::vector<const nlohmann::ordered_json*> _match(const nlohmann::ordered_json& cond,
+                                                      int major, int minor) const;
+
     DeviceModule* _device = nullptr;
+    std::string _searchKey;
+    std::vector<const nlohmann::ordered_json*> _matches;
 };

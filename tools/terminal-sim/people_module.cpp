@@ -128,12 +128,14 @@ void PeopleModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                       QStringList wanted;
                       for (const Json& item : cond.value("EmployeeNoList", Json::array()))
                           wanted << simText(item, "employeeNo");
-                      std::vector<Json> matches;
+                      std::vector<const Json*> matches;
                       for (const Json& user : users)
                           if (wanted.isEmpty() || wanted.contains(simText(user, "employeeNo")))
-                              matches.push_back(_entry(user));
+                              matches.push_back(&user);
                       return SimResponse::json(
-                          {{"UserInfoSearch", simSearchPage("UserInfo", matches, cond, paging)}});
+                          {{"UserInfoSearch",
+                            simSearchPage("UserInfo", matches, cond, paging,
+                                          [this](const Json& user) { return _entry(user); })}});
                   });
 
     routes.answer("POST", QStringLiteral("/ISAPI/AccessControl/UserInfo/Record"),

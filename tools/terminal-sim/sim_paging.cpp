@@ -28,8 +28,8 @@ qint64 number(const Json& object, const char* key, qint64 fallback)
 
 } // namespace
 
-Json simSearchPage(const char* listKey, const std::vector<Json>& matches, const Json& cond,
-                   const SimPaging& paging)
+Json simSearchPage(const char* listKey, const std::vector<const Json*>& matches, const Json& cond,
+                   const SimPaging& paging, const std::function<Json(const Json&)>& present)
 {
     const qint64 position = std::max<qint64>(0, number(cond, "searchResultPosition", 0));
     const qint64 asked = std::max<qint64>(1, number(cond, "maxResults", 30));
@@ -52,8 +52,10 @@ Json simSearchPage(const char* listKey, const std::vector<Json>& matches, const 
     if (paging.totalMatches)
         page["totalMatches"] = paging.claimedTotal.value_or(size);
     Json list = Json::array();
-    for (qint64 i = 0; i < count; ++i)
-        list.push_back(matches[size_t((position + i) % size)]);
+    for (qint64 i = 0; i < count; ++i) {
+        const Json& entry = *matches[size_t((position + i) % size)];
+        list.push_back(present ? present(entry) : entry);
+    }
     page[listKey] = std::move(list);
     return page;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,11 +19,13 @@ struct SimPaging {
     void seed(const nlohmann::ordered_json& seed);
 };
 
-// One page of a search answer under `root`, the entries under `listKey`. An empty result is
-// answered as terminals do: "NO MATCH" and no list key at all.
-nlohmann::ordered_json simSearchPage(const char* listKey,
-                                     const std::vector<nlohmann::ordered_json>& matches,
-                                     const nlohmann::ordered_json& cond, const SimPaging& paging);
+// One page of a search answer, the entries under `listKey`, each passed through `present` when
+// given (entries the terminal completes only when it answers). An empty result is answered as
+// terminals do: "NO MATCH" and no list key at all.
+nlohmann::ordered_json simSearchPage(
+    const char* listKey, const std::vector<const nlohmann::ordered_json*>& matches,
+    const nlohmann::ordered_json& cond, const SimPaging& paging,
+    const std::function<nlohmann::ordered_json(const nlohmann::ordered_json&)>& present = {});
 
 // A JSON value as text, whatever its type ("" for null or absent).
 QString simText(const nlohmann::ordered_json& value);

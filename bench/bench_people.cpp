@@ -1,0 +1,246 @@
+// Reading a full terminal: 10,000 users and 100,000 events through IsapiService against the
+// simulated terminal on loopback, beside the same number of plain keep-alive GETs of pages of
+// the same size, in the same run. Reading should cost at most 1.5 times the plain GETs (the
+// parsing is not the bottleneck) and memory should grow with what is kept. And the face photo
+// preparation of a 12-megapixel camera picture, which should take under 1.5 s.
+
+#include "app/isapi/isapi_service.h"
+#include "app/ui/face_jpeg.h"
+#include "tests/support/run_task.h"
+#include "tools/terminal-sim/events_module.h"
+#include "tools/terminal-sim/people_module.h"
+#include "tools/terminal-sim/terminal_simulator.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRandomGenerator>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kUsers = 10000;
+constexpr int kEvents = 100000;
+constexpr int kPage = 30;
+constexpr std::chrono::seconds kBudget{120};
+const QDate kDay(2025, 3, 17);
+const QByteArray kUserSearch =
+    R"({"UserInfoSearchCond":{"searchID":"1","searchResultPosition":0,"maxResults":30}})";
+const QByteArray kEventSearch =
+    R"({"AcsEventCond":{"searchID":"1","searchResultPosition":0,"maxResults":30,"major":0,)"
+    R"("minor":0,"startTime":"2025-03-17T00:00:00+01:00","endTime":"2025-03-17T23:59:59+01:00"}})";
+
+// Peak resident memory of this process so far, in KiB.
+qint64 peakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+// Plain keep-alive requests of one page, unparsed; with a body they are POSTs, as searches are.
+QCoro::Task<int> plainRequests(std::shared_ptr<QNetworkAccessManager> http, QUrl url, int count,
+                               QDeadlineTimer deadline, QByteArray body = {})
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    int done = 0;
+    for (; done < count && !deadline.hasExpired(); ++done) {
+        std::unique_ptr<QNetworkReply> reply(body.isEmpty() ? http->get(request)
+                                                            : http->post(request, body));
+        co_await reply.get();
+        if (reply->error() != QNetworkReply::NoError || reply->readAll().isEmpty())
+            throw std::runtime_error("plain GET failed");
+    }
+    co_return done;
+}
+
+// A terminal full of people and scans; every search page is also served by a plain GET path.
+struct FullTerminal {
+    FullTerminal()
+        : terminal([] {
+              SimSettings settings;
+              settings.open = true; // both sides unsigned: what is measured is the reading
+              return settings;
+          }())
+    {
+        auto& people = terminal.module<PeopleModule>();
+        for (int i = 1; i <= kUsers; ++i)
+            people.add({{"employeeNo", std::to_string(i)},
+                        {"name", "Person " + std::to_string(i)},
+                        {"gender", i % 2 ? "female" : "male"}});
+        auto& events = terminal.module<EventsModule>();
+        for (int i = 0; i < kEvents; ++i)
+            events.add(QString::number(1 + i % kUsers), QStringLiteral("Person"),
+                       QDateTime(kDay, QTime(0, 0)).addMSecs(qint64(i) * 860), 5,
+                       i % 40 ? 75 : 76);
+        servePage("/bench/users", "UserInfo", people.users, "UserInfoSearch");
+        servePage("/bench/events", "InfoList", events.events, "AcsEvent");
+        terminal.start();
+    }
+    void servePage(const char* path, const char* listKey,
+                   const std::vector<nlohmann::ordered_json>& entries, const char* root)
+    {
+        const nlohmann::ordered_json cond = {{"searchID", "1"},
+                                             {"searchResultPosition", 0},
+                                             {"maxResults", kPage}};
+        std::vector<const nlohmann::ordered_json*> first;
+        for (size_t i = 0; i < entries.size() && i < size_t(kPage); ++i)
+            first.push_back(&entries[i]);
+        const SimResponse page = SimResponse::json(
+            {{root, simSearchPage(listKey, first, cond, SimPaging{})}});
+        for (const QByteArray& method : {QByteArray("GET"), QByteArray("POST")})
+            terminal.routes().answer(method, QString::fromLatin1(path),
+                                     [page](const SimRequest&) { return page; });
+    }
+    QUrl url(const char* path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:") + QString::number(terminal.port()) +
+                    QString::fromLatin1(path));
+    }
+    std::unique_ptr<IsapiService> service() const
+    {
+        DeviceConfig config;
+        config.id = QStringLiteral("bench");
+        config.host = QStringLiteral("127.0.0.1");
+        config.port = terminal.port();
+        return std::make_unique<IsapiService>(config);
+    }
+
+    TerminalSimulator terminal;
+};
+
+void report(benchmark::State& state, const char* what, size_t kept, qint64 readNs,
+            qint64 plainNs, qint64 postNs, int requests, qint64 growthKiB)
+{
+    const double ratio = double(readNs) / double(plainNs);
+    state.counters[std::string(what) + "_read_ms"] = double(readNs) / 1e6;
+    state.counters[std::string(what) + "_plain_ms"] = double(plainNs) / 1e6;
+    state.counters[std::string(what) + "_vs_plain"] = ratio;
+    state.counters[std::string(what) + "_requests"] = requests;
+    state.counters[std::string(what) + "_peak_growth_KiB"] = double(growthKiB);
+    state.counters[std::string(what) + "_plain_post_ms"] = double(postNs) / 1e6;
+    std::printf("%zu %s in %d requests: %.0f ms (plain GETs %.0f ms, ratio %.2f; plain POSTs of "
+                "the search body %.0f ms); peak memory +%lld KiB (%.0f bytes per record), peak "
+                "now %lld KiB\n",
+                kept, what, requests, double(readNs) / 1e6, double(plainNs) / 1e6, ratio,
+                double(postNs) / 1e6,
+                growthKiB, kept ? double(growthKiB) * 1024.0 / double(kept) : 0.0, peakKiB());
+    if (ratio > 1.5)
+        std::printf("  above the 1.5x target\n");
+}
+
+void ReadTerminalAgainstPlainGets(benchmark::State& state)
+{
+    FullTerminal full;
+    auto http = std::make_shared<QNetworkAccessManager>();
+    for (auto _ : state) {
+        const QDeadlineTimer deadline(kBudget);
+        auto service = full.service();
+        QElapsedTimer clock;
+
+        qint64 before = peakKiB();
+        clock.start();
+        const auto users = testing_support::runTask(service->allUsers(), kBudget);
+        const qint64 usersNs = clock.nsecsElapsed();
+        const qint64 usersGrowth = peakKiB() - before;
+        const int userPages = (kUsers + kPage - 1) / kPage;
+        clock.restart();
+        testing_support::runTask(plainRequests(http, full.url("/bench/users"), userPages, deadline),
+                                 kBudget);
+        const qint64 userGetsNs = clock.nsecsElapsed();
+        clock.restart();
+        testing_support::runTask(plainRequests(http, full.url("/bench/users"), userPages, deadline,
+                                               kUserSearch),
+                                 kBudget);
+        report(state, "users", users.size(), usersNs, userGetsNs, clock.nsecsElapsed(), userPages,
+               usersGrowth);
+
+        before = peakKiB();
+        clock.restart();
+        const EventResult events =
+            testing_support::runTask(service->fetchEvents(kDay, kDay, kEvents + kPage), kBudget);
+        const qint64 eventsNs = clock.nsecsElapsed();
+        const qint64 eventsGrowth = peakKiB() - before;
+        const int eventPages = (kEvents + kPage - 1) / kPage;
+        clock.restart();
+        testing_support::runTask(
+            plainRequests(http, full.url("/bench/events"), eventPages, deadline), kBudget);
+        const qint64 eventGetsNs = clock.nsecsElapsed();
+        clock.restart();
+        testing_support::runTask(plainRequests(http, full.url("/bench/events"), eventPages,
+                                               deadline, kEventSearch),
+                                 kBudget);
+        report(state, "events", events.events.size(), eventsNs, eventGetsNs, clock.nsecsElapsed(),
+               eventPages, eventsGrowth);
+
+        if (users.size() != size_t(kUsers) || events.events.size() != size_t(kEvents))
+            state.SkipWithError("the terminal was not read completely");
+    }
+}
+
+BENCHMARK(ReadTerminalAgainstPlainGets)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A camera-sized picture: gradients with fine grain, as a real photo compresses.
+QByteArray cameraPhoto()
+{
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    QRandomGenerator random(12);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grain = int(random.bounded(24u));
+            line[x] = qRgb((x / 16 + grain) & 0xff, (y / 12 + grain) & 0xff, (x + y) / 28 & 0xff);
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 92);
+    return jpeg;
+}
+
+void PrepareTwelveMegapixelFace(benchmark::State& state)
+{
+    const QByteArray photo = cameraPhoto();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const QByteArray jpeg = prepareFaceJpeg(photo);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        benchmark::DoNotOptimize(jpeg.data());
+        state.counters["prepare_ms"] = ms;
+        std::printf("12-megapixel photo (%lld bytes) prepared in %.0f ms: %lld bytes%s\n",
+                    qint64(photo.size()), ms, qint64(jpeg.size()),
+                    ms > 1500 ? " (above the 1.5 s target)" : "");
+    }
+}
+
+BENCHMARK(PrepareTwelveMegapixelFace)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
