@@ -6,6 +6,13 @@
 #include <cmath>
 #include <stdexcept>
 
+QSet<int> mondayToFriday()
+{
+    // Built once and shared: every Shift copies it without allocating.
+    static const QSet<int> days{1, 2, 3, 4, 5};
+    return days;
+}
+
 QString clockLabel(int minutes)
 {
     const int m = ((minutes % 1440) + 1440) % 1440;

@@ -27,6 +27,9 @@ QDateTime wallClockAt(QDate day, int minutes);
 // Whole minutes of real elapsed time from `from` to `to`, truncated toward zero.
 qint64 minutesBetween(const QDateTime& from, const QDateTime& to);
 
+// The default working week, Monday to Friday (ISO weekdays).
+QSet<int> mondayToFriday();
+
 // One shift definition of a terminal. Times are minutes after local midnight; an end not after
 // the start ends on the next day.
 struct Shift {
@@ -40,7 +43,7 @@ struct Shift {
     int late = 15;
     std::optional<int> early; // none: early leave is not tracked
     int breakMinutes = 0;
-    QSet<int> days{1, 2, 3, 4, 5}; // ISO weekdays
+    QSet<int> days = mondayToFriday(); // ISO weekdays
 
     QDateTime startAt(QDate day) const { return wallClockAt(day, start); }
     QDateTime endAt(QDate day) const { return wallClockAt(day, start < end ? end : end + 1440); }

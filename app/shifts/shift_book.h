@@ -32,7 +32,7 @@ struct QStringHash {
 struct ShiftSeed {
     int startMinutes = 480;
     int graceMinutes = 15;
-    QSet<int> workDays{1, 2, 3, 4, 5};
+    QSet<int> workDays = mondayToFriday();
 };
 
 // The one in-memory holder of a terminal's shifts. Every screen of a terminal shares the cached

@@ -66,8 +66,9 @@ TEST(ShiftBook, RepairsDamagedStoredDocuments)
         runTask(book.ensureLoaded());
         EXPECT_EQ(book.defaultId().toStdString(), c.expectedDefault) << c.stored;
         EXPECT_EQ(book.shifts().size(), c.shifts) << c.stored;
-        if (QLatin1String(c.expectedDefault) == QLatin1String("default"))
+        if (QLatin1String(c.expectedDefault) == QLatin1String("default")) {
             EXPECT_EQ(stored(*prefs), ShiftData::initial(15, 480, {1, 2, 3, 4, 5})) << c.stored;
+        }
     }
 }
 
