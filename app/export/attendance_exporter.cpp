@@ -12,8 +12,21 @@
 
 namespace {
 
-QString csvCell(const QString& cell)
+// Names come from the terminal. A spreadsheet program runs a cell that starts with = + - or @
+// as a formula, so such a text gets a leading apostrophe; numbers such as -12 stay numbers.
+QString defused(const QString& cell)
 {
+    static const QString triggers = QStringLiteral("=+-@\t\r");
+    if (cell.isEmpty() || !triggers.contains(cell.front()))
+        return cell;
+    bool number = false;
+    cell.toDouble(&number);
+    return number ? cell : QLatin1Char('\'') + cell;
+}
+
+QString csvCell(const QString& text)
+{
+    const QString cell = defused(text);
     if (!cell.contains(QLatin1Char(',')) && !cell.contains(QLatin1Char('"')) &&
         !cell.contains(QLatin1Char('\n')) && !cell.contains(QLatin1Char('\r')))
         return cell;

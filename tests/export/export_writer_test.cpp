@@ -54,6 +54,12 @@ TEST(Csv, QuotesOnlyWhatNeedsItAndEndsEveryLineWithCrLf)
         {"cr\r", "\"cr\r\""},
         {"", ""},
         {"Zoë; ß", "Zoë; ß"},
+        // A text a spreadsheet would run as a formula is defused; numbers stay numbers.
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"+1 555", "'+1 555"},
+        {"-12", "-12"},
+        {"a=b", "a=b"},
     };
     for (const auto& c : cases) {
         const ExportTable t = table({QStringLiteral("h")}, {{QString::fromUtf8(c.cell)}});
