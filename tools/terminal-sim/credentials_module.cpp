@@ -15,18 +15,6 @@ namespace {
 
 const QString captureCardPath = QStringLiteral("/ISAPI/AccessControl/CaptureCardInfo");
 
-SimResponse ok()
-{
-    return SimResponse::json(
-        {{"statusCode", 1}, {"statusString", "OK"}, {"subStatusCode", "ok"}});
-}
-
-SimResponse invalid(const char* subStatus, const char* field, int httpStatus = 400)
-{
-    return SimResponse::jsonError(httpStatus, 6, QStringLiteral("Invalid Content"),
-                                  QString::fromLatin1(subStatus), QString::fromLatin1(field));
-}
-
 QByteArray xmlDocument(const QByteArray& root, const QByteArray& content)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root +
@@ -144,7 +132,7 @@ void CredentialsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                   [this](const SimRequest& request) {
                       const Json cond = member(request.json(), "CardInfoSearchCond");
                       if (!cond.is_object() || !cond.contains("searchID"))
-                          return invalid("badJsonContent", "CardInfoSearchCond");
+                          return simRefusal("badJsonContent", "CardInfoSearchCond");
                       QStringList wanted;
                       for (const Json& item : cond.value("EmployeeNoList", Json::array()))
                           wanted << simText(item, "employeeNo");
@@ -171,31 +159,31 @@ void CredentialsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                   [this](const SimRequest& request) {
                       const Json info = member(request.json(), "CardInfo");
                       if (!info.is_object())
-                          return invalid("badJsonContent", "CardInfo");
+                          return simRefusal("badJsonContent", "CardInfo");
                       const QString employeeNo = simText(info, "employeeNo");
                       const QString cardNo = simText(info, "cardNo");
                       if (!_people->find(employeeNo))
-                          return invalid("employeeNoNotExist", "employeeNo");
+                          return simRefusal("employeeNoNotExist", "employeeNo");
                       if (!validCardNo(cardNo))
-                          return invalid("cardNoInvalid", "cardNo");
+                          return simRefusal("cardNoInvalid", "cardNo");
                       // Real firmware reports this refusal with HTTP 200.
                       if (std::any_of(cards.begin(), cards.end(),
                                       [&](const SimCard& c) { return c.cardNo == cardNo; }))
-                          return invalid("cardNoAlreadyExist", "cardNo", 200);
+                          return simRefusal("cardNoAlreadyExist", "cardNo", 200);
                       cards.push_back({cardNo, employeeNo});
-                      return ok();
+                      return simJsonOk();
                   });
 
     routes.answer("PUT", QStringLiteral("/ISAPI/AccessControl/CardInfo/Delete"),
                   [this](const SimRequest& request) {
                       const Json cond = member(request.json(), "CardInfoDelCond");
                       if (!cond.is_object() || !cond.value("CardNoList", Json()).is_array())
-                          return invalid("badJsonContent", "CardInfoDelCond");
+                          return simRefusal("badJsonContent", "CardInfoDelCond");
                       for (const Json& item : cond["CardNoList"]) {
                           const QString cardNo = simText(item, "cardNo");
                           std::erase_if(cards, [&](const SimCard& c) { return c.cardNo == cardNo; });
                       }
-                      return ok();
+                      return simJsonOk();
                   });
 
     for (const QByteArray& method : {QByteArray("GET"), QByteArray("POST"), QByteArray("PUT")}) {
@@ -226,16 +214,16 @@ void CredentialsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                   [this](const SimRequest& request) {
                       const Json cfg = member(request.json(), "FingerPrintCfg");
                       if (!cfg.is_object())
-                          return invalid("badJsonContent", "FingerPrintCfg");
+                          return simRefusal("badJsonContent", "FingerPrintCfg");
                       const QString employeeNo = simText(cfg, "employeeNo");
                       const Json& id = cfg.value("fingerPrintID", Json());
                       const QString data = simText(cfg, "fingerData");
                       if (!_people->find(employeeNo))
-                          return invalid("employeeNoNotExist", "employeeNo");
+                          return simRefusal("employeeNoNotExist", "employeeNo");
                       if (!id.is_number_integer() || id.get<int>() < 1 || id.get<int>() > 10)
-                          return invalid("badParameters", "fingerPrintID");
+                          return simRefusal("badParameters", "fingerPrintID");
                       if (data.isEmpty())
-                          return invalid("badParameters", "fingerData");
+                          return simRefusal("badParameters", "fingerData");
                       fingerprints[employeeNo][id.get<int>()] = data;
                       return SimResponse::json(
                           {{"FingerPrintStatus",
@@ -250,7 +238,7 @@ void CredentialsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                       const Json detail =
                           member(member(request.json(), "FingerPrintDelete"), "EmployeeNoDetail");
                       if (!detail.is_object())
-                          return invalid("badJsonContent", "FingerPrintDelete");
+                          return simRefusal("badJsonContent", "FingerPrintDelete");
                       const QString employeeNo = simText(detail, "employeeNo");
                       auto person = fingerprints.find(employeeNo);
                       if (person != fingerprints.end()) {
@@ -263,7 +251,7 @@ void CredentialsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                           if (person->second.empty())
                               fingerprints.erase(person);
                       }
-                      return ok();
+                      return simJsonOk();
                   });
 
     routes.answer("POST", QStringLiteral("/ISAPI/AccessControl/FingerPrintUpload"),
@@ -271,7 +259,7 @@ void CredentialsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                       ++fingerprintQueries;
                       const Json cond = member(request.json(), "FingerPrintCond");
                       if (!cond.is_object())
-                          return invalid("badJsonContent", "FingerPrintCond");
+                          return simRefusal("badJsonContent", "FingerPrintCond");
                       const QString employeeNo = simText(cond, "employeeNo");
                       const Json& id = cond.value("fingerPrintID", Json());
                       Json info = {{"searchID", simText(cond, "searchID").toStdString()},

@@ -10,12 +10,6 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-SimResponse invalid(const char* subStatus, const char* field)
-{
-    return SimResponse::jsonError(400, 6, QStringLiteral("Invalid Content"),
-                                  QString::fromLatin1(subStatus), QString::fromLatin1(field));
-}
-
 QString offsetText(int minutes)
 {
     const int magnitude = std::abs(minutes);
@@ -85,12 +79,12 @@ void EventsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                           body.is_object() ? body.value("AcsEventCond", Json()) : Json();
                       if (!cond.is_object() || !cond.value("major", Json()).is_number_integer() ||
                           !cond.value("minor", Json()).is_number_integer())
-                          return invalid("badJsonContent", "AcsEventCond");
+                          return simRefusal("badJsonContent", "AcsEventCond");
                       const int major = cond["major"].get<int>();
                       const int minor = cond["minor"].get<int>();
                       majorsAsked.push_back(major);
                       if (major == 0 && refuseMajorZero)
-                          return invalid("badParameters", "major");
+                          return simRefusal("badParameters", "major");
                       // Like a terminal, the matches of one search id are found once and then
                       // paged through.
                       Json filter = cond;

@@ -15,18 +15,6 @@ namespace {
 // Terminals refuse larger face pictures.
 constexpr qsizetype maxPhotoBytes = 200 * 1024;
 
-SimResponse ok()
-{
-    return SimResponse::json(
-        {{"statusCode", 1}, {"statusString", "OK"}, {"subStatusCode", "ok"}});
-}
-
-SimResponse refused(const char* subStatus, const char* field)
-{
-    return SimResponse::jsonError(400, 6, QStringLiteral("Invalid Content"),
-                                  QString::fromLatin1(subStatus), QString::fromLatin1(field));
-}
-
 struct FormPart {
     QByteArray name;
     QByteArray content;
@@ -111,16 +99,16 @@ void FacesModule::install(SimRoutes& routes, TerminalSimulator& terminal)
             }
             if (!record.is_object() || simText(record, "faceLibType") != QLatin1String("blackFD") ||
                 simText(record, "FDID") != QLatin1String("1"))
-                return refused("badJsonContent", "FaceDataRecord");
+                return simRefusal("badJsonContent", "FaceDataRecord");
             const QString employeeNo = simText(record, "FPID");
             if (!_people->find(employeeNo))
-                return refused("employeeNoNotExist", "FPID");
+                return simRefusal("employeeNoNotExist", "FPID");
             if (!image.startsWith("\xff\xd8"))
-                return refused("pictureFormatError", "img");
+                return simRefusal("pictureFormatError", "img");
             if (image.size() > maxPhotoBytes)
-                return refused("pictureSizeExceed", "img");
+                return simRefusal("pictureSizeExceed", "img");
             if (photos.contains(employeeNo))
-                return refused("deviceUserAlreadyExistFace", "FPID");
+                return simRefusal("deviceUserAlreadyExistFace", "FPID");
             setPhoto(employeeNo, image);
             return SimResponse::json({{"statusCode", 1},
                                       {"statusString", "OK"},
@@ -133,17 +121,17 @@ void FacesModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                       const Json body = request.json();
                       if (!faceLibrary(request) || !body.is_object() ||
                           !body.value("FPID", Json()).is_array())
-                          return refused("badJsonContent", "FPID");
+                          return simRefusal("badJsonContent", "FPID");
                       for (const Json& item : body["FPID"])
                           forget(simText(item, "value"));
-                      return ok();
+                      return simJsonOk();
                   });
 
     routes.answer("POST", QStringLiteral("/ISAPI/Intelligent/FDLib/FDSearch"),
                   [this](const SimRequest& request) {
                       const Json body = request.json();
                       if (!body.is_object() || simText(body, "FDID") != QLatin1String("1"))
-                          return refused("badJsonContent", "FDID");
+                          return simRefusal("badJsonContent", "FDID");
                       const QString employeeNo = simText(body, "FPID");
                       Json answer = {{"searchID", simText(body, "searchID").toStdString()},
                                      {"responseStatusStrg", "NO MATCH"},

@@ -13,24 +13,6 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-SimResponse badContent(const QString& field)
-{
-    return SimResponse::jsonError(400, 6, QStringLiteral("Invalid Content"),
-                                  QStringLiteral("badJsonContent"), field);
-}
-
-SimResponse badParameter(const QString& field)
-{
-    return SimResponse::jsonError(400, 6, QStringLiteral("Invalid Content"),
-                                  QStringLiteral("badParameters"), field);
-}
-
-SimResponse ok()
-{
-    return SimResponse::json(
-        {{"statusCode", 1}, {"statusString", "OK"}, {"subStatusCode", "ok"}});
-}
-
 // Terminals keep validity in local time between these bounds.
 bool validTime(const Json& value)
 {
@@ -41,26 +23,38 @@ bool validTime(const Json& value)
     return time.isValid() && time.date().year() >= 2000 && time.date().year() <= 2037;
 }
 
-// The reason a UserInfo from a client is refused, or "" when it is acceptable.
-QString refusal(const Json& info)
+// The field for which a UserInfo from a client is refused, or none when it is acceptable.
+const char* badField(const Json& info)
 {
     const QString employeeNo = simText(info, "employeeNo");
     if (employeeNo.isEmpty() || employeeNo.size() > 32)
-        return QStringLiteral("employeeNo");
+        return "employeeNo";
     if (info.contains("userType") &&
         !QStringList{QStringLiteral("normal"), QStringLiteral("visitor"),
                      QStringLiteral("blackList")}
              .contains(simText(info, "userType")))
-        return QStringLiteral("userType");
+        return "userType";
     if (info.contains("Valid")) {
         const Json& valid = info["Valid"];
         if (!valid.is_object() || !validTime(valid.value("beginTime", Json())) ||
             !validTime(valid.value("endTime", Json())))
-            return QStringLiteral("Valid");
+            return "Valid";
     }
     if (info.contains("localUIRight") && !info["localUIRight"].is_boolean())
-        return QStringLiteral("localUIRight");
-    return {};
+        return "localUIRight";
+    return nullptr;
+}
+
+// The UserInfo of an add or modify request; on a refusal, `refused` holds the answer.
+Json userInfoOf(const SimRequest& request, std::optional<SimResponse>& refused)
+{
+    const Json body = request.json();
+    Json info = body.is_object() ? body.value("UserInfo", Json()) : Json();
+    if (!info.is_object())
+        refused = simRefusal("badJsonContent", "UserInfo");
+    else if (const char* field = badField(info))
+        refused = simRefusal("badParameters", field);
+    return info;
 }
 
 } // namespace
@@ -121,7 +115,7 @@ void PeopleModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                       const Json cond = body.is_object() ? body.value("UserInfoSearchCond", Json())
                                                          : Json();
                       if (!cond.is_object() || !cond.contains("searchID"))
-                          return badContent(QStringLiteral("UserInfoSearchCond"));
+                          return simRefusal("badJsonContent", "UserInfoSearchCond");
                       const Json& position = cond.value("searchResultPosition", Json());
                       searchPositions.push_back(position.is_number() ? position.get<qint64>()
                                                                      : -1);
@@ -140,35 +134,27 @@ void PeopleModule::install(SimRoutes& routes, TerminalSimulator& terminal)
 
     routes.answer("POST", QStringLiteral("/ISAPI/AccessControl/UserInfo/Record"),
                   [this](const SimRequest& request) {
-                      const Json body = request.json();
-                      const Json info = body.is_object() ? body.value("UserInfo", Json()) : Json();
-                      if (!info.is_object())
-                          return badContent(QStringLiteral("UserInfo"));
-                      if (const QString field = refusal(info); !field.isEmpty())
-                          return badParameter(field);
+                      std::optional<SimResponse> refused;
+                      const Json info = userInfoOf(request, refused);
+                      if (refused)
+                          return *refused;
                       if (find(simText(info, "employeeNo")))
-                          return SimResponse::jsonError(400, 6, QStringLiteral("Invalid Content"),
-                                                        QStringLiteral("employeeNoAlreadyExist"),
-                                                        QStringLiteral("employeeNo"));
+                          return simRefusal("employeeNoAlreadyExist", "employeeNo");
                       add(info);
-                      return ok();
+                      return simJsonOk();
                   });
 
     routes.answer("PUT", QStringLiteral("/ISAPI/AccessControl/UserInfo/Modify"),
                   [this](const SimRequest& request) {
-                      const Json body = request.json();
-                      const Json info = body.is_object() ? body.value("UserInfo", Json()) : Json();
-                      if (!info.is_object())
-                          return badContent(QStringLiteral("UserInfo"));
-                      if (const QString field = refusal(info); !field.isEmpty())
-                          return badParameter(field);
+                      std::optional<SimResponse> refused;
+                      const Json info = userInfoOf(request, refused);
+                      if (refused)
+                          return *refused;
                       Json* user = find(simText(info, "employeeNo"));
                       if (!user)
-                          return SimResponse::jsonError(400, 6, QStringLiteral("Invalid Content"),
-                                                        QStringLiteral("employeeNoNotExist"),
-                                                        QStringLiteral("employeeNo"));
+                          return simRefusal("employeeNoNotExist", "employeeNo");
                       user->update(info);
-                      return ok();
+                      return simJsonOk();
                   });
 
     routes.answer("PUT", QStringLiteral("/ISAPI/AccessControl/UserInfo/Delete"),
@@ -177,7 +163,7 @@ void PeopleModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                       const Json cond =
                           body.is_object() ? body.value("UserInfoDelCond", Json()) : Json();
                       if (!cond.is_object() || !cond.value("EmployeeNoList", Json()).is_array())
-                          return badContent(QStringLiteral("UserInfoDelCond"));
+                          return simRefusal("badJsonContent", "UserInfoDelCond");
                       for (const Json& item : cond["EmployeeNoList"]) {
                           const QString employeeNo = simText(item, "employeeNo");
                           std::erase_if(users, [&](const Json& user) {
@@ -187,7 +173,7 @@ void PeopleModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                           _faces->forget(employeeNo);
                           _credentials->forget(employeeNo);
                       }
-                      return ok();
+                      return simJsonOk();
                   });
 }
 

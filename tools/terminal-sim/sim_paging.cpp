@@ -60,6 +60,17 @@ Json simSearchPage(const char* listKey, const std::vector<const Json*>& matches,
     return page;
 }
 
+SimResponse simJsonOk()
+{
+    return SimResponse::json({{"statusCode", 1}, {"statusString", "OK"}, {"subStatusCode", "ok"}});
+}
+
+SimResponse simRefusal(const char* subStatus, const char* field, int httpStatus)
+{
+    return SimResponse::jsonError(httpStatus, 6, QStringLiteral("Invalid Content"),
+                                  QString::fromLatin1(subStatus), QString::fromLatin1(field));
+}
+
 QString simText(const Json& value)
 {
     if (value.is_null())

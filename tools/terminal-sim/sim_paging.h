@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/terminal-sim/sim_http.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QString>
@@ -26,6 +28,11 @@ nlohmann::ordered_json simSearchPage(
     const char* listKey, const std::vector<const nlohmann::ordered_json*>& matches,
     const nlohmann::ordered_json& cond, const SimPaging& paging,
     const std::function<nlohmann::ordered_json(const nlohmann::ordered_json&)>& present = {});
+
+// The answers the JSON operations of a terminal share: success, and the refusal of content
+// ("Invalid Content", statusCode 6) naming the offending field in errorMsg.
+SimResponse simJsonOk();
+SimResponse simRefusal(const char* subStatus, const char* field, int httpStatus = 400);
 
 // A JSON value as text, whatever its type ("" for null or absent).
 QString simText(const nlohmann::ordered_json& value);
