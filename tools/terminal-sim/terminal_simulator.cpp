@@ -20,6 +20,9 @@ Q_LOGGING_CATEGORY(lcSim, "vantiro.terminal", QtInfoMsg)
 
 namespace {
 
+constexpr size_t maxRecordedRequests = 100000;
+constexpr qsizetype maxRecordedBody = 64 * 1024;
+
 QString digestNc(const QByteArray& authorization)
 {
     const qsizetype at = authorization.indexOf("nc=");
@@ -126,9 +129,11 @@ const SimFault* TerminalSimulator::faultFor(const QString& path) const
 void TerminalSimulator::handle(const SimRequest& request, SimReply reply)
 {
     const QByteArray authorization = request.header("authorization");
+    if (_requests.size() >= maxRecordedRequests)
+        _requests.erase(_requests.begin(), _requests.begin() + maxRecordedRequests / 2);
     _requests.push_back({request.method, request.path,
-                         request.query.toString(QUrl::FullyEncoded),
-                         !authorization.isEmpty(), digestNc(authorization), request.body});
+                         request.query.toString(QUrl::FullyEncoded), !authorization.isEmpty(),
+                         digestNc(authorization), request.body.left(maxRecordedBody)});
     qCDebug(lcSim) << request.method << request.path;
 
     const SimFault fault = faultFor(request.path) ? *faultFor(request.path) : SimFault{};

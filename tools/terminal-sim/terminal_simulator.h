@@ -63,7 +63,8 @@ struct SimFault {
     bool oversizedWithoutLength = false;  // ... without announcing its length
 };
 
-// What the terminal saw of one request.
+// What the terminal saw of one request. The record keeps the latest 100,000 requests and the
+// first 64 KiB of each body, so that a simulator serving demos for days stays small.
 struct RecordedRequest {
     QByteArray method;
     QString path;
