@@ -7,8 +7,11 @@ Rectangle {
     default property alias content: inner.data
     property real padding: 14
 
-    implicitWidth: inner.childrenRect.width + 2 * padding
-    implicitHeight: inner.childrenRect.height + 2 * padding
+    // From the children's own sizes: a child that follows the panel's width must not feed back.
+    implicitWidth: Array.from(inner.children).reduce((w, c) => Math.max(w, c.implicitWidth), 0)
+                   + 2 * padding
+    implicitHeight: Array.from(inner.children).reduce((h, c) => Math.max(h, c.implicitHeight), 0)
+                    + 2 * padding
     radius: 18
     color: Qt.rgba(1, 1, 1, 0.12)
     border.width: 1
