@@ -32,15 +32,15 @@ Item {
         first.x = 0
         first.y = 0
         first.width = firstWidth
-        if (sideBySide && stretch)
-            first.height = root.implicitHeight
+        if (stretch)
+            first.height = sideBySide ? root.implicitHeight : first.implicitHeight
         if (!second)
             return
         second.x = sideBySide ? firstWidth + gap : 0
-        second.y = sideBySide ? 0 : first.implicitHeight + gap
+        second.y = sideBySide ? 0 : first.height + gap
         second.width = sideBySide ? width - firstWidth - gap : width
-        if (sideBySide && stretch)
-            second.height = root.implicitHeight
+        if (stretch)
+            second.height = sideBySide ? root.implicitHeight : second.implicitHeight
     }
 
     onWidthChanged: place()
