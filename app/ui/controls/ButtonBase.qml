@@ -11,7 +11,8 @@ Item {
     property string text
     property string icon
     property bool busy: false
-    property string accessibleName: text
+    // An icon-only button still needs a name for screen readers; callers give a better one.
+    property string accessibleName: text !== "" ? text : icon
 
     property real radius: 14
     property color fill: "transparent"

@@ -15,7 +15,6 @@ ButtonBase {
     gradientFill: selected
     fill: Pal.card
     foreground: selected ? "white" : Pal.text
-    accessibleName: text
 
     Rectangle {
         anchors.fill: parent

@@ -19,7 +19,7 @@ ButtonBase {
     fill: onHeader ? Qt.rgba(1, 1, 1, 0.12) : Pal.soft
     hoverFill: onHeader ? Qt.rgba(1, 1, 1, 0.2) : Pal.border
     foreground: iconColor
-    accessibleName: tooltip
+    accessibleName: tooltip !== "" ? tooltip : icon
 
     QQC.ToolTip.visible: tooltip !== "" && root.hovered
     QQC.ToolTip.text: tooltip
