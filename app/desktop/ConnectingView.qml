@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Vantiro
 
@@ -9,33 +8,27 @@ Item {
 
     required property DesktopShellModel shell
 
-    Rectangle {
+    DGlass {
         anchors.centerIn: parent
         width: 340
-        height: content.implicitHeight + 64
+        padding: 32
         radius: 28
-        color: Qt.alpha(Pal.card, Pal.dark ? 0.78 : 0.86)
-        border.color: Pal.border
+        blur: true
 
         ColumnLayout {
-            id: content
-
-            anchors.centerIn: parent
-            width: parent.width - 64
+            width: 340 - 64
             spacing: 12
 
-            DIcon {
+            DeviceImage {
                 Layout.alignment: Qt.AlignHCenter
-                name: "router"
                 size: 150
-                color: Pal.scheme.primary
             }
 
-            BusyIndicator {
+            DSpinner {
                 Layout.alignment: Qt.AlignHCenter
-                implicitWidth: 28
-                implicitHeight: 28
-                running: root.visible
+                Layout.topMargin: 6
+                size: 22
+                color: Pal.accent
             }
 
             Text {

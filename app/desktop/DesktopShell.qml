@@ -17,13 +17,8 @@ Item {
         controller: root.controller
     }
 
-    Rectangle {
+    DBackdrop {
         anchors.fill: parent
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0.0; color: Qt.tint(Pal.background, Qt.alpha(Pal.accent, Pal.dark ? 0.06 : 0.04)) }
-            GradientStop { position: 1.0; color: Pal.background }
-        }
     }
 
     DesktopSidebar {

@@ -5,25 +5,24 @@ import Vantiro
 
 // The navigation panel: wordmark, the device switcher, the workspace pages, then All devices
 // and Settings at the bottom.
-Rectangle {
+DGlass {
     id: root
 
     required property DesktopShellModel shell
     required property DesktopController controller
 
     radius: 28
-    color: Qt.alpha(Pal.card, Pal.dark ? 0.78 : 0.86)
-    border.color: Pal.border
-    border.width: 1
+    padding: 16
+    blur: true
 
     ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: 16
-        anchors.topMargin: 22
+        width: root.width - 2 * root.padding
+        height: root.height - 2 * root.padding
         spacing: 4
 
         RowLayout {
             Layout.leftMargin: 6
+            Layout.topMargin: 6
             Layout.bottomMargin: 18
             spacing: 10
 

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Layouts
 import Vantiro
 
@@ -58,14 +59,20 @@ Rectangle {
                 }
             }
 
-            // Dragging only after the threshold keeps double-clicks for maximise.
-            DragHandler {
-                target: null
-                onActiveChanged: if (active) root.window.startSystemMove()
-            }
+            // The native drag starts only once the pointer moved, so a double click still
+            // reaches the area and toggles maximise.
+            MouseArea {
+                property point pressedAt
 
-            TapHandler {
-                onDoubleTapped: root.toggleMaximise()
+                anchors.fill: parent
+                onPressed: mouse => pressedAt = Qt.point(mouse.x, mouse.y)
+                onPositionChanged: mouse => {
+                    const distance = Math.max(Math.abs(mouse.x - pressedAt.x),
+                                              Math.abs(mouse.y - pressedAt.y))
+                    if (pressed && distance >= Qt.styleHints.startDragDistance)
+                        root.window.startSystemMove()
+                }
+                onDoubleClicked: root.toggleMaximise()
             }
         }
 

@@ -53,11 +53,9 @@ AbstractButton {
             radius: 12
             color: Pal.card
 
-            DIcon {
+            DeviceImage {
                 anchors.centerIn: parent
-                name: "router"
-                size: 26
-                color: Pal.scheme.primary
+                size: 32
             }
         }
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import QtQuick.Window
 import Vantiro
 
 // The main window: frameless, drawn entirely by the application, its own title bar above the
@@ -65,17 +66,19 @@ ApplicationWindow {
         delegate: MouseArea {
             required property var modelData
             readonly property int grip: 5
-            readonly property bool left: modelData.edges & Qt.LeftEdge
-            readonly property bool right: modelData.edges & Qt.RightEdge
-            readonly property bool top: modelData.edges & Qt.TopEdge
-            readonly property bool bottom: modelData.edges & Qt.BottomEdge
+            readonly property bool atLeft: modelData.edges & Qt.LeftEdge
+            readonly property bool atRight: modelData.edges & Qt.RightEdge
+            readonly property bool atTop: modelData.edges & Qt.TopEdge
+            readonly property bool atBottom: modelData.edges & Qt.BottomEdge
 
             visible: root.visibility === Window.Windowed
-            x: right ? root.width - grip : 0
-            y: bottom ? root.height - grip : 0
-            width: left || right ? grip : root.width
-            height: top || bottom ? grip : root.height
+            x: atRight ? root.width - grip : 0
+            y: atBottom ? root.height - grip : 0
+            width: atLeft || atRight ? grip : root.width
+            height: atTop || atBottom ? grip : root.height
             cursorShape: modelData.cursor
+            Accessible.role: Accessible.Grip
+            Accessible.name: qsTr("Resize window")
             onPressed: root.startSystemResize(modelData.edges)
         }
     }

@@ -5,7 +5,10 @@
 
 void VantiroUi::configure(QQmlEngine& engine)
 {
-    // Material colours dialogs, switches and pickers from the scheme of the palette.
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // Material colours dialogs, switches and pickers from the scheme of the palette. The style
+    // is process-wide and fixed once the first engine imported the controls.
+    const QString material = QStringLiteral("Material");
+    if (QQuickStyle::name() != material)
+        QQuickStyle::setStyle(material);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 }

@@ -18,13 +18,16 @@ Item {
             subtitle: root.subtitle
         }
 
-        DGlass {
+        Item {
             height: Math.max(220, root.height - 160)
-            blur: true
+
+            DGlass {
+                anchors.fill: parent
+                blur: true
+            }
 
             Text {
-                x: (parent.width - width) / 2
-                y: (parent.height - height) / 2
+                anchors.centerIn: parent
                 text: qsTr("This page arrives with a coming update.")
                 font.pixelSize: 14
                 color: Pal.muted

@@ -1,0 +1,132 @@
+// Renders a page or screen of the application offscreen and writes it as a PNG, for review and
+// for tests:
+//   vantiro_screenshot --out FILE [--theme light|dark] [--size 1366x840]
+//                      [--state empty|connecting|connected|failed] [--page 0-6]
+//                      [--screen TYPE]
+// --state chooses what the simulated terminal (in-process, on 127.0.0.1) makes of the saved
+// device; --page the page on show; --screen renders one QML type of the module alone on the
+// window's backdrop instead of the whole window.
+
+#include "app/desktop/app_settings.h"
+#include "app/desktop/desktop_scope.h"
+#include "app/ui/pal.h"
+#include "app/ui/ui_engine.h"
+#include "tests/support/run_task.h"
+#include "tests/ui/shell_fixture.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(VantiroPlugin)
+
+namespace {
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "vantiro_screenshot: %s\n", qPrintable(message));
+    return 2;
+}
+
+QByteArray screenSource(const QString& type)
+{
+    return "import QtQuick\nimport Vantiro\nWindow {\n  DBackdrop {\n    anchors.fill: parent\n    "
+        + type.toUtf8() + " { anchors.fill: parent }\n  }\n}\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("VANTIRO_NETWORKS", "127.0.0.0/24");
+    QStandardPaths::setTestModeEnabled(true);
+    QGuiApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("PNG file to write."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption theme(QStringLiteral("theme"), QStringLiteral("light or dark."),
+                                   QStringLiteral("THEME"), QStringLiteral("light"));
+    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("WIDTHxHEIGHT."),
+                                  QStringLiteral("SIZE"), QStringLiteral("1366x840"));
+    const QCommandLineOption state(QStringLiteral("state"),
+                                   QStringLiteral("empty, connecting, connected or failed."),
+                                   QStringLiteral("STATE"), QStringLiteral("connected"));
+    const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("Page 0-6 to show."),
+                                  QStringLiteral("INDEX"));
+    const QCommandLineOption screen(QStringLiteral("screen"),
+                                    QStringLiteral("A QML type of the module to render alone."),
+                                    QStringLiteral("TYPE"));
+    parser.addOptions({out, theme, size, state, page, screen});
+    parser.process(app);
+    if (!parser.isSet(out))
+        return fail(QStringLiteral("--out is required"));
+    const QStringList dimensions = parser.value(size).split(u'x');
+    const QSize windowSize(dimensions.value(0).toInt(), dimensions.value(1).toInt());
+    if (windowSize.isEmpty())
+        return fail(QStringLiteral("--size needs WIDTHxHEIGHT"));
+    const QString stateName = parser.value(state);
+
+    ShellFixture fixture;
+    Pal::instance().setAnimated(false);
+    AppSettings::instance().update(parser.value(theme) == QStringLiteral("dark") ? AppSettings::dark
+                                                                                 : AppSettings::light);
+    if (stateName == QStringLiteral("connecting"))
+        fixture.setLatency(60000);
+    if (stateName != QStringLiteral("empty"))
+        fixture.saveDevice(QStringLiteral("Front door"),
+                           stateName == QStringLiteral("failed") ? QStringLiteral("wrong")
+                                                                 : ShellFixture::defaultPassword());
+
+    QQmlApplicationEngine engine;
+    VantiroUi::configure(engine);
+    if (parser.isSet(screen))
+        engine.loadData(screenSource(parser.value(screen)));
+    else
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Vantiro/VantiroApp.qml")));
+    auto* window = engine.rootObjects().isEmpty()
+        ? nullptr
+        : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (!window)
+        return fail(QStringLiteral("the window could not be created"));
+    QMetaObject::invokeMethod(window, "restyle");
+    window->resize(windowSize);
+    window->show();
+
+    DesktopController* controller = DesktopScope::of(&engine)->controller();
+    const auto settled = [&] {
+        if (!controller->loaded())
+            return false;
+        if (stateName == QStringLiteral("connected"))
+            return controller->connected();
+        if (stateName == QStringLiteral("connecting"))
+            return controller->connecting();
+        if (stateName == QStringLiteral("failed"))
+            return controller->hasError();
+        return true;
+    };
+    if (!testing_support::waitUntil(settled, std::chrono::seconds(20)))
+        return fail(QStringLiteral("the state %1 was not reached").arg(stateName));
+    if (parser.isSet(page))
+        controller->go(parser.value(page).toInt());
+    // A few frames for bindings, layouts and images to settle.
+    testing_support::waitUntil([] { return false; }, std::chrono::milliseconds(400));
+
+    const QImage image = window->grabWindow();
+    const QString file = parser.value(out);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    if (image.isNull() || !image.save(file))
+        return fail(QStringLiteral("cannot write ") + file);
+    std::printf("wrote %s (%dx%d)\n", qPrintable(file), image.width(), image.height());
+    return 0;
+}

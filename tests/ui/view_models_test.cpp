@@ -1,0 +1,155 @@
+#include "app/desktop/app_settings.h"
+#include "app/desktop/controller.h"
+#include "app/desktop/desktop_shell.h"
+#include "app/desktop/pages/settings_page.h"
+#include "app/platform/app_services.h"
+#include "tests/support/run_task.h"
+#include "tests/ui/shell_fixture.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using testing_support::runTask;
+using testing_support::waitUntil;
+
+namespace {
+
+// A controller over the fixture's stores and terminal, with the shell's model on top.
+class ShellModelTest : public ::testing::Test {
+protected:
+    ShellModelTest()
+    {
+        fixture.reset();
+    }
+
+    void start()
+    {
+        controller = std::make_unique<DesktopController>(
+            DeviceStore(AppServices::instance().prefs, AppServices::instance().secrets));
+        shell.setController(controller.get());
+        runTask(controller->init());
+    }
+
+    ShellFixture fixture;
+    std::unique_ptr<DesktopController> controller;
+    DesktopShellModel shell;
+};
+
+TEST_F(ShellModelTest, NothingSavedShowsAllDevicesWithNoDevice)
+{
+    start();
+    EXPECT_EQ(shell.effectivePage(), DesktopController::allDevices);
+    EXPECT_EQ(shell.body(), DesktopShellModel::Pages);
+    EXPECT_FALSE(shell.deviceItemsEnabled());
+    EXPECT_EQ(shell.deviceName(), QStringLiteral("No device"));
+    EXPECT_EQ(shell.status(), DesktopShellModel::NoDevice);
+    EXPECT_EQ(shell.statusText(), QStringLiteral("Not connected"));
+    EXPECT_EQ(shell.pageKeys(), QStringList(5, QString()));
+
+    shell.navigate(DesktopController::users);
+    EXPECT_EQ(controller->page(), DesktopController::allDevices);
+    shell.navigate(DesktopController::settings);
+    EXPECT_EQ(shell.effectivePage(), DesktopController::settings);
+}
+
+TEST_F(ShellModelTest, DevicePagesAreBuiltWhenFirstOpenedAndKeyedOnTheGeneration)
+{
+    fixture.saveDevice(QStringLiteral("Lobby"), ShellFixture::defaultPassword());
+    start(); // one saved terminal: connects to it
+    ASSERT_TRUE(controller->connected());
+    const QString g = QString::number(controller->generation());
+    EXPECT_EQ(shell.pageKeys(), (QStringList{u'd' + g, {}, {}, {}, {}}));
+    EXPECT_EQ(shell.status(), DesktopShellModel::Online);
+
+    QSignalSpy rebuilt(&shell, &DesktopShellModel::pageKeysChanged);
+    shell.navigate(DesktopController::users);
+    shell.navigate(DesktopController::dashboard);
+    shell.navigate(DesktopController::shifts);
+    EXPECT_EQ(shell.pageKeys(), (QStringList{u'd' + g, u'u' + g, {}, {}, u's' + g}));
+    EXPECT_EQ(rebuilt.count(), 2);
+
+    // A notification that changes nothing must not announce new keys: pages would be rebuilt.
+    rebuilt.clear();
+    runTask(controller->reloadDevices());
+    shell.navigate(DesktopController::users);
+    EXPECT_EQ(rebuilt.count(), 0);
+
+    // Reconnecting empties every page while connecting, then builds the one on show and the
+    // dashboard afresh under the new generation.
+    controller->selectDevice(controller->config()->id);
+    EXPECT_EQ(shell.body(), DesktopShellModel::Connecting);
+    EXPECT_EQ(shell.pageKeys(), QStringList(5, QString()));
+    ASSERT_TRUE(waitUntil([&] { return controller->connected(); }));
+    const QString g2 = QString::number(controller->generation());
+    EXPECT_NE(g, g2);
+    EXPECT_EQ(shell.pageKeys(), (QStringList{u'd' + g2, u'u' + g2, {}, {}, {}}));
+}
+
+TEST_F(ShellModelTest, SettingsAndAllDevicesStayReachableWhileConnecting)
+{
+    fixture.saveDevice(QStringLiteral("Lobby"), ShellFixture::defaultPassword());
+    fixture.setLatency(300);
+    controller = std::make_unique<DesktopController>(
+        DeviceStore(AppServices::instance().prefs, AppServices::instance().secrets));
+    shell.setController(controller.get());
+    controller->start();
+    ASSERT_TRUE(waitUntil([&] { return controller->connecting(); }));
+    EXPECT_EQ(shell.body(), DesktopShellModel::Connecting);
+    EXPECT_EQ(shell.status(), DesktopShellModel::Pending);
+    EXPECT_EQ(shell.connectingTitle(), QStringLiteral("Connecting to Lobby…"));
+    EXPECT_EQ(shell.connectingDetail(), QStringLiteral("127.0.0.1:%1").arg(fixture.port()));
+    shell.navigate(DesktopController::settings);
+    EXPECT_EQ(shell.body(), DesktopShellModel::Pages);
+    shell.navigate(DesktopController::attendance);
+    EXPECT_EQ(shell.body(), DesktopShellModel::Connecting);
+    ASSERT_TRUE(waitUntil([&] { return controller->connected(); }));
+}
+
+TEST_F(ShellModelTest, RejectedLoginShowsTheFailedBodyAndOffline)
+{
+    fixture.saveDevice(QStringLiteral("Lobby"), QStringLiteral("wrong"));
+    start();
+    EXPECT_EQ(shell.body(), DesktopShellModel::Failed);
+    EXPECT_EQ(shell.status(), DesktopShellModel::Offline);
+    EXPECT_EQ(shell.statusText(), QStringLiteral("Offline"));
+    EXPECT_EQ(shell.pageKeys(), QStringList(5, QString()));
+    // The failed view belongs to the device pages only.
+    shell.navigate(DesktopController::allDevices);
+    EXPECT_EQ(shell.body(), DesktopShellModel::Pages);
+}
+
+class SettingsPageTest : public ShellModelTest {};
+
+TEST_F(SettingsPageTest, QuotesTheLegacyWorkRuleAndStoresTheTheme)
+{
+    start();
+    SettingsPageModel page;
+    page.setController(controller.get());
+    EXPECT_TRUE(page.workHoursText().contains(
+        QStringLiteral("Default shift (8:00 AM, 15 min grace) the first time")));
+    EXPECT_FALSE(page.canOpenShifts());
+    page.openShifts();
+    EXPECT_EQ(controller->page(), DesktopController::allDevices);
+
+    QSignalSpy changed(&page, &SettingsPageModel::changed);
+    page.setThemeMode(AppSettings::dark);
+    EXPECT_EQ(page.themeMode(), AppSettings::dark);
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(AppServices::instance().prefs->value(QStringLiteral("theme_mode"))->toInt(),
+              AppSettings::dark);
+}
+
+TEST_F(SettingsPageTest, OpenShiftsNeedsASelectedTerminal)
+{
+    fixture.saveDevice(QStringLiteral("Lobby"), QStringLiteral("wrong"));
+    start(); // selected, even though its login failed
+    SettingsPageModel page;
+    page.setController(controller.get());
+    controller->go(DesktopController::settings);
+    EXPECT_TRUE(page.canOpenShifts());
+    page.openShifts();
+    EXPECT_EQ(controller->page(), DesktopController::shifts);
+}
+
+} // namespace
