@@ -74,14 +74,14 @@ QCoro::Task<std::optional<QByteArray>> IsapiService::faceBytes(PersonRecord pers
     return _guard<std::optional<QByteArray>>(
         [this, person]() -> QCoro::Task<std::optional<QByteArray>> {
             if (auto hit = _faceCache.find(person.employeeNo); hit != _faceCache.end())
-                co_return hit->second;
+                co_return std::optional<QByteArray>(hit->second); // copy, never move the cache
             if (!_faceQueue)
                 _faceQueue = std::make_shared<FaceQueue>();
             const auto queue = _faceQueue;
             const FaceQueue::Turn turn = co_await queue->next();
             // The download ahead of this one may have been the same person's.
             if (auto hit = _faceCache.find(person.employeeNo); hit != _faceCache.end())
-                co_return hit->second;
+                co_return std::optional<QByteArray>(hit->second); // copy, never move the cache
             std::optional<QByteArray> photo = co_await _downloadFace(person.faceURL);
             if (!photo) {
                 std::optional<QString> url;

@@ -56,16 +56,18 @@ TEST_F(FacesTest, PhotoNamedOnAnotherHostIsFetchedFromTheConfiguredTerminal)
 TEST_F(FacesTest, TwoAvatarsOfOnePersonCauseOneDownload)
 {
     const PersonRecord ana = person(QStringLiteral("1"));
-    auto both = [&]() -> QCoro::Task<std::pair<bool, bool>> {
+    auto both = [&]() -> QCoro::Task<std::pair<QByteArray, QByteArray>> {
         auto first = service->faceBytes(ana);
         auto second = service->faceBytes(ana);
         const auto a = co_await std::move(first);
         const auto b = co_await std::move(second);
-        co_return std::pair(a.has_value(), b.has_value());
+        co_return std::pair(a.value_or(QByteArray()), b.value_or(QByteArray()));
     };
-    EXPECT_EQ(runTask(both()), std::pair(true, true));
+    const QByteArray& stored = faces().photos[QStringLiteral("1")];
+    EXPECT_EQ(runTask(both()), std::pair(stored, stored));
     EXPECT_EQ(faces().downloads, 1);
-    runTask(service->faceBytes(ana)); // from the cache
+    // Answered from the cache, which handing out the photo must not have emptied.
+    EXPECT_EQ(runTask(service->faceBytes(ana)), stored);
     EXPECT_EQ(photoRequests(), 1);
 }
 
