@@ -46,7 +46,8 @@ private:
     struct KeyHash {
         size_t operator()(const Key& k) const noexcept
         {
-            return QStringHash()(k.type) ^ std::hash<qint64>()(k.begin * 31 + k.end);
+            return QStringHash()(k.type) ^
+                   std::hash<quint64>()(quint64(k.begin) * 31 + quint64(k.end));
         }
     };
     QDateTime _now;
