@@ -7,41 +7,29 @@ const char pageLetters[] = "duavs";
 } // namespace
 
 DesktopShellModel::DesktopShellModel(QObject* parent)
-    : QObject(parent), _pageKeys(devicePageCount, QString())
+    : ControllerViewModel(parent), _pageKeys(devicePageCount, QString())
 {
-}
-
-void DesktopShellModel::setController(DesktopController* controller)
-{
-    if (_controller == controller)
-        return;
-    if (_controller)
-        QObject::disconnect(_controller, nullptr, this, nullptr);
-    _controller = controller;
-    if (_controller)
-        connect(_controller, &DesktopController::changed, this, &DesktopShellModel::_refresh);
-    emit controllerChanged();
-    _refresh();
+    connect(this, &ControllerViewModel::controllerUpdated, this, &DesktopShellModel::_refresh);
 }
 
 void DesktopShellModel::_refresh()
 {
     QStringList keys(devicePageCount, QString());
-    if (_controller) {
-        const int page = _controller->page();
-        _effectivePage = !_controller->hasConfig() && page < DesktopController::allDevices
+    if (controller()) {
+        const int page = controller()->page();
+        _effectivePage = !controller()->hasConfig() && page < DesktopController::allDevices
             ? int(DesktopController::allDevices)
             : page;
-        if (_controller->generation() != _lastGeneration) {
-            _lastGeneration = _controller->generation();
+        if (controller()->generation() != _lastGeneration) {
+            _lastGeneration = controller()->generation();
             _visited = {DesktopController::dashboard};
         }
         _visited.insert(_effectivePage);
-        if (_controller->connected()) {
+        if (controller()->connected()) {
             for (int i = 0; i < devicePageCount; ++i)
                 if (_visited.contains(i))
                     keys[i] = QChar::fromLatin1(pageLetters[i])
-                        + QString::number(_controller->generation());
+                        + QString::number(controller()->generation());
         }
     }
     emit changed();
@@ -54,12 +42,12 @@ void DesktopShellModel::_refresh()
 
 DesktopShellModel::Body DesktopShellModel::body() const
 {
-    if (!_controller || !_controller->loaded())
+    if (!controller() || !controller()->loaded())
         return Loading;
     if (_effectivePage < DesktopController::allDevices) {
-        if (_controller->connecting())
+        if (controller()->connecting())
             return Connecting;
-        if (_controller->hasError())
+        if (controller()->hasError())
             return Failed;
     }
     return Pages;
@@ -67,7 +55,7 @@ DesktopShellModel::Body DesktopShellModel::body() const
 
 bool DesktopShellModel::deviceItemsEnabled() const
 {
-    return _controller && _controller->hasConfig();
+    return controller() && controller()->hasConfig();
 }
 
 bool DesktopShellModel::itemEnabled(int index) const
@@ -77,24 +65,24 @@ bool DesktopShellModel::itemEnabled(int index) const
 
 void DesktopShellModel::navigate(int index)
 {
-    if (_controller && itemEnabled(index))
-        _controller->go(index);
+    if (controller() && itemEnabled(index))
+        controller()->go(index);
 }
 
 QString DesktopShellModel::deviceName() const
 {
     if (!deviceItemsEnabled())
         return tr("No device");
-    return _controller->config()->name;
+    return controller()->config()->name;
 }
 
 DesktopShellModel::Status DesktopShellModel::status() const
 {
     if (!deviceItemsEnabled())
         return NoDevice;
-    if (_controller->connecting())
+    if (controller()->connecting())
         return Pending;
-    return _controller->hasError() ? Offline : Online;
+    return controller()->hasError() ? Offline : Online;
 }
 
 QString DesktopShellModel::statusText() const
@@ -116,8 +104,8 @@ QString DesktopShellModel::connectingTitle() const
 {
     if (!deviceItemsEnabled())
         return {};
-    const QString name = _controller->config()->name;
-    return _controller->relocating() ? tr("Looking for %1 on your network…").arg(name)
+    const QString name = controller()->config()->name;
+    return controller()->relocating() ? tr("Looking for %1 on your network…").arg(name)
                                      : tr("Connecting to %1…").arg(name);
 }
 
@@ -125,8 +113,8 @@ QString DesktopShellModel::connectingDetail() const
 {
     if (!deviceItemsEnabled())
         return {};
-    if (_controller->relocating())
+    if (controller()->relocating())
         return tr("Its IP address may have changed");
-    const DeviceConfig& config = *_controller->config();
+    const DeviceConfig& config = *controller()->config();
     return config.host + u':' + QString::number(config.port);
 }

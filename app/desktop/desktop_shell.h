@@ -1,22 +1,18 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
+#include "app/desktop/controller_view_model.h"
+
 #include <QSet>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
-
-class DesktopController;
 
 // What the shell shows for the controller's state: the effective page, the body (progress,
 // connecting, failed or the pages), the sidebar's enabled items and the device switcher's texts.
 // It also decides which device pages exist: a page is built the first time it is opened after
 // a connection and keyed on the generation, so nothing made for one terminal outlives a switch.
-class DesktopShellModel : public QObject {
+class DesktopShellModel : public ControllerViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(DesktopController* controller READ controller WRITE setController NOTIFY
-                   controllerChanged REQUIRED)
     Q_PROPERTY(int effectivePage READ effectivePage NOTIFY changed)
     Q_PROPERTY(Body body READ body NOTIFY changed)
     Q_PROPERTY(bool deviceItemsEnabled READ deviceItemsEnabled NOTIFY changed)
@@ -37,9 +33,6 @@ public:
 
     explicit DesktopShellModel(QObject* parent = nullptr);
 
-    DesktopController* controller() const { return _controller; }
-    void setController(DesktopController* controller);
-
     int effectivePage() const { return _effectivePage; }
     Body body() const;
     bool deviceItemsEnabled() const;
@@ -56,14 +49,12 @@ public:
     Q_INVOKABLE void navigate(int index);
 
 signals:
-    void controllerChanged();
     void changed();
     void pageKeysChanged();
 
 private:
     void _refresh();
 
-    QPointer<DesktopController> _controller;
     int _effectivePage = 0;
     int _lastGeneration = -1;
     QSet<int> _visited{0};

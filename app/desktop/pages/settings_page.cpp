@@ -3,22 +3,10 @@
 #include "app/desktop/app_settings.h"
 #include "app/desktop/controller.h"
 
-SettingsPageModel::SettingsPageModel(QObject* parent) : QObject(parent)
+SettingsPageModel::SettingsPageModel(QObject* parent) : ControllerViewModel(parent)
 {
+    connect(this, &ControllerViewModel::controllerUpdated, this, &SettingsPageModel::changed);
     connect(&AppSettings::instance(), &AppSettings::changed, this, &SettingsPageModel::changed);
-}
-
-void SettingsPageModel::setController(DesktopController* controller)
-{
-    if (_controller == controller)
-        return;
-    if (_controller)
-        QObject::disconnect(_controller, nullptr, this, nullptr);
-    _controller = controller;
-    if (_controller)
-        connect(_controller, &DesktopController::changed, this, &SettingsPageModel::changed);
-    emit controllerChanged();
-    emit changed();
 }
 
 int SettingsPageModel::themeMode() const
@@ -45,11 +33,11 @@ QString SettingsPageModel::workHoursText() const
 
 bool SettingsPageModel::canOpenShifts() const
 {
-    return _controller && _controller->hasConfig();
+    return controller() && controller()->hasConfig();
 }
 
 void SettingsPageModel::openShifts()
 {
     if (canOpenShifts())
-        _controller->go(DesktopController::shifts);
+        controller()->go(DesktopController::shifts);
 }

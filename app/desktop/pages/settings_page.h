@@ -1,26 +1,17 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
-#include <QtQml/qqmlregistration.h>
-
-class DesktopController;
+#include "app/desktop/controller_view_model.h"
 
 // The Settings page: the theme choice for this computer and where the old work hours went.
-class SettingsPageModel : public QObject {
+class SettingsPageModel : public ControllerViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(DesktopController* controller READ controller WRITE setController NOTIFY
-                   controllerChanged REQUIRED)
     Q_PROPERTY(int themeMode READ themeMode WRITE setThemeMode NOTIFY changed)
     Q_PROPERTY(QString workHoursText READ workHoursText NOTIFY changed)
     Q_PROPERTY(bool canOpenShifts READ canOpenShifts NOTIFY changed)
 
 public:
     explicit SettingsPageModel(QObject* parent = nullptr);
-
-    DesktopController* controller() const { return _controller; }
-    void setController(DesktopController* controller);
 
     int themeMode() const;
     void setThemeMode(int mode);
@@ -30,9 +21,5 @@ public:
     Q_INVOKABLE void openShifts();
 
 signals:
-    void controllerChanged();
     void changed();
-
-private:
-    QPointer<DesktopController> _controller;
 };
