@@ -4,25 +4,46 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 namespace {
 
 constexpr size_t maxNoncesKept = 1024;
 
-// The parameters of an Authorization header: key=value or key="value", comma separated.
+// The parameters of an Authorization header: key=value or key="value", comma separated. Read
+// byte by byte: the terminal sees every request, and this is its hot path.
 std::map<QByteArray, QByteArray> authParams(const QByteArray& text)
 {
-    static const QRegularExpression param(
-        QStringLiteral(R"re((\w+)\s*=\s*(?:"([^"]*)"|([^\s,]*)))re"));
     std::map<QByteArray, QByteArray> params;
-    auto it = param.globalMatch(QString::fromLatin1(text));
-    while (it.hasNext()) {
-        const auto match = it.next();
-        const QString value = match.capturedStart(2) >= 0
-                                  ? match.captured(2)
-                                  : match.captured(3);
-        params[match.captured(1).toLower().toLatin1()] = value.toLatin1();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const auto skip = [&](auto isSkipped) {
+        while (i < n && isSkipped(text[i]))
+            ++i;
+    };
+    const auto separator = [](char c) { return c == ' ' || c == '\t' || c == ','; };
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (true) {
+        skip(separator);
+        if (i >= n)
+            break;
+        const qsizetype keyStart = i;
+        skip([&](char c) { return c != '=' && !separator(c); });
+        const QByteArray key = text.mid(keyStart, i - keyStart).toLower();
+        skip(blank);
+        if (i >= n || text[i] != '=')
+            continue; // a bare token: nothing to record
+        ++i;
+        skip(blank);
+        if (i < n && text[i] == '"') {
+            const qsizetype close = text.indexOf('"', i + 1);
+            const qsizetype end = close < 0 ? n : close;
+            params[key] = text.mid(i + 1, end - i - 1);
+            i = end + 1;
+        } else {
+            const qsizetype valueStart = i;
+            skip([&](char c) { return !separator(c); });
+            params[key] = text.mid(valueStart, i - valueStart);
+        }
     }
     return params;
 }
