@@ -27,11 +27,6 @@ const QCommandLineOption kDays(QStringLiteral("days"), QString(), QStringLiteral
 constexpr int kAttendanceCap = 100000;
 constexpr int kDashboardCap = 5000;
 
-template <typename T> Json optionalJson(const std::optional<T>& value)
-{
-    return value ? Json(*value) : Json(nullptr);
-}
-
 Json timeJson(const QDateTime& time)
 {
     return sstr(jsonTime(time));

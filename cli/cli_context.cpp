@@ -76,26 +76,25 @@ QCoro::Task<IsapiService*> CliContext::service()
         config.https = _options.https;
         config.port = _options.port.value_or(_options.https ? 443 : 80);
         config.username = _options.user;
-        config.password = co_await _password(std::nullopt);
+        config.password = askPassword(QStringLiteral("Password: "));
         trust = std::make_shared<ExpectedCertificateTrust>(_options.trustCertificate);
     } else {
         config = co_await savedDevice();
-        config.password = co_await _password(config.password);
+        if (config.password.isEmpty())
+            config.password = askPassword(QStringLiteral("Password: "));
         trust = std::make_shared<PinnedCertificateTrust>(AppServices::instance().prefs, config.id);
     }
     _service = std::make_unique<IsapiService>(config, trust);
     co_return _service.get();
 }
 
-QCoro::Task<QString> CliContext::_password(std::optional<QString> stored)
+QString CliContext::askPassword(const QString& prompt)
 {
-    if (stored && !stored->isEmpty())
-        co_return *stored;
     const QString fromEnv = qEnvironmentVariable("VANTIRO_PASSWORD");
     if (!fromEnv.isEmpty())
-        co_return fromEnv;
-    if (auto typed = promptPassword(QStringLiteral("Password: ")))
-        co_return *typed;
+        return fromEnv;
+    if (auto typed = promptPassword(prompt))
+        return *typed;
     throw UsageError("no password: set VANTIRO_PASSWORD or run on a terminal to be asked");
 }
 

@@ -61,12 +61,15 @@ public:
     // The address of the terminal in use, for error texts.
     QString host() const;
 
+    // A password from VANTIRO_PASSWORD or typed at a prompt; never from the command line, which
+    // other users of the machine can see. Throws UsageError when neither is possible.
+    static QString askPassword(const QString& prompt);
+
     void printJson(const Json& json);
     // One line of progress on stderr, only when stderr is a terminal.
     void progress(const QString& text);
 
 private:
-    QCoro::Task<QString> _password(std::optional<QString> stored);
 
     GlobalOptions _options;
     QStringList _args;
@@ -97,3 +100,7 @@ QDate parseDateOption(const QString& text, const QString& option);
 int parseIntOption(const QString& text, const QString& option, int min, int max);
 QString jsonTime(const QDateTime& time); // yyyy-MM-ddTHH:mm:ss
 Json jsonText(const std::optional<QString>& text);
+template <typename T> Json optionalJson(const std::optional<T>& value)
+{
+    return value ? Json(*value) : Json(nullptr);
+}

@@ -5,7 +5,6 @@
 #include "app/platform/app_services.h"
 #include "app/store.h"
 #include "cli/cli_context.h"
-#include "cli/password_prompt.h"
 
 namespace {
 
@@ -14,11 +13,6 @@ Json capacityJson(const std::optional<CapacityItem>& item)
     if (!item)
         return nullptr;
     return Json{{"used", item->used}, {"max", item->max ? Json(*item->max) : Json(nullptr)}};
-}
-
-template <typename T> Json optionalJson(const std::optional<T>& value)
-{
-    return value ? Json(*value) : Json(nullptr);
 }
 
 QString capacityText(const std::optional<CapacityItem>& item)
@@ -148,17 +142,7 @@ QCoro::Task<int> devicesList(CliContext& ctx)
     co_return 0;
 }
 
-// Reads the password for a saved terminal from VANTIRO_PASSWORD or a prompt, never from the
-// command line (which other users of the machine can see).
-QString newPassword()
-{
-    const QString fromEnv = qEnvironmentVariable("VANTIRO_PASSWORD");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    if (auto typed = promptPassword(QStringLiteral("Password for the terminal: ")))
-        return *typed;
-    throw UsageError("no password: set VANTIRO_PASSWORD or run on a terminal to be asked");
-}
+QString newPassword() { return CliContext::askPassword(QStringLiteral("Password for the terminal: ")); }
 
 void warnIfSessionOnly(CliContext& ctx)
 {

@@ -238,10 +238,6 @@ QCoro::Task<ShiftBook*> loadShiftBook(CliContext& ctx)
 {
     const DeviceConfig device = co_await ctx.savedDevice();
     co_await AppSettings::instance().load();
-    ShiftBook::setSeedSource([] {
-        const AppSettings& s = AppSettings::instance();
-        return ShiftSeed{s.startMinutes(), s.graceMinutes(), s.workDays()};
-    });
     ShiftBook& book = ShiftBook::forDevice(device.id);
     co_await book.ensureLoaded();
     co_return &book;

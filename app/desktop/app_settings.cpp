@@ -1,6 +1,8 @@
 #include "app/desktop/app_settings.h"
 
 #include "app/platform/app_services.h"
+#include "app/shifts/shift.h"
+#include "app/shifts/shift_book.h"
 
 #include <QStringList>
 
@@ -15,8 +17,15 @@ const QString kTheme = QStringLiteral("theme_mode");
 
 AppSettings& AppSettings::instance()
 {
-    static AppSettings settings;
-    return settings;
+    static AppSettings* settings = [] {
+        static AppSettings instance;
+        // A terminal without stored shifts gets its first one from the legacy work rule.
+        ShiftBook::setSeedSource([] {
+            return ShiftSeed{instance.startMinutes(), instance.graceMinutes(), instance.workDays()};
+        });
+        return &instance;
+    }();
+    return *settings;
 }
 
 QCoro::Task<> AppSettings::load()
@@ -72,9 +81,5 @@ void AppSettings::_save()
 
 QString AppSettings::clockLabel(int minutes)
 {
-    const int hour24 = (minutes / 60) % 24;
-    const int hour12 = hour24 % 12 == 0 ? 12 : hour24 % 12;
-    return QString::number(hour12) + QLatin1Char(':') +
-           QString::number(minutes % 60).rightJustified(2, QLatin1Char('0')) +
-           (hour24 < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
+    return ::clockLabel(minutes);
 }

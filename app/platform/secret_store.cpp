@@ -49,24 +49,32 @@ QCoro::Task<> MemorySecretStore::remove(QString key)
     co_return;
 }
 
+QCoro::Task<bool> KeychainSecretStore::_run(QKeychain::Job& job, QString key)
+{
+    job.setAutoDelete(false);
+    job.setKey(key);
+    job.start();
+    co_await qCoro(&job, &QKeychain::Job::finished);
+    if (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound) {
+        _worked = true;
+        co_return true;
+    }
+    if (!noBackend(job.error(), _worked))
+        throw SecretStoreError(job.errorString().toStdString());
+    _unavailable = true;
+    qCInfo(lcSecrets) << "no secure credential store; passwords are kept for this run only";
+    co_return false;
+}
+
 QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key)
 {
     if (!_unavailable) {
         QKeychain::ReadPasswordJob job(kService);
-        job.setAutoDelete(false);
-        job.setKey(key);
-        job.start();
-        co_await qCoro(&job, &QKeychain::Job::finished);
-        if (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound) {
-            _worked = true;
+        if (co_await _run(job, key)) {
             if (job.error() == QKeychain::EntryNotFound)
                 co_return std::nullopt;
             co_return job.textData();
         }
-        if (!noBackend(job.error(), _worked))
-            throw SecretStoreError(job.errorString().toStdString());
-        _unavailable = true;
-        qCInfo(lcSecrets) << "no secure credential store; passwords are kept for this run only";
     }
     co_return co_await _session.read(key);
 }
@@ -75,19 +83,9 @@ QCoro::Task<> KeychainSecretStore::write(QString key, QString secret)
 {
     if (!_unavailable) {
         QKeychain::WritePasswordJob job(kService);
-        job.setAutoDelete(false);
-        job.setKey(key);
         job.setTextData(secret);
-        job.start();
-        co_await qCoro(&job, &QKeychain::Job::finished);
-        if (job.error() == QKeychain::NoError) {
-            _worked = true;
+        if (co_await _run(job, key))
             co_return;
-        }
-        if (!noBackend(job.error(), _worked))
-            throw SecretStoreError(job.errorString().toStdString());
-        _unavailable = true;
-        qCInfo(lcSecrets) << "no secure credential store; passwords are kept for this run only";
     }
     co_await _session.write(key, secret);
 }
@@ -96,17 +94,8 @@ QCoro::Task<> KeychainSecretStore::remove(QString key)
 {
     if (!_unavailable) {
         QKeychain::DeletePasswordJob job(kService);
-        job.setAutoDelete(false);
-        job.setKey(key);
-        job.start();
-        co_await qCoro(&job, &QKeychain::Job::finished);
-        if (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound) {
-            _worked = true;
+        if (co_await _run(job, key))
             co_return;
-        }
-        if (!noBackend(job.error(), _worked))
-            throw SecretStoreError(job.errorString().toStdString());
-        _unavailable = true;
     }
     co_await _session.remove(key);
 }

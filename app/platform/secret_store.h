@@ -4,6 +4,10 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace QKeychain {
+class Job;
+}
+
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -52,6 +56,9 @@ public:
     bool persistent() const override { return !_unavailable; }
 
 private:
+    // Runs one keychain job; false when the platform turned out to have no secure store.
+    QCoro::Task<bool> _run(QKeychain::Job& job, QString key);
+
     bool _unavailable = false;
     bool _worked = false;
     MemorySecretStore _session{false};
