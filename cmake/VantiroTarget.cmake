@@ -2,7 +2,9 @@
 function(vantiro_target target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -pedantic -Wnon-virtual-dtor -Woverloaded-virtual -Wsuggest-override
-    -Werror=return-type)
+    -Werror=return-type
+    # Designated initializers name only the fields they set.
+    -Wno-missing-field-initializers)
   target_compile_definitions(${target} PRIVATE
     QT_NO_CAST_FROM_ASCII QT_NO_URL_CAST_FROM_STRING QT_NO_FOREACH QT_USE_QSTRINGBUILDER)
   if(VANTIRO_SANITIZE)
