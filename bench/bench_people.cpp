@@ -71,6 +71,18 @@ QCoro::Task<int> plainRequests(std::shared_ptr<QNetworkAccessManager> http, QUrl
     co_return done;
 }
 
+QCoro::Task<QByteArray> fetch(std::shared_ptr<QNetworkAccessManager> http, QUrl url,
+                              QByteArray body)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    std::unique_ptr<QNetworkReply> reply(http->post(request, body));
+    co_await reply.get();
+    if (reply->error() != QNetworkReply::NoError)
+        throw std::runtime_error("the first search page failed");
+    co_return reply->readAll();
+}
+
 // A terminal full of people and scans; every search page is also served by a plain GET path.
 struct FullTerminal {
     FullTerminal()
@@ -90,21 +102,19 @@ struct FullTerminal {
             events.add(QString::number(1 + i % kUsers), QStringLiteral("Person"),
                        QDateTime(kDay, QTime(0, 0)).addMSecs(qint64(i) * 860), 5,
                        i % 40 ? 75 : 76);
-        servePage("/bench/users", "UserInfo", people.users, "UserInfoSearch");
-        servePage("/bench/events", "InfoList", events.events, "AcsEvent");
         terminal.start();
+        servePage("/bench/users", "/ISAPI/AccessControl/UserInfo/Search", kUserSearch);
+        servePage("/bench/events", "/ISAPI/AccessControl/AcsEvent", kEventSearch);
     }
-    void servePage(const char* path, const char* listKey,
-                   const std::vector<nlohmann::ordered_json>& entries, const char* root)
+    // The plain page is the simulator's own answer to the first search page, byte for byte, so
+    // both sides move exactly the same bytes and differ only in what reading does with them.
+    void servePage(const char* path, const char* searchPath, const QByteArray& search)
     {
-        const nlohmann::ordered_json cond = {{"searchID", "1"},
-                                             {"searchResultPosition", 0},
-                                             {"maxResults", kPage}};
-        std::vector<const nlohmann::ordered_json*> first;
-        for (size_t i = 0; i < entries.size() && i < size_t(kPage); ++i)
-            first.push_back(&entries[i]);
-        const SimResponse page = SimResponse::json(
-            {{root, simSearchPage(listKey, first, cond, SimPaging{})}});
+        auto http = std::make_shared<QNetworkAccessManager>();
+        QUrl first = url(searchPath);
+        first.setQuery(QStringLiteral("format=json"));
+        const QByteArray body = testing_support::runTask(fetch(http, first, search), kBudget);
+        const SimResponse page{200, "application/json; charset=\"UTF-8\"", body, {}, false, false};
         for (const QByteArray& method : {QByteArray("GET"), QByteArray("POST")})
             terminal.routes().answer(method, QString::fromLatin1(path),
                                      [page](const SimRequest&) { return page; });

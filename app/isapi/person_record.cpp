@@ -2,14 +2,20 @@
 
 #include "app/isapi/json_read.h"
 
+#include <string_view>
+
 namespace {
 
+char16_t code(QChar c) { return c.unicode(); }
+char16_t code(char c) { return char16_t(static_cast<unsigned char>(c)); }
+
 // The digits at `at`, or -1 when any of them is not a digit.
-int digits(const QString& text, int at, int count)
+template <typename Text>
+int digits(const Text& text, int at, int count)
 {
     int value = 0;
     for (int i = at; i < at + count; ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = code(text[i]);
         if (c < u'0' || c > u'9')
             return -1;
         value = value * 10 + (c - u'0');
@@ -17,15 +23,14 @@ int digits(const QString& text, int at, int count)
     return value;
 }
 
-} // namespace
-
-std::optional<QDateTime> parseDeviceTime(const QString& value)
+template <typename Text>
+std::optional<QDateTime> parseTime(const Text& value, qsizetype size)
 {
     // Terminals append their own offset (or none at all); the wall-clock part is what the
     // operator sees on the terminal, so the offset is deliberately ignored. Read by position:
     // a full terminal holds tens of thousands of these, and a format-string parse is slow.
-    if (value.size() < 19 || value[4] != u'-' || value[7] != u'-' || value[10] != u'T' ||
-        value[13] != u':' || value[16] != u':')
+    if (size < 19 || code(value[4]) != u'-' || code(value[7]) != u'-' ||
+        code(value[10]) != u'T' || code(value[13]) != u':' || code(value[16]) != u':')
         return std::nullopt;
     const QDate date(digits(value, 0, 4), digits(value, 5, 2), digits(value, 8, 2));
     const QTime time(digits(value, 11, 2), digits(value, 14, 2), digits(value, 17, 2));
@@ -34,10 +39,23 @@ std::optional<QDateTime> parseDeviceTime(const QString& value)
     return QDateTime(date, time);
 }
 
+} // namespace
+
+std::optional<QDateTime> parseDeviceTime(const QString& value)
+{
+    return parseTime(value, value.size());
+}
+
 std::optional<QDateTime> parseDeviceTime(const Json& value)
 {
     if (value.is_null())
         return std::nullopt;
+    // The first 19 characters decide, and they are ASCII in every valid time, so the UTF-8
+    // text is read as it is.
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        return parseTime(std::string_view(text), qsizetype(text.size()));
+    }
     return parseDeviceTime(jsonText(value));
 }
 
@@ -46,24 +64,33 @@ PersonRecord PersonRecord::fromJson(const Json& userInfo)
     PersonRecord person;
     if (!userInfo.is_object())
         return person;
-    person.employeeNo = jsonText(userInfo, "employeeNo");
-    person.name = jsonText(userInfo, "name");
-    if (userInfo.contains("userType"))
-        person.userType = jsonText(userInfo, "userType");
-    if (userInfo.contains("gender"))
-        person.gender = jsonText(userInfo, "gender");
-    if (auto valid = userInfo.find("Valid"); valid != userInfo.end() && valid->is_object()) {
-        if (valid->contains("beginTime"))
-            person.beginTime = parseDeviceTime((*valid)["beginTime"]);
-        if (valid->contains("endTime"))
-            person.endTime = parseDeviceTime((*valid)["endTime"]);
+    // One pass over the members: finding a key in an ordered object walks its members, and a
+    // full terminal is read record by record.
+    for (auto it = userInfo.begin(); it != userInfo.end(); ++it) {
+        const std::string& key = it.key();
+        const Json& value = it.value();
+        if (key == "employeeNo")
+            person.employeeNo = jsonText(value);
+        else if (key == "name")
+            person.name = jsonText(value);
+        else if (key == "userType")
+            person.userType = jsonText(value);
+        else if (key == "gender")
+            person.gender = jsonText(value);
+        else if (key == "Valid" && value.is_object()) {
+            if (const auto begin = value.find("beginTime"); begin != value.end())
+                person.beginTime = parseDeviceTime(*begin);
+            if (const auto end = value.find("endTime"); end != value.end())
+                person.endTime = parseDeviceTime(*end);
+        } else if (key == "numOfFace")
+            person.numOfFace = jsonInt(userInfo, "numOfFace").value_or(0);
+        else if (key == "numOfFP")
+            person.numOfFP = jsonInt(userInfo, "numOfFP").value_or(0);
+        else if (key == "localUIRight")
+            person.localUIRight = value.is_boolean() && value.get<bool>();
+        else if (key == "faceURL" && !value.is_null())
+            person.faceURL = jsonText(value);
     }
-    person.numOfFace = jsonInt(userInfo, "numOfFace").value_or(0);
-    person.numOfFP = jsonInt(userInfo, "numOfFP").value_or(0);
-    if (auto right = userInfo.find("localUIRight"); right != userInfo.end())
-        person.localUIRight = right->is_boolean() && right->get<bool>();
-    if (userInfo.contains("faceURL") && !userInfo["faceURL"].is_null())
-        person.faceURL = jsonText(userInfo, "faceURL");
     return person;
 }
 

@@ -46,6 +46,7 @@ void EventsModule::add(const QString& employeeNo, const QString& name, const QDa
         entry["doorNo"] = 1;
     }
     entry["serialNo"] = qint64(events.size()) + 1;
+    _texts.push_back(entry.dump(4));
     events.push_back(std::move(entry));
     _searchKey.clear(); // the cached matches point into the list
 }
@@ -66,6 +67,18 @@ std::vector<const Json*> EventsModule::_match(const Json& cond, int major, int m
             matches.push_back(&event);
     }
     return matches;
+}
+
+const std::string& EventsModule::_text(const Json& event)
+{
+    // Events are appended or replaced all at once, so a text list of another length than the
+    // event list was left behind by such a replacement.
+    if (_texts.size() != events.size()) {
+        _texts.clear();
+        for (const Json& each : events)
+            _texts.push_back(each.dump(4));
+    }
+    return _texts[size_t(&event - events.data())];
 }
 
 void EventsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
@@ -96,8 +109,10 @@ void EventsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                           _searchKey = key;
                           _matches = _match(cond, major, minor);
                       }
-                      return SimResponse::json(
-                          {{"AcsEvent", simSearchPage("InfoList", _matches, cond, paging)}});
+                      return simSearchAnswer("AcsEvent", "InfoList", _matches, cond, paging,
+                                             [this](const Json& event, QByteArray& out) {
+                                                 simAppendIndented(out, _text(event));
+                                             });
                   });
 }
 
@@ -120,6 +135,7 @@ void EventsModule::seed(const Json& seed)
         std::stable_sort(events.begin(), events.end(), [](const Json& a, const Json& b) {
             return wallClock(a["time"]) < wallClock(b["time"]);
         });
+        _texts.clear();
     }
     if (seed.contains("paging"))
         paging.seed(seed["paging"]);

@@ -36,7 +36,12 @@ private:
     std::vector<const nlohmann::ordered_json*> _match(const nlohmann::ordered_json& cond,
                                                       int major, int minor) const;
 
+    // The event as printed on its own: a long read would otherwise spend most of its time in
+    // the simulator printing the same events again.
+    const std::string& _text(const nlohmann::ordered_json& event);
+
     DeviceModule* _device = nullptr;
+    std::vector<std::string> _texts; // the text of every event, in the order of `events`
     std::string _searchKey;
     std::vector<const nlohmann::ordered_json*> _matches;
 };

@@ -88,6 +88,8 @@ void PeopleModule::add(Json userInfo)
                  {"localUIRight", false},
                  {"gender", "unknown"}};
     user.update(userInfo);
+    if (_texts.size() == users.size())
+        _texts.push_back(user.dump(4));
     users.push_back(std::move(user));
 }
 
@@ -102,6 +104,45 @@ Json PeopleModule::_entry(const Json& user) const
     if (hasFace && _faces->urlInUserInfo)
         entry["faceURL"] = _faces->faceUrl(employeeNo).toStdString();
     return entry;
+}
+
+const std::string& PeopleModule::_text(const Json& user)
+{
+    // Users change only through this module, which keeps the texts in step; a list of another
+    // length was changed from outside and is printed again.
+    if (_texts.size() != users.size()) {
+        _texts.clear();
+        for (const Json& each : users)
+            _texts.push_back(each.dump(4));
+    }
+    return _texts[size_t(&user - users.data())];
+}
+
+void PeopleModule::_appendEntry(const Json& user, QByteArray& out)
+{
+    if (user.contains("numOfCard") || user.contains("numOfFP") || user.contains("numOfFace") ||
+        user.contains("faceURL")) {
+        simAppendIndented(out, _entry(user).dump(4));
+        return;
+    }
+    // The counts are spliced into the stored record's text rather than set on a copy of the
+    // record: a copy per person per page costs more than the client's whole read.
+    const std::string& text = _text(user);
+    const QString employeeNo = simText(user, "employeeNo");
+    const bool hasFace = _faces->photos.contains(employeeNo);
+    std::string counts = ",\n    \"numOfCard\": " +
+                         std::to_string(_credentials->cardsOf(employeeNo)) +
+                         ",\n    \"numOfFP\": " +
+                         std::to_string(_credentials->fingerprintsOf(employeeNo)) +
+                         ",\n    \"numOfFace\": " + (hasFace ? "1" : "0");
+    if (hasFace && _faces->urlInUserInfo)
+        counts += ",\n    \"faceURL\": " + Json(_faces->faceUrl(employeeNo).toStdString()).dump();
+    // The record's text ends with its closing brace on a line of its own.
+    const size_t close = text.rfind('\n');
+    std::string entry = text.substr(0, close);
+    entry += counts;
+    entry.append(text, close);
+    simAppendIndented(out, entry);
 }
 
 void PeopleModule::install(SimRoutes& routes, TerminalSimulator& terminal)
@@ -126,10 +167,9 @@ void PeopleModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                       for (const Json& user : users)
                           if (wanted.isEmpty() || wanted.contains(simText(user, "employeeNo")))
                               matches.push_back(&user);
-                      return SimResponse::json(
-                          {{"UserInfoSearch",
-                            simSearchPage("UserInfo", matches, cond, paging,
-                                          [this](const Json& user) { return _entry(user); })}});
+                      return simSearchAnswer(
+                          "UserInfoSearch", "UserInfo", matches, cond, paging,
+                          [this](const Json& user, QByteArray& out) { _appendEntry(user, out); });
                   });
 
     routes.answer("POST", QStringLiteral("/ISAPI/AccessControl/UserInfo/Record"),
@@ -154,6 +194,8 @@ void PeopleModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                       if (!user)
                           return simRefusal("employeeNoNotExist", "employeeNo");
                       user->update(info);
+                      if (_texts.size() == users.size())
+                          _texts[size_t(user - users.data())] = user->dump(4);
                       return simJsonOk();
                   });
 
@@ -169,6 +211,7 @@ void PeopleModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                           std::erase_if(users, [&](const Json& user) {
                               return simText(user, "employeeNo") == employeeNo;
                           });
+                          _texts.clear(); // printed again at the next search
                           // A terminal drops a person's credentials with the person.
                           _faces->forget(employeeNo);
                           _credentials->forget(employeeNo);
@@ -185,6 +228,7 @@ void PeopleModule::seed(const Json& seed)
         if (!seed["users"].is_array())
             throw std::invalid_argument("\"people.users\" must be an array of UserInfo objects");
         users.clear();
+        _texts.clear();
         for (const Json& user : seed["users"]) {
             if (!user.is_object() || simText(user, "employeeNo").isEmpty())
                 throw std::invalid_argument("every person needs an \"employeeNo\"");

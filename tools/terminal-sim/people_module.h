@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <string>
 #include <vector>
 
 class FacesModule;
@@ -33,7 +34,12 @@ public:
 
 private:
     nlohmann::ordered_json _entry(const nlohmann::ordered_json& user) const;
+    // The user as it appears in a search answer, appended as text to `out`.
+    void _appendEntry(const nlohmann::ordered_json& user, QByteArray& out);
+    // The stored user as printed on its own, kept in step with `users`.
+    const std::string& _text(const nlohmann::ordered_json& user);
 
     FacesModule* _faces = nullptr;
     CredentialsModule* _credentials = nullptr;
+    std::vector<std::string> _texts; // the text of every user, in the order of `users`
 };

@@ -26,38 +26,99 @@ qint64 number(const Json& object, const char* key, qint64 fallback)
     return it != object.end() && it->is_number() ? it->get<qint64>() : fallback;
 }
 
+// The part of the matches one page shows, and the page's fields before its list.
+struct SimWindow {
+    qint64 position = 0;
+    qint64 count = 0;
+    Json head;
+};
+
+SimWindow window(const std::vector<const Json*>& matches, const Json& cond,
+                 const SimPaging& paging)
+{
+    SimWindow w;
+    w.position = std::max<qint64>(0, number(cond, "searchResultPosition", 0));
+    const qint64 asked = std::max<qint64>(1, number(cond, "maxResults", 30));
+    const qint64 size = qint64(matches.size());
+    w.count = paging.moreForever ? (size == 0 ? 0 : std::min<qint64>(asked, paging.pageLimit))
+                                 : std::clamp<qint64>(size - w.position, 0,
+                                                      std::min<qint64>(asked, paging.pageLimit));
+    w.head = Json::object();
+    w.head["searchID"] = cond.contains("searchID") ? cond["searchID"] : Json("1");
+    if (w.count == 0) {
+        w.head["responseStatusStrg"] = "NO MATCH";
+        w.head["numOfMatches"] = 0;
+        w.head["totalMatches"] = 0;
+        return w;
+    }
+    const bool more = paging.moreForever || w.position + w.count < size;
+    w.head["responseStatusStrg"] = more ? "MORE" : "OK";
+    w.head["numOfMatches"] = w.count;
+    if (paging.totalMatches)
+        w.head["totalMatches"] = paging.claimedTotal.value_or(size);
+    return w;
+}
+
+const Json& entryAt(const std::vector<const Json*>& matches, const SimWindow& w, qint64 i)
+{
+    return *matches[size_t((w.position + i) % qint64(matches.size()))];
+}
+
 } // namespace
 
 Json simSearchPage(const char* listKey, const std::vector<const Json*>& matches, const Json& cond,
                    const SimPaging& paging, const std::function<Json(const Json&)>& present)
 {
-    const qint64 position = std::max<qint64>(0, number(cond, "searchResultPosition", 0));
-    const qint64 asked = std::max<qint64>(1, number(cond, "maxResults", 30));
-    const qint64 size = qint64(matches.size());
-    const qint64 count = paging.moreForever
-                             ? (size == 0 ? 0 : std::min<qint64>(asked, paging.pageLimit))
-                             : std::clamp<qint64>(size - position, 0,
-                                                  std::min<qint64>(asked, paging.pageLimit));
-    Json page = Json::object();
-    page["searchID"] = cond.contains("searchID") ? cond["searchID"] : Json("1");
-    if (count == 0) {
-        page["responseStatusStrg"] = "NO MATCH";
-        page["numOfMatches"] = 0;
-        page["totalMatches"] = 0;
-        return page;
-    }
-    const bool more = paging.moreForever || position + count < size;
-    page["responseStatusStrg"] = more ? "MORE" : "OK";
-    page["numOfMatches"] = count;
-    if (paging.totalMatches)
-        page["totalMatches"] = paging.claimedTotal.value_or(size);
+    SimWindow w = window(matches, cond, paging);
+    if (w.count == 0)
+        return std::move(w.head);
     Json list = Json::array();
-    for (qint64 i = 0; i < count; ++i) {
-        const Json& entry = *matches[size_t((position + i) % size)];
+    for (qint64 i = 0; i < w.count; ++i) {
+        const Json& entry = entryAt(matches, w, i);
         list.push_back(present ? present(entry) : entry);
     }
-    page[listKey] = std::move(list);
-    return page;
+    w.head[listKey] = std::move(list);
+    return std::move(w.head);
+}
+
+void simAppendIndented(QByteArray& out, std::string_view text, int depth)
+{
+    const QByteArray margin(depth * 4, ' ');
+    out += margin;
+    for (;;) {
+        const size_t line = text.find('\n');
+        if (line == std::string_view::npos)
+            break;
+        out.append(text.data(), qsizetype(line + 1));
+        out += margin;
+        text.remove_prefix(line + 1);
+    }
+    out.append(text.data(), qsizetype(text.size()));
+}
+
+SimResponse simSearchAnswer(const char* root, const char* listKey,
+                            const std::vector<const Json*>& matches, const Json& cond,
+                            const SimPaging& paging,
+                            const std::function<void(const Json&, QByteArray&)>& appendEntry)
+{
+    SimWindow w = window(matches, cond, paging);
+    if (w.count == 0)
+        return SimResponse::json({{root, std::move(w.head)}});
+    // The page is laid out exactly as SimResponse::json would print the whole tree, but the
+    // entries, which are nearly all of it, come as ready text: building and printing a tree
+    // for every page would make the simulator, not the client, the cost of a long read.
+    w.head[listKey] = Json::array();
+    SimResponse response = SimResponse::json({{root, std::move(w.head)}});
+    const qsizetype hole = response.body.lastIndexOf("[]");
+    QByteArray list = "[\n";
+    list.reserve(qsizetype(w.count) * 1024);
+    for (qint64 i = 0; i < w.count; ++i) {
+        appendEntry(entryAt(matches, w, i), list);
+        list += i + 1 < w.count ? ",\n" : "\n";
+    }
+    list += "        ]";
+    response.body.replace(hole, 2, list);
+    return response;
 }
 
 SimResponse simJsonOk()

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // How a terminal pages its search answers. Real firmware differs in each of these, and the
@@ -28,6 +30,19 @@ nlohmann::ordered_json simSearchPage(
     const char* listKey, const std::vector<const nlohmann::ordered_json*>& matches,
     const nlohmann::ordered_json& cond, const SimPaging& paging,
     const std::function<nlohmann::ordered_json(const nlohmann::ordered_json&)>& present = {});
+
+// The same page as the whole answer under `root`, laid out as SimResponse::json lays it out, with
+// each entry appended as text by `appendEntry` (see simAppendIndented): long reads are then not
+// dominated by the simulator building and printing trees.
+SimResponse simSearchAnswer(
+    const char* root, const char* listKey,
+    const std::vector<const nlohmann::ordered_json*>& matches, const nlohmann::ordered_json& cond,
+    const SimPaging& paging,
+    const std::function<void(const nlohmann::ordered_json&, QByteArray&)>& appendEntry);
+
+// Appends an entry printed on its own with dump(4) as it appears in a search answer's list: every
+// line moved in by the depth of the list's items.
+void simAppendIndented(QByteArray& out, std::string_view text, int depth = 3);
 
 // The answers the JSON operations of a terminal share: success, and the refusal of content
 // ("Invalid Content", statusCode 6) naming the offending field in errorMsg.
