@@ -10,11 +10,26 @@ Item {
 
     required property DesktopController controller
     readonly property DesktopShellModel shell: shellModel
+    // Said once per run: without a secure store, passwords last only until the program closes.
+    property bool _toldAboutSecrets: false
 
     DesktopShellModel {
         id: shellModel
 
         controller: root.controller
+    }
+
+    Connections {
+        target: root.controller
+
+        function onChanged() {
+            if (root._toldAboutSecrets || !root.controller.loaded
+                    || root.controller.secretsPersistent)
+                return
+            root._toldAboutSecrets = true
+            Dialogs.showToast(root, qsTr("This computer has no secure password store, so "
+                                         + "passwords are kept only until Vantiro Manager closes."))
+        }
     }
 
     DBackdrop {

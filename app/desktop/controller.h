@@ -36,6 +36,9 @@ class DesktopController : public QObject {
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
     Q_PROPERTY(bool errorIsAuth READ errorIsAuth NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    // False once the platform turned out to have no secure store: passwords then last only
+    // until the program closes, and the operator is told so.
+    Q_PROPERTY(bool secretsPersistent READ secretsPersistent NOTIFY changed)
 
 public:
     enum Page { dashboard = 0, users, attendance, device, shifts, allDevices, settings };
@@ -73,6 +76,7 @@ public:
     bool hasError() const { return static_cast<bool>(_error); }
     bool errorIsAuth() const;
     QString errorText() const;
+    bool secretsPersistent() const { return _store.persistentSecrets(); }
 
     QCoro::Task<> init();
     QCoro::Task<> select(DeviceConfig config, bool searched = false);

@@ -220,3 +220,12 @@ TEST_F(ControllerFixture, HealMovedUpdatesOnlyTheFirstMovedEntry)
     EXPECT_EQ(stored[0].host, QStringLiteral("10.0.0.9"));
     EXPECT_EQ(stored[1].host, QStringLiteral("127.0.0.1"));
 }
+
+TEST_F(ControllerFixture, SaysWhenPasswordsCannotBeKept)
+{
+    auto sessionOnly = std::make_shared<MemorySecretStore>(false);
+    DesktopController ctl(DeviceStore(prefs, sessionOnly));
+    runTask(ctl.init());
+    EXPECT_FALSE(ctl.secretsPersistent());
+    EXPECT_TRUE(controller()->secretsPersistent());
+}
