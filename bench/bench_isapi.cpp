@@ -7,7 +7,6 @@
 #include "tests/support/run_task.h"
 #include "tools/terminal-sim/terminal_simulator.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -110,12 +109,3 @@ void DeviceInfoAgainstPlainGets(benchmark::State& state)
 BENCHMARK(DeviceInfoAgainstPlainGets)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -12,7 +12,6 @@
 #include "tools/terminal-sim/terminal_simulator.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -245,12 +244,3 @@ void PrepareTwelveMegapixelFace(benchmark::State& state)
 BENCHMARK(PrepareTwelveMegapixelFace)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
