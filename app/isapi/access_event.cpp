@@ -16,15 +16,28 @@ QString methodLabel(AccessMethod method)
 
 AccessEvent AccessEvent::fromJson(const Json& entry)
 {
-    AccessEvent event;
-    event.employeeNo = entry.contains("employeeNoString") ? jsonText(entry, "employeeNoString")
-                                                          : jsonText(entry, "employeeNo");
-    event.name = jsonText(entry, "name");
-    event.time = parseDeviceTime(jsonMember(entry, "time"))
-                     .value_or(QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
-    event.major = jsonInt(entry, "major").value_or(0);
-    event.minor = jsonInt(entry, "minor").value_or(0);
-    return event;
+    AccessEventReader reader;
+    forEachField(entry, [&](std::string_view key, const Json& value) { reader.take(key, value); });
+    return reader.record;
+}
+
+void AccessEventReader::take(std::string_view key, const Json& value)
+{
+    if (key == "employeeNoString") {
+        record.employeeNo = jsonText(value);
+        namedByString = true;
+    } else if (key == "employeeNo" && !namedByString) {
+        record.employeeNo = jsonText(value);
+    } else if (key == "name") {
+        record.name = jsonText(value);
+    } else if (key == "time") {
+        if (const auto time = parseDeviceTime(value))
+            record.time = *time;
+    } else if (key == "major") {
+        record.major = jsonInt(value).value_or(0);
+    } else if (key == "minor") {
+        record.minor = jsonInt(value).value_or(0);
+    }
 }
 
 AccessMethod AccessEvent::method() const

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <string_view>
 #include <vector>
 
 // How a person identified themselves at the terminal, in display order.
@@ -26,6 +27,14 @@ struct AccessEvent {
     AccessMethod method() const;
     bool isFailure() const;
     QString label() const;
+};
+
+// Fills an AccessEvent from its fields as forEachField or a streaming page read hands them over.
+struct AccessEventReader {
+    using Record = AccessEvent;
+    AccessEvent record{{}, {}, QDateTime::fromSecsSinceEpoch(0, Qt::UTC)};
+    bool namedByString = false; // "employeeNoString" wins over the older numeric "employeeNo"
+    void take(std::string_view key, const Json& value);
 };
 
 struct EventResult {

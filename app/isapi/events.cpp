@@ -3,6 +3,7 @@
 #include "app/isapi/isapi_service.h"
 
 #include "app/isapi/json_read.h"
+#include "app/isapi/search_page.h"
 
 #include <QLocale>
 
@@ -40,16 +41,16 @@ QCoro::Task<EventResult> IsapiService::_eventPages(QString start, QString end, i
         if (!employeeNo.isEmpty())
             cond["employeeNoString"] = sstr(employeeNo);
         const Json body = {{"AcsEventCond", cond}};
-        const Json answer =
-            co_await _json("POST", QStringLiteral("/ISAPI/AccessControl/AcsEvent"), body);
-        const Json& root = searchRoot(answer, "AcsEvent");
-        for (const Json* entry : searchEntries(root, "InfoList"))
-            result.events.push_back(AccessEvent::fromJson(*entry));
-        const qsizetype length = pageLength(root, "InfoList");
+        const HttpResponse answer =
+            co_await _jsonExchange("POST", QStringLiteral("/ISAPI/AccessControl/AcsEvent"), body);
+        SearchPage<AccessEventReader> page =
+            readSearchPage<AccessEventReader>(answer, "AcsEvent", "InfoList");
+        result.events.insert(result.events.end(), std::make_move_iterator(page.records.begin()),
+                             std::make_move_iterator(page.records.end()));
+        const qsizetype length = page.length;
         position += length;
-        const auto total = jsonNumber(jsonMember(root, "totalMatches"));
-        const bool more = jsonText(root, "responseStatusStrg") == QLatin1String("MORE") ||
-                          (total && position < *total);
+        const bool more = page.responseStatus == QLatin1String("MORE") ||
+                          (page.totalMatches && position < *page.totalMatches);
         if (length == 0 || !more)
             break;
         if (qsizetype(result.events.size()) >= cap || position >= cap) {

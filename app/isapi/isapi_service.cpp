@@ -150,6 +150,14 @@ QCoro::Task<HttpResponse> IsapiService::_request(QByteArray method, QString path
 QCoro::Task<Json> IsapiService::_json(QByteArray method, QString path, std::optional<Json> body,
                                       Query extraQuery)
 {
+    const HttpResponse response = co_await _jsonExchange(std::move(method), std::move(path),
+                                                         std::move(body), std::move(extraQuery));
+    co_return _parseJson(response);
+}
+
+QCoro::Task<HttpResponse> IsapiService::_jsonExchange(QByteArray method, QString path,
+                                                      std::optional<Json> body, Query extraQuery)
+{
     Query query{{QStringLiteral("format"), QStringLiteral("json")}};
     query.insert(query.end(), extraQuery.begin(), extraQuery.end());
     std::optional<QByteArray> bytes;
@@ -158,9 +166,8 @@ QCoro::Task<Json> IsapiService::_json(QByteArray method, QString path, std::opti
         bytes = QByteArray::fromStdString(body->dump());
         contentType = "application/json";
     }
-    const HttpResponse response = co_await _request(std::move(method), std::move(path),
-                                                    std::move(query), contentType, bytes);
-    co_return _parseJson(response);
+    co_return co_await _request(std::move(method), std::move(path), std::move(query), contentType,
+                                bytes);
 }
 
 Json IsapiService::_parseJson(const HttpResponse& response)

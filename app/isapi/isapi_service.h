@@ -78,6 +78,10 @@ public:
                                            std::nullopt);
     QCoro::Task<Json> _json(QByteArray method, QString path, std::optional<Json> body = std::nullopt,
                             Query extraQuery = {});
+    // The raw answer of a JSON request, for readers that take the text themselves.
+    QCoro::Task<HttpResponse> _jsonExchange(QByteArray method, QString path,
+                                            std::optional<Json> body = std::nullopt,
+                                            Query extraQuery = {});
     static Json _parseJson(const HttpResponse& response);
     static void _checkXml(const HttpResponse& response);
     static QString _tag(const QString& xml, const QString& name);

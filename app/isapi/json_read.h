@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // Lenient readers for terminal JSON: firmware versions mix texts and numbers for the same field,
@@ -42,17 +44,20 @@ inline std::optional<qint64> jsonNumber(const Json& value)
     return std::nullopt;
 }
 
+inline std::optional<int> jsonInt(const Json& value)
+{
+    const auto n = jsonNumber(value);
+    if (!n || *n > std::numeric_limits<int>::max() || *n < std::numeric_limits<int>::min())
+        return std::nullopt;
+    return int(*n);
+}
+
 inline std::optional<int> jsonInt(const Json& object, const char* key)
 {
     if (!object.is_object())
         return std::nullopt;
     const auto it = object.find(key);
-    if (it == object.end())
-        return std::nullopt;
-    const auto n = jsonNumber(*it);
-    if (!n || *n > std::numeric_limits<int>::max() || *n < std::numeric_limits<int>::min())
-        return std::nullopt;
-    return int(*n);
+    return it == object.end() ? std::nullopt : jsonInt(*it);
 }
 
 // The member `key` when it is an object or array of the wanted kind, else null.
@@ -78,6 +83,30 @@ inline qsizetype pageLength(const Json& root, const char* listKey)
 {
     const Json& list = jsonMember(root, listKey);
     return list.is_array() ? qsizetype(list.size()) : 0;
+}
+
+// Hands the fields of a record to `take(key, value)` in their order: a scalar member under its
+// key, the scalars of an object member under "outer.inner". Arrays are skipped: no record field
+// is one. The streaming page reader hands fields over the same way, so one reader per record
+// type serves both.
+template <typename Take>
+void forEachField(const Json& record, Take&& take)
+{
+    if (!record.is_object())
+        return;
+    std::string nested;
+    for (auto member = record.begin(); member != record.end(); ++member) {
+        if (member->is_object()) {
+            for (auto inner = member->begin(); inner != member->end(); ++inner) {
+                if (inner->is_structured())
+                    continue;
+                nested = member.key() + '.' + inner.key();
+                take(std::string_view(nested), *inner);
+            }
+        } else if (!member->is_array()) {
+            take(std::string_view(member.key()), *member);
+        }
+    }
 }
 
 // A search id for one paged read: the current time in milliseconds, fixed for the whole read.

@@ -2,6 +2,7 @@
 #include "app/isapi/isapi_service.h"
 
 #include "app/isapi/json_read.h"
+#include "app/isapi/search_page.h"
 
 #include <QLocale>
 
@@ -49,17 +50,15 @@ QCoro::Task<std::vector<PersonRecord>> IsapiService::allUsers()
                                 {{"searchID", searchId},
                                  {"searchResultPosition", position},
                                  {"maxResults", 30}}}};
-            const Json answer = co_await _json("POST", userSearchPath, cond);
-            const Json& root = searchRoot(answer, "UserInfoSearch");
-            for (const Json* entry : searchEntries(root, "UserInfo"))
-                people.push_back(PersonRecord::fromJson(*entry));
-            const qsizetype length = pageLength(root, "UserInfo");
-            if (length == 0)
+            const HttpResponse answer = co_await _jsonExchange("POST", userSearchPath, cond);
+            SearchPage<PersonReader> page =
+                readSearchPage<PersonReader>(answer, "UserInfoSearch", "UserInfo");
+            people.insert(people.end(), std::make_move_iterator(page.records.begin()),
+                          std::make_move_iterator(page.records.end()));
+            if (page.length == 0)
                 break;
-            position += length;
-            const Json& total = jsonMember(root, "totalMatches");
-            const qint64 totalMatches =
-                total.is_number() ? jsonNumber(total).value_or(0) : qint64(people.size());
+            position += page.length;
+            const qint64 totalMatches = page.totalMatches.value_or(qint64(people.size()));
             if (totalMatches > maxUsersRead)
                 throw DeviceException(
                     QStringLiteral("The device reported %1 users, more than any terminal holds.")

@@ -61,37 +61,33 @@ std::optional<QDateTime> parseDeviceTime(const Json& value)
 
 PersonRecord PersonRecord::fromJson(const Json& userInfo)
 {
-    PersonRecord person;
-    if (!userInfo.is_object())
-        return person;
-    // One pass over the members: finding a key in an ordered object walks its members, and a
-    // full terminal is read record by record.
-    for (auto it = userInfo.begin(); it != userInfo.end(); ++it) {
-        const std::string& key = it.key();
-        const Json& value = it.value();
-        if (key == "employeeNo")
-            person.employeeNo = jsonText(value);
-        else if (key == "name")
-            person.name = jsonText(value);
-        else if (key == "userType")
-            person.userType = jsonText(value);
-        else if (key == "gender")
-            person.gender = jsonText(value);
-        else if (key == "Valid" && value.is_object()) {
-            if (const auto begin = value.find("beginTime"); begin != value.end())
-                person.beginTime = parseDeviceTime(*begin);
-            if (const auto end = value.find("endTime"); end != value.end())
-                person.endTime = parseDeviceTime(*end);
-        } else if (key == "numOfFace")
-            person.numOfFace = jsonInt(userInfo, "numOfFace").value_or(0);
-        else if (key == "numOfFP")
-            person.numOfFP = jsonInt(userInfo, "numOfFP").value_or(0);
-        else if (key == "localUIRight")
-            person.localUIRight = value.is_boolean() && value.get<bool>();
-        else if (key == "faceURL" && !value.is_null())
-            person.faceURL = jsonText(value);
-    }
-    return person;
+    PersonReader reader;
+    forEachField(userInfo, [&](std::string_view key, const Json& value) { reader.take(key, value); });
+    return reader.record;
+}
+
+void PersonReader::take(std::string_view key, const Json& value)
+{
+    if (key == "employeeNo")
+        record.employeeNo = jsonText(value);
+    else if (key == "name")
+        record.name = jsonText(value);
+    else if (key == "userType")
+        record.userType = jsonText(value);
+    else if (key == "gender")
+        record.gender = jsonText(value);
+    else if (key == "Valid.beginTime")
+        record.beginTime = parseDeviceTime(value);
+    else if (key == "Valid.endTime")
+        record.endTime = parseDeviceTime(value);
+    else if (key == "numOfFace")
+        record.numOfFace = jsonInt(value).value_or(0);
+    else if (key == "numOfFP")
+        record.numOfFP = jsonInt(value).value_or(0);
+    else if (key == "localUIRight")
+        record.localUIRight = value.is_boolean() && value.get<bool>();
+    else if (key == "faceURL" && !value.is_null())
+        record.faceURL = jsonText(value);
 }
 
 AccessStatus PersonRecord::status(const QDateTime& now) const

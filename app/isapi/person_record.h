@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 // Reads a terminal time: the first 19 characters (yyyy-MM-ddTHH:mm:ss) as local time, any offset
 // after them ignored; none for shorter or unparsable texts.
@@ -32,6 +33,13 @@ struct PersonRecord {
 
     static PersonRecord fromJson(const Json& userInfo);
     AccessStatus status(const QDateTime& now) const;
+};
+
+// Fills a PersonRecord from its fields as forEachField or a streaming page read hands them over.
+struct PersonReader {
+    using Record = PersonRecord;
+    PersonRecord record;
+    void take(std::string_view key, const Json& value);
 };
 
 // The values of a user to add or modify.

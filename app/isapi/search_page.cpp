@@ -1,0 +1,134 @@
+#include "app/isapi/search_page.h"
+
+#include "app/isapi/isapi_service.h"
+#include "app/isapi/json_read.h"
+
+#include <simdjson.h>
+
+#include <string>
+
+namespace dom = simdjson::dom;
+
+namespace {
+
+// A scalar as the tree parser would have made it; none for objects and arrays.
+std::optional<Json> scalar(dom::element value)
+{
+    switch (value.type()) {
+    case dom::element_type::STRING: return Json(std::string(std::string_view(value)));
+    case dom::element_type::INT64: return Json(int64_t(value));
+    case dom::element_type::UINT64: return Json(uint64_t(value));
+    case dom::element_type::DOUBLE: return Json(double(value));
+    case dom::element_type::BOOL: return Json(bool(value));
+    case dom::element_type::NULL_VALUE: return Json();
+    case dom::element_type::OBJECT:
+    case dom::element_type::ARRAY: break;
+    }
+    return std::nullopt;
+}
+
+void readEntry(dom::object entry, EntrySink& sink)
+{
+    sink.beginEntry();
+    std::string nested;
+    for (const dom::key_value_pair member : entry) {
+        if (member.value.type() == dom::element_type::OBJECT) {
+            for (const dom::key_value_pair inner : dom::object(member.value)) {
+                nested.assign(member.key).append(1, '.').append(inner.key);
+                if (const auto field = scalar(inner.value))
+                    sink.field(nested, *field);
+            }
+        } else if (const auto field = scalar(member.value)) {
+            sink.field(member.key, *field);
+        }
+    }
+}
+
+// The root object's paging fields and its list; false when a member the paging reads appears
+// twice, which only the tree read settles as before.
+bool readRoot(dom::object root, std::string_view listKey, PageShape& shape, EntrySink& sink)
+{
+    bool listSeen = false;
+    for (const dom::key_value_pair member : root) {
+        if (member.key == "totalMatches") {
+            const auto total = scalar(member.value);
+            shape.totalMatches = total ? jsonNumber(*total) : std::nullopt;
+        } else if (member.key == "responseStatusStrg") {
+            const auto status = scalar(member.value);
+            shape.responseStatus = status ? jsonText(*status) : QString();
+        } else if (member.key == listKey) {
+            if (listSeen)
+                return false;
+            listSeen = true;
+            if (member.value.type() != dom::element_type::ARRAY)
+                continue;
+            for (const dom::element entry : dom::array(member.value)) {
+                ++shape.length;
+                if (entry.type() == dom::element_type::OBJECT)
+                    readEntry(dom::object(entry), sink);
+            }
+        }
+    }
+    return true;
+}
+
+// The streaming read of a successful answer; none when the answer needs the tolerant read. The
+// parser checks the whole text (structure, numbers, UTF-8) before anything is handed over.
+std::optional<PageShape> readStreaming(const QByteArray& body, std::string_view rootKey,
+                                       std::string_view listKey, EntrySink& sink)
+{
+    thread_local dom::parser parser;
+    dom::element answer;
+    if (parser.parse(body.constData(), size_t(body.size())).get(answer) ||
+        answer.type() != dom::element_type::OBJECT)
+        return std::nullopt;
+    std::optional<PageShape> shape;
+    try {
+        for (const dom::key_value_pair member : dom::object(answer)) {
+            if (member.key == "statusCode") {
+                const auto status = scalar(member.value);
+                if (!status || jsonNumber(*status) != 1)
+                    return std::nullopt;
+            } else if (member.key == rootKey) {
+                if (shape || member.value.type() != dom::element_type::OBJECT)
+                    return std::nullopt;
+                shape.emplace();
+                if (!readRoot(dom::object(member.value), listKey, *shape, sink))
+                    return std::nullopt;
+            }
+        }
+    } catch (const simdjson::simdjson_error&) {
+        return std::nullopt;
+    }
+    return shape;
+}
+
+PageShape readTree(const HttpResponse& response, const char* rootKey, const char* listKey,
+                   EntrySink& sink)
+{
+    const Json answer = IsapiService::_parseJson(response);
+    const Json& root = searchRoot(answer, rootKey);
+    for (const Json* entry : searchEntries(root, listKey)) {
+        sink.beginEntry();
+        forEachField(*entry,
+                     [&](std::string_view key, const Json& value) { sink.field(key, value); });
+    }
+    PageShape shape;
+    shape.length = pageLength(root, listKey);
+    shape.totalMatches = jsonNumber(jsonMember(root, "totalMatches"));
+    shape.responseStatus = jsonText(root, "responseStatusStrg");
+    return shape;
+}
+
+} // namespace
+
+PageShape readSearchPage(const HttpResponse& response, const char* root, const char* list,
+                         EntrySink& sink)
+{
+    if (response.status >= 200 && response.status <= 299) {
+        if (auto shape = readStreaming(response.body, root, list, sink))
+            return *shape;
+        sink.discard();
+    }
+    return readTree(response, root, list, sink);
+}

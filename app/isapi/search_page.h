@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/isapi/digest_client.h"
+#include "app/models.h"
+
+#include <QString>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// One page of a paged search (users, events) as the paging needs it. A full terminal answers
+// tens of thousands of records in pages of 30, so pages are read by a streaming parser that hands
+// each record's fields straight to its reader; no page becomes a JSON tree. An answer the
+// streaming read does not take (an error status, text that is not clean JSON, an unexpected
+// shape) goes the tolerant way of every other answer, which reports the error or reads what it
+// can.
+struct PageShape {
+    qsizetype length = 0; // entries in the list, readable or not: how far the position moves
+    std::optional<qint64> totalMatches;
+    QString responseStatus; // "responseStatusStrg"
+};
+
+// Receives the fields of each object entry of a page's list, in order.
+class EntrySink {
+public:
+    virtual void beginEntry() = 0;
+    virtual void field(std::string_view key, const Json& value) = 0;
+    // Forgets every entry so far: the streaming read gave up and the page is read again.
+    virtual void discard() = 0;
+
+protected:
+    ~EntrySink() = default;
+};
+
+// The page under `root` of a search answer, its entries in the list `list`. Throws
+// DeviceException for an error answer and for one without the root object.
+PageShape readSearchPage(const HttpResponse& response, const char* root, const char* list,
+                         EntrySink& sink);
+
+template <typename Reader>
+struct SearchPage : PageShape {
+    std::vector<typename Reader::Record> records;
+};
+
+template <typename Reader>
+SearchPage<Reader> readSearchPage(const HttpResponse& response, const char* root, const char* list)
+{
+    class Collect final : public EntrySink {
+    public:
+        void beginEntry() override
+        {
+            close();
+            _open = true;
+        }
+        void field(std::string_view key, const Json& value) override { _reader.take(key, value); }
+        void discard() override
+        {
+            records.clear();
+            _reader = Reader();
+            _open = false;
+        }
+        void close()
+        {
+            if (_open)
+                records.push_back(std::move(_reader.record));
+            _reader = Reader();
+            _open = false;
+        }
+        std::vector<typename Reader::Record> records;
+
+    private:
+        Reader _reader;
+        bool _open = false;
+    };
+
+    Collect collect;
+    SearchPage<Reader> page;
+    static_cast<PageShape&>(page) = readSearchPage(response, root, list, collect);
+    collect.close();
+    page.records = std::move(collect.records);
+    return page;
+}
