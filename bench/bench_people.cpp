@@ -5,6 +5,7 @@
 // preparation of a 12-megapixel camera picture, which should take under 1.5 s.
 
 #include "app/isapi/isapi_service.h"
+#include "app/isapi/search_page.h"
 #include "app/ui/face_jpeg.h"
 #include "tests/support/run_task.h"
 #include "tools/terminal-sim/events_module.h"
@@ -102,12 +103,12 @@ struct FullTerminal {
                        QDateTime(kDay, QTime(0, 0)).addMSecs(qint64(i) * 860), 5,
                        i % 40 ? 75 : 76);
         terminal.start();
-        servePage("/bench/users", "/ISAPI/AccessControl/UserInfo/Search", kUserSearch);
-        servePage("/bench/events", "/ISAPI/AccessControl/AcsEvent", kEventSearch);
+        userPage = servePage("/bench/users", "/ISAPI/AccessControl/UserInfo/Search", kUserSearch);
+        eventPage = servePage("/bench/events", "/ISAPI/AccessControl/AcsEvent", kEventSearch);
     }
     // The plain page is the simulator's own answer to the first search page, byte for byte, so
     // both sides move exactly the same bytes and differ only in what reading does with them.
-    void servePage(const char* path, const char* searchPath, const QByteArray& search)
+    QByteArray servePage(const char* path, const char* searchPath, const QByteArray& search)
     {
         auto http = std::make_shared<QNetworkAccessManager>();
         QUrl first = url(searchPath);
@@ -117,6 +118,7 @@ struct FullTerminal {
         for (const QByteArray& method : {QByteArray("GET"), QByteArray("POST")})
             terminal.routes().answer(method, QString::fromLatin1(path),
                                      [page](const SimRequest&) { return page; });
+        return body;
     }
     QUrl url(const char* path) const
     {
@@ -133,11 +135,26 @@ struct FullTerminal {
     }
 
     TerminalSimulator terminal;
+    QByteArray userPage;
+    QByteArray eventPage;
 };
 
-void report(benchmark::State& state, const char* what, size_t kept, qint64 readNs,
-            qint64 plainNs, qint64 postNs, int requests, qint64 growthKiB)
+// The client's reading alone: the first page read `pages` times, as a long read reads pages.
+template <typename Reader>
+qint64 readingNs(const QByteArray& body, const char* root, const char* list, int pages)
 {
+    QElapsedTimer clock;
+    clock.start();
+    const HttpResponse response{200, {}, body};
+    for (int i = 0; i < pages; ++i)
+        benchmark::DoNotOptimize(readSearchPage<Reader>(response, root, list).records.data());
+    return clock.nsecsElapsed();
+}
+
+void report(benchmark::State& state, const char* what, size_t kept, qint64 readNs,
+            qint64 plainNs, qint64 postNs, int requests, qint64 growthKiB, qint64 parseNs)
+{
+    state.counters[std::string(what) + "_reading_pages_ms"] = double(parseNs) / 1e6;
     const double ratio = double(readNs) / double(plainNs);
     state.counters[std::string(what) + "_read_ms"] = double(readNs) / 1e6;
     state.counters[std::string(what) + "_plain_ms"] = double(plainNs) / 1e6;
@@ -151,6 +168,10 @@ void report(benchmark::State& state, const char* what, size_t kept, qint64 readN
                 kept, what, requests, double(readNs) / 1e6, double(plainNs) / 1e6, ratio,
                 double(postNs) / 1e6,
                 growthKiB, kept ? double(growthKiB) * 1024.0 / double(kept) : 0.0, peakKiB());
+    std::printf("  of which reading the pages' text into records: %.0f ms (%.0f%%); the read "
+                "costs %.2f x the plain POSTs\n",
+                double(parseNs) / 1e6, 100.0 * double(parseNs) / double(readNs),
+                double(readNs) / double(postNs));
     if (ratio > 1.5)
         std::printf("  above the 1.5x target\n");
 }
@@ -178,8 +199,10 @@ void ReadTerminalAgainstPlainGets(benchmark::State& state)
         testing_support::runTask(plainRequests(http, full.url("/bench/users"), userPages, deadline,
                                                kUserSearch),
                                  kBudget);
-        report(state, "users", users.size(), usersNs, userGetsNs, clock.nsecsElapsed(), userPages,
-               usersGrowth);
+        const qint64 userPostsNs = clock.nsecsElapsed();
+        report(state, "users", users.size(), usersNs, userGetsNs, userPostsNs, userPages,
+               usersGrowth,
+               readingNs<PersonReader>(full.userPage, "UserInfoSearch", "UserInfo", userPages));
 
         before = peakKiB();
         clock.restart();
@@ -196,8 +219,10 @@ void ReadTerminalAgainstPlainGets(benchmark::State& state)
         testing_support::runTask(plainRequests(http, full.url("/bench/events"), eventPages,
                                                deadline, kEventSearch),
                                  kBudget);
-        report(state, "events", events.events.size(), eventsNs, eventGetsNs, clock.nsecsElapsed(),
-               eventPages, eventsGrowth);
+        const qint64 eventPostsNs = clock.nsecsElapsed();
+        report(state, "events", events.events.size(), eventsNs, eventGetsNs, eventPostsNs,
+               eventPages, eventsGrowth,
+               readingNs<AccessEventReader>(full.eventPage, "AcsEvent", "InfoList", eventPages));
 
         if (users.size() != size_t(kUsers) || events.events.size() != size_t(kEvents))
             state.SkipWithError("the terminal was not read completely");

@@ -83,17 +83,21 @@ Json simSearchPage(const char* listKey, const std::vector<const Json*>& matches,
 
 void simAppendIndented(QByteArray& out, std::string_view text, int depth)
 {
-    const QByteArray margin(depth * 4, ' ');
-    out += margin;
+    // Sized once and filled in place: this runs for every entry of every page of a long read.
+    const qsizetype margin = depth * 4;
+    const auto lines = qsizetype(std::count(text.begin(), text.end(), '\n')) + 1;
+    const qsizetype at = out.size();
+    out.resize(at + qsizetype(text.size()) + lines * margin);
+    char* to = out.data() + at;
     for (;;) {
+        to = std::fill_n(to, margin, ' ');
         const size_t line = text.find('\n');
         if (line == std::string_view::npos)
             break;
-        out.append(text.data(), qsizetype(line + 1));
-        out += margin;
+        to = std::copy_n(text.data(), line + 1, to);
         text.remove_prefix(line + 1);
     }
-    out.append(text.data(), qsizetype(text.size()));
+    std::copy(text.begin(), text.end(), to);
 }
 
 SimResponse simSearchAnswer(const char* root, const char* listKey,
@@ -109,15 +113,19 @@ SimResponse simSearchAnswer(const char* root, const char* listKey,
     // for every page would make the simulator, not the client, the cost of a long read.
     w.head[listKey] = Json::array();
     SimResponse response = SimResponse::json({{root, std::move(w.head)}});
-    const qsizetype hole = response.body.lastIndexOf("[]");
-    QByteArray list = "[\n";
-    list.reserve(qsizetype(w.count) * 1024);
+    const QByteArray& frame = response.body;
+    const qsizetype hole = frame.lastIndexOf("[]");
+    QByteArray body;
+    body.reserve(frame.size() + qsizetype(w.count) * 1024);
+    body.append(frame.constData(), hole);
+    body += "[\n";
     for (qint64 i = 0; i < w.count; ++i) {
-        appendEntry(entryAt(matches, w, i), list);
-        list += i + 1 < w.count ? ",\n" : "\n";
+        appendEntry(entryAt(matches, w, i), body);
+        body += i + 1 < w.count ? ",\n" : "\n";
     }
-    list += "        ]";
-    response.body.replace(hole, 2, list);
+    body += "        ]";
+    body.append(frame.constData() + hole + 2, frame.size() - hole - 2);
+    response.body = std::move(body);
     return response;
 }
 
