@@ -1,4 +1,5 @@
 #include "app/desktop/app_settings.h"
+#include "app/desktop/desktop_scope.h"
 #include "app/platform/app_services.h"
 #include "host/host_window.h"
 #include "host/native_window.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
     AppServices::installPlatform();
     // Finishes at once: the settings are read synchronously from the preferences store.
     AppSettings::instance().load();
+    DesktopScope::setControllerSetup([launch = LaunchPassword::takeFromEnvironment()](
+                                         DesktopController& c) { c.setLaunchPassword(launch); });
     return runHost(QUrl(QStringLiteral("qrc:/qt/qml/Vantiro/VantiroApp.qml")),
                    NativeWindow::moduleArguments());
 }

@@ -5,7 +5,10 @@
 #include "app/isapi/isapi_service.h"
 #include "app/ui/error_text.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
+
+Q_LOGGING_CATEGORY(lcDesktop, "vantiro.desktop", QtInfoMsg)
 
 namespace {
 
@@ -66,7 +69,7 @@ QCoro::Task<> DesktopController::select(DeviceConfig config, bool searched)
 {
     QPointer<DesktopController> self(this);
     std::shared_ptr<IsapiService> previous = std::move(_service);
-    std::shared_ptr<IsapiService> mine = _serviceFactory(config);
+    std::shared_ptr<IsapiService> mine = _serviceFactory(_launchPassword.applyTo(config, _devices));
     _service = mine;
     _config = config;
     _info.reset();
@@ -129,6 +132,10 @@ QCoro::Task<> DesktopController::select(DeviceConfig config, bool searched)
     }
     _connecting = false;
     _relocating = false;
+    if (_error)
+        qCInfo(lcDesktop).noquote() << "could not connect to" << config.name << "-" << errorText();
+    else
+        qCInfo(lcDesktop).noquote() << "connected to" << config.name;
     emit changed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/desktop/launch_password.h"
 #include "app/isapi/device_locator.h"
 #include "app/isapi/device_records.h"
 #include "app/models.h"
@@ -56,6 +57,7 @@ public:
 
     void setRelocator(Relocator relocator) { _relocator = std::move(relocator); }
     void setServiceFactory(ServiceFactory factory) { _serviceFactory = std::move(factory); }
+    void setLaunchPassword(LaunchPassword launch) { _launchPassword = std::move(launch); }
 
     bool loaded() const { return _loaded; }
     bool connecting() const { return _connecting; }
@@ -116,4 +118,7 @@ private:
     int _page = dashboard;
     Relocator _relocator;
     ServiceFactory _serviceFactory;
+    // Only the client gets it: the saved list and `_config` keep what the store holds, so that
+    // saving them back never writes it anywhere.
+    LaunchPassword _launchPassword;
 };

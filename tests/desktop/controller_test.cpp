@@ -1,5 +1,6 @@
 #include "app/desktop/controller.h"
 #include "app/errors.h"
+#include "app/isapi/certificate_trust.h"
 #include "app/isapi/isapi_service.h"
 #include "tests/support/run_task.h"
 #include "tools/terminal-sim/terminal_simulator.h"
@@ -228,4 +229,65 @@ TEST_F(ControllerFixture, SaysWhenPasswordsCannotBeKept)
     runTask(ctl.init());
     EXPECT_FALSE(ctl.secretsPersistent());
     EXPECT_TRUE(controller()->secretsPersistent());
+}
+
+TEST_F(ControllerFixture, HandedOverPasswordServesOnlyTheNamedTerminalWithoutOne)
+{
+    auto sim = terminal();
+    struct Case {
+        const char* stored;   // the store's password for terminal a
+        const char* named;    // the terminal the launcher names
+        bool twinName;        // terminal b carries a's name too
+        const char* expected; // the password a's client gets
+    };
+    const Case cases[] = {
+        {"", "Terminal a", false, "Door-Pass1"}, {"", "a", false, "Door-Pass1"},
+        {"Stored-1", "a", false, "Stored-1"},    {"", "b", false, ""},
+        {"", "", false, ""},                     {"", "Terminal a", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.named) + " / " + c.stored);
+        prefs->values.clear();
+        secrets->secrets.clear();
+        const DeviceConfig a =
+            saved(QStringLiteral("a"), sim->port(), QString::fromLatin1(c.stored));
+        DeviceConfig b = saved(QStringLiteral("b"), sim->port(), QStringLiteral("Other-1"));
+        if (!*c.stored)
+            secrets->secrets.erase(QStringLiteral("pw_a"));
+        if (c.twinName) {
+            b.name = a.name;
+            runTask(store.upsert(b));
+        }
+        auto ctl = controller();
+        ctl->setLaunchPassword(LaunchPassword(QString::fromLatin1(c.named), kPassword));
+        QString given;
+        ctl->setServiceFactory([&](const DeviceConfig& config) {
+            given = config.password;
+            return std::make_shared<IsapiService>(
+                config, std::make_shared<PinnedCertificateTrust>(prefs, config.id));
+        });
+        runTask(ctl->reloadDevices());
+        runTask(ctl->select(ctl->devices().front()));
+        EXPECT_EQ(given, QString::fromLatin1(c.expected));
+        EXPECT_EQ(ctl->connected(), given == kPassword) << ctl->errorText().toStdString();
+        // Connecting saves what it learned about the terminal; the handed-over password must not
+        // travel along into the store.
+        for (const auto& [key, secret] : secrets->secrets)
+            EXPECT_NE(secret, kPassword) << key.toStdString();
+        EXPECT_EQ(ctl->config()->password, QString::fromLatin1(c.stored));
+    }
+}
+
+TEST(LaunchPasswordTest, IsTakenOutOfTheEnvironment)
+{
+    qputenv("VANTIRO_DEVICE", "Demo");
+    qputenv("VANTIRO_PASSWORD", "Env-Pass1");
+    const LaunchPassword launch = LaunchPassword::takeFromEnvironment();
+    // Nothing the program starts later may inherit the password.
+    EXPECT_FALSE(qEnvironmentVariableIsSet("VANTIRO_PASSWORD"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("VANTIRO_DEVICE"));
+    DeviceConfig demo;
+    demo.id = QStringLiteral("1");
+    demo.name = QStringLiteral("Demo");
+    EXPECT_EQ(launch.applyTo(demo, {demo}).password, QStringLiteral("Env-Pass1"));
 }
