@@ -77,6 +77,11 @@ bool readRoot(dom::object root, std::string_view listKey, PageShape& shape, Entr
 std::optional<PageShape> readStreaming(const QByteArray& body, std::string_view rootKey,
                                        std::string_view listKey, EntrySink& sink)
 {
+    // The parser keeps the capacity of the largest text it has read; a page of 30 records is a
+    // few tens of KiB, so only an absurd answer is larger, and it is not worth keeping memory for.
+    constexpr qsizetype largestStreamed = 1024 * 1024;
+    if (body.size() > largestStreamed)
+        return std::nullopt;
     thread_local dom::parser parser;
     dom::element answer;
     if (parser.parse(body.constData(), size_t(body.size())).get(answer) ||
