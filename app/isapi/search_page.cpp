@@ -44,8 +44,8 @@ void readEntry(dom::object entry, EntrySink& sink)
     }
 }
 
-// The root object's paging fields and its list; false when a member the paging reads appears
-// twice, which only the tree read settles as before.
+// The root object's paging fields and its list; false when the list appears twice, which only
+// the tree read settles as before (the last one counts).
 bool readRoot(dom::object root, std::string_view listKey, PageShape& shape, EntrySink& sink)
 {
     bool listSeen = false;
