@@ -23,6 +23,7 @@ Item {
         strength: Pal.dark ? 0.18 : 0.045
         offsetY: 14
         spread: 32
+        cutOut: true
     }
 
     Rectangle {

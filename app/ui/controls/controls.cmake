@@ -50,6 +50,7 @@ set(VANTIRO_CONTROLS_SOURCES
   controls/control_rules.h controls/control_rules.cpp
   controls/face_image.h controls/face_image.cpp
   controls/face_reload.h
+  controls/shadow_images.h controls/shadow_images.cpp
 )
 # One set of dialog and toast functions for the whole window.
 set_source_files_properties(controls/Dialogs.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
