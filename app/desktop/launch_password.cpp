@@ -3,9 +3,12 @@
 #include <algorithm>
 
 LaunchPassword::LaunchPassword(QString device, QString password)
-    : _device(std::move(device)), _password(std::move(password)) {}
+    : _device(std::move(device)), _password(std::move(password))
+{
+}
 
-LaunchPassword LaunchPassword::takeFromEnvironment() {
+LaunchPassword LaunchPassword::takeFromEnvironment()
+{
     LaunchPassword launch(qEnvironmentVariable("VANTIRO_DEVICE"),
                           qEnvironmentVariable("VANTIRO_PASSWORD"));
     qunsetenv("VANTIRO_PASSWORD");
@@ -14,7 +17,8 @@ LaunchPassword LaunchPassword::takeFromEnvironment() {
 }
 
 DeviceConfig LaunchPassword::applyTo(DeviceConfig config,
-                                     const std::vector<DeviceConfig>& saved) const {
+                                     const std::vector<DeviceConfig>& saved) const
+{
     if (_device.isEmpty() || _password.isEmpty() || !config.password.isEmpty())
         return config;
     const auto named = [&](const DeviceConfig& d) { return d.name == _device; };
