@@ -15,7 +15,6 @@ namespace {
 
 // What the reply's signal handlers learned; read once the reply has finished.
 struct Watch {
-    QByteArray body;
     bool timedOut = false;
     bool oversized = false;
     std::exception_ptr refusal; // the certificate was not trusted
@@ -48,12 +47,16 @@ QCoro::Task<HttpResponse> httpExchange(QNetworkAccessManager* manager, QNetworkR
     deadline->setSingleShot(true);
     QObject::connect(deadline, &QTimer::timeout, reply, expire);
     deadline->start(limits.timeout);
-    auto* connecting = new QTimer(reply);
-    connecting->setSingleShot(true);
-    QObject::connect(connecting, &QTimer::timeout, reply, expire);
-    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, connecting,
-                     [connecting, limits] { connecting->start(limits.connectTimeout); });
-    QObject::connect(reply, &QNetworkReply::requestSent, connecting, &QTimer::stop);
+    // Made only when a connection is opened: a kept-alive connection is reused for most requests.
+    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply,
+                     [reply, expire, limits] {
+                         auto* connecting = new QTimer(reply);
+                         connecting->setSingleShot(true);
+                         QObject::connect(connecting, &QTimer::timeout, reply, expire);
+                         QObject::connect(reply, &QNetworkReply::requestSent, connecting,
+                                          &QTimer::stop);
+                         connecting->start(limits.connectTimeout);
+                     });
 
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
                      [reply, watch, deadline, limits] {
@@ -65,11 +68,10 @@ QCoro::Task<HttpResponse> httpExchange(QNetworkAccessManager* manager, QNetworkR
                              reply->abort();
                          }
                      });
+    // The reply keeps what arrives until it is read whole at the end; only its size is watched.
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, watch, limits] {
-        watch->body += reply->readAll();
-        if (watch->body.size() > limits.bodyLimit) {
+        if (reply->bytesAvailable() > limits.bodyLimit) {
             watch->oversized = true;
-            watch->body.clear();
             reply->abort();
         }
     });
@@ -113,14 +115,12 @@ QCoro::Task<HttpResponse> httpExchange(QNetworkAccessManager* manager, QNetworkR
                            (error > 400 && error < 500));
     if (!answered)
         throwTransportError(error, reply->errorString());
-    watch->body += reply->readAll();
-    if (watch->body.size() > limits.bodyLimit)
-        throw DeviceException(limitText(limits.bodyLimit));
-
     HttpResponse response;
+    response.body = reply->readAll();
+    if (response.body.size() > limits.bodyLimit)
+        throw DeviceException(limitText(limits.bodyLimit));
     response.status = status.toInt();
     for (const auto& [name, value] : reply->rawHeaderPairs())
         response.headers.insert(name.toLower(), value);
-    response.body = std::move(watch->body);
     co_return response;
 }
