@@ -37,7 +37,7 @@ public:
     static QString text() { return QStringLiteral("The device rejected the username or password."); }
 };
 
-// Transport failures, made from QNetworkReply errors in one place (the Digest client).
+// Transport failures, made from socket errors in one place (the terminal connection).
 class TimeoutError : public VantiroError {
 public:
     using VantiroError::VantiroError;

@@ -1,5 +1,6 @@
 // The Digest arithmetic of DigestClient: reading challenges and signing requests.
 #include "app/isapi/digest_client.h"
+#include "app/isapi/http_connection.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -60,9 +61,7 @@ QByteArray DigestClient::_authorization(const Challenge& challenge, const QStrin
         return QCryptographicHash::hash(text, algorithm).toHex();
     };
     // The digest uri must equal the request target on the wire, query included.
-    QByteArray digestUri = uri.path(QUrl::FullyEncoded).toUtf8();
-    if (uri.hasQuery())
-        digestUri += '?' + uri.query(QUrl::FullyEncoded).toUtf8();
+    const QByteArray digestUri = HttpConnection::requestTarget(uri);
     const QByteArray ncText = QByteArray::number(nc, 16).rightJustified(8, '0');
     const QByteArray nonce = challenge.nonce.toUtf8();
 

@@ -1,12 +1,9 @@
 #include "app/isapi/digest_client.h"
 
 #include "app/errors.h"
-#include "app/isapi/http_exchange.h"
+#include "app/isapi/http_connection.h"
 #include "app/isapi/isapi_log.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRandomGenerator>
 
 #include <coroutine>
@@ -48,8 +45,7 @@ QByteArray secureCnonce()
 struct DigestClient::State {
     QString username;
     QString password;
-    std::shared_ptr<CertificateTrust> trust;
-    std::unique_ptr<QNetworkAccessManager> http;
+    std::unique_ptr<HttpConnection> connection;
     CnonceSource cnonce = secureCnonce;
 
     std::optional<Challenge> challenge;
@@ -69,9 +65,9 @@ struct DigestClient::State {
                                                 std::optional<QByteArray> body,
                                                 std::chrono::milliseconds timeout);
     static QCoro::Task<> handshake(std::shared_ptr<State> self, QUrl uri);
+    // One request, signed when a challenge is known.
     static QCoro::Task<HttpResponse> raw(std::shared_ptr<State> self, QByteArray method, QUrl uri,
                                          Headers headers, std::optional<QByteArray> body,
-                                         std::optional<QByteArray> authorization,
                                          std::chrono::milliseconds timeout);
     std::optional<QByteArray> authFor(const QByteArray& method, const QUrl& uri);
     void adopt(Challenge fresh);
@@ -83,9 +79,7 @@ DigestClient::DigestClient(QString username, QString password,
 {
     _state->username = std::move(username);
     _state->password = std::move(password);
-    _state->trust = std::move(trust);
-    _state->http = std::make_unique<QNetworkAccessManager>();
-    _state->http->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    _state->connection = std::make_unique<HttpConnection>(std::move(trust));
 }
 
 DigestClient::~DigestClient()
@@ -113,8 +107,7 @@ void DigestClient::close()
     _state->closed = true;
     // Aborting finishes the request in flight at once; the requests queued behind it then find
     // the client closed and fail in turn.
-    for (auto* reply : _state->http->findChildren<QNetworkReply*>())
-        reply->abort();
+    _state->connection->abort();
 }
 
 QCoro::Task<HttpResponse> DigestClient::send(QByteArray method, QUrl uri, Headers headers,
@@ -164,8 +157,7 @@ QCoro::Task<HttpResponse> DigestClient::State::signedSend(std::shared_ptr<State>
         co_await handshake(self, uri);
 
     const bool wasSigned = self->challenge.has_value();
-    HttpResponse response = co_await raw(self, method, uri, headers, body,
-                                         self->authFor(method, uri), timeout);
+    HttpResponse response = co_await raw(self, method, uri, headers, body, timeout);
     if (response.status != 401) {
         if (wasSigned)
             self->verified = true;
@@ -179,8 +171,7 @@ QCoro::Task<HttpResponse> DigestClient::State::signedSend(std::shared_ptr<State>
     if (fresh && (!wasSigned || self->verified || _isStale(header))) {
         self->adopt(std::move(*fresh));
         self->open = false;
-        response = co_await raw(self, method, uri, headers, body, self->authFor(method, uri),
-                                timeout);
+        response = co_await raw(self, method, uri, headers, body, timeout);
         if (response.status != 401) {
             self->verified = true;
             co_return response;
@@ -198,7 +189,7 @@ QCoro::Task<> DigestClient::State::handshake(std::shared_ptr<State> self, QUrl u
     probe.setPort(uri.port());
     probe.setPath(QStringLiteral("/ISAPI/System/deviceInfo"));
     const HttpResponse response =
-        co_await raw(self, "GET", probe, {}, std::nullopt, std::nullopt, defaultTimeout);
+        co_await raw(self, "GET", probe, {}, std::nullopt, defaultTimeout);
     if (response.status != 401) {
         self->open = true;
         co_return;
@@ -225,21 +216,26 @@ std::optional<QByteArray> DigestClient::State::authFor(const QByteArray& method,
 QCoro::Task<HttpResponse> DigestClient::State::raw(std::shared_ptr<State> self, QByteArray method,
                                                    QUrl uri, Headers headers,
                                                    std::optional<QByteArray> body,
-                                                   std::optional<QByteArray> authorization,
                                                    std::chrono::milliseconds timeout)
 {
-    if (self->closed)
-        throw HttpClientError(QStringLiteral("The connection to the device was closed."));
-    QNetworkRequest request(uri);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
-        request.setRawHeader(it.key(), it.value());
-    if (authorization)
-        request.setRawHeader("Authorization", *authorization);
     // Method and path only: the query may name people, and headers carry the login.
     qCDebug(lcIsapi) << method << uri.path();
-    co_return co_await httpExchange(self->http.get(), request, method, body, self->trust,
-                                    {timeout, connectTimeout, bodyLimit});
+    const ExchangeLimits limits{timeout, connectTimeout, bodyLimit};
+    // A terminal closes an idle kept-alive connection whenever it likes; a request that met
+    // such a connection goes once more on a new one. It is signed afresh, so that a terminal
+    // that saw the first copy does not take the second for a replay.
+    for (bool again = true;; again = false) {
+        if (self->closed)
+            throw HttpClientError(QStringLiteral("The connection to the device was closed."));
+        HttpRequest request{method, uri, headers, body};
+        if (auto authorization = self->authFor(method, uri))
+            request.headers.insert("Authorization", *authorization);
+        try {
+            HttpResponse response = co_await self->connection->exchange(std::move(request), limits);
+            co_return response;
+        } catch (const UnansweredOnKeptConnection&) {
+            if (!again)
+                throw SocketError(QStringLiteral("The device closed the connection."));
+        }
+    }
 }

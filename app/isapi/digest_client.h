@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/isapi/certificate_trust.h"
+#include "app/isapi/http_response.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -13,12 +14,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-struct HttpResponse {
-    int status = 0;
-    QMap<QByteArray, QByteArray> headers; // names in lower case
-    QByteArray body;
-};
 
 // The HTTP client of one terminal: Digest login (MD5 or SHA-256, qop auth) with the challenge
 // kept between requests, so that normally only the first request costs an extra exchange; a

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QNetworkReply>
+#include <QAbstractSocket>
 #include <QString>
 
-// Turns a failed reply's error into the program's transport exception: TimeoutError,
-// SocketError, TlsError or HttpClientError. The one place where Qt's error codes are read.
-[[noreturn]] void throwTransportError(QNetworkReply::NetworkError code, const QString& text);
+// Turns a socket's failure into the program's transport exception: SocketError, TlsError or
+// HttpClientError. The one place where Qt's socket error codes are read.
+[[noreturn]] void throwTransportError(QAbstractSocket::SocketError code, const QString& text);

@@ -265,6 +265,23 @@ TEST_F(DigestClientTest, TransportFailuresKeepTheirKind)
                  TlsError);
 }
 
+// A terminal closes an idle kept-alive connection when it likes, and the close can cross the
+// next request. That request goes once more on a new connection, signed with the next count,
+// so that it is never taken for a replay and never counts as a failed login.
+TEST_F(DigestClientTest, RequestMetByAClosingKeptAliveConnectionGoesAgainSignedAfresh)
+{
+    startTerminal();
+    DigestClient client(QStringLiteral("admin"), password);
+    EXPECT_EQ(get(client, deviceInfo).status, 200);
+    SimFault closing;
+    closing.dropTimes = 1;
+    terminal().setFault(QStringLiteral("/ISAPI/System/time"), closing);
+
+    EXPECT_EQ(get(client, QStringLiteral("/ISAPI/System/time")).status, 200);
+    EXPECT_EQ(ncs(), texts({"", "00000001", "00000002", "00000003"}));
+    EXPECT_EQ(terminal().failedLogins(), 0);
+}
+
 TEST_F(DigestClientTest, ErrorStatusesAreAnswersNotFailures)
 {
     startTerminal();

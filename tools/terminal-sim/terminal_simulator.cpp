@@ -136,7 +136,11 @@ void TerminalSimulator::handle(const SimRequest& request, SimReply reply)
                          digestNc(authorization), request.body.left(maxRecordedBody)});
     qCDebug(lcSim) << request.method << request.path;
 
-    const SimFault fault = faultFor(request.path) ? *faultFor(request.path) : SimFault{};
+    SimFault fault = faultFor(request.path) ? *faultFor(request.path) : SimFault{};
+    if (fault.dropTimes > 0) {
+        fault.drop = true;
+        --_faults[_faults.count(request.path) ? request.path : QString()].dropTimes;
+    }
     if (fault.latency.count() > 0) {
         QTimer::singleShot(fault.latency, this,
                            [this, request, reply, fault] { dispatch(request, reply, fault); });

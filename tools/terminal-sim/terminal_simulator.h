@@ -57,6 +57,7 @@ struct SimSettings {
 struct SimFault {
     std::chrono::milliseconds latency{0}; // before anything is answered
     bool drop = false;                    // close the connection instead of answering
+    int dropTimes = 0;                    // ... for only this many requests, then answer
     bool serverError = false;             // HTTP 500 instead of the answer
     bool malformed = false;               // the answer's body cut short and garbled
     qint64 oversizedBytes = 0;            // a body of this many bytes instead of the answer

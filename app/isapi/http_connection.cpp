@@ -1,0 +1,243 @@
+#include "app/isapi/http_connection.h"
+
+#include "app/errors.h"
+#include "app/isapi/http_response_parser.h"
+#include "app/isapi/transport_error.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QNetworkProxy>
+#include <QSslCertificate>
+#include <QSslSocket>
+#include <QTcpSocket>
+
+struct HttpConnection::News {
+    HttpConnection& connection;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter) noexcept { connection._waiter = waiter; }
+    void await_resume() const noexcept {}
+};
+
+class HttpConnection::Scope {
+public:
+    explicit Scope(HttpConnection& connection) : _connection(connection) {}
+    ~Scope()
+    {
+        _connection._clock.stop();
+        if (!_clean)
+            _connection.drop(); // half an answer may still be on its way
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    void finished() { _clean = true; }
+
+private:
+    HttpConnection& _connection;
+    bool _clean = false;
+};
+
+HttpConnection::HttpConnection(std::shared_ptr<CertificateTrust> trust) : _trust(std::move(trust))
+{
+    _clock.setSingleShot(true);
+    QObject::connect(&_clock, &QTimer::timeout, &_context, [this] {
+        _expired = true;
+        wake();
+    });
+}
+
+HttpConnection::~HttpConnection()
+{
+    drop();
+}
+
+QByteArray HttpConnection::requestTarget(const QUrl& url)
+{
+    QByteArray target = url.path(QUrl::FullyEncoded).toUtf8();
+    if (target.isEmpty())
+        target = "/";
+    if (url.hasQuery())
+        target += '?' + url.query(QUrl::FullyEncoded).toUtf8();
+    return target;
+}
+
+QByteArray HttpConnection::requestBytes(const HttpRequest& request, const Endpoint& endpoint)
+{
+    QByteArray host = QUrl::toAce(endpoint.host);
+    if (host.isEmpty())
+        host = endpoint.host.toUtf8();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    if (endpoint.port != (endpoint.https ? 443 : 80))
+        host += ':' + QByteArray::number(endpoint.port);
+
+    QByteArray bytes = request.method + ' ' + requestTarget(request.url) + " HTTP/1.1\r\nHost: " +
+                       host + "\r\n";
+    for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it)
+        bytes += it.key() + ": " + it.value() + "\r\n";
+    const bool sendsBody = request.body || request.method == "POST" || request.method == "PUT";
+    if (sendsBody)
+        bytes += "Content-Length: " + QByteArray::number(request.body ? request.body->size() : 0) +
+                 "\r\n";
+    bytes += "Connection: keep-alive\r\n\r\n";
+    if (request.body)
+        bytes += *request.body;
+    return bytes;
+}
+
+bool HttpConnection::reusable(const Endpoint& endpoint) const
+{
+    // Bytes nobody asked for mean the connection is out of step; it is not used again.
+    return _socket && _keptAlive && _endpoint == endpoint &&
+           _socket->state() == QAbstractSocket::ConnectedState && _socket->bytesAvailable() == 0;
+}
+
+void HttpConnection::open(const Endpoint& endpoint)
+{
+    drop();
+    _endpoint = endpoint;
+    QTcpSocket* socket = endpoint.https ? new QSslSocket : new QTcpSocket;
+    _socket = socket;
+    // Terminals sit on the local network; a proxy set up for the web has no business here.
+    socket->setProxy(QNetworkProxy::NoProxy);
+    const auto wakeUp = [this] { wake(); };
+    QObject::connect(socket, &QIODevice::readyRead, &_context, wakeUp);
+    QObject::connect(socket, &QAbstractSocket::connected, &_context, wakeUp);
+    QObject::connect(socket, &QAbstractSocket::disconnected, &_context, wakeUp);
+    QObject::connect(socket, &QAbstractSocket::errorOccurred, &_context, wakeUp);
+    if (!endpoint.https) {
+        socket->connectToHost(endpoint.host, quint16(endpoint.port));
+        return;
+    }
+
+    auto* secure = static_cast<QSslSocket*>(socket);
+    // Terminals present self-signed certificates: when a trust decides, verification errors
+    // are set aside and the certificate's fingerprint is judged once the handshake is done,
+    // before anything is sent.
+    if (_trust)
+        QObject::connect(secure, &QSslSocket::sslErrors, &_context,
+                         [secure] { secure->ignoreSslErrors(); });
+    QObject::connect(secure, &QSslSocket::encrypted, &_context, [this, secure] {
+        if (_trust) {
+            const QByteArray der = secure->peerCertificate().toDer();
+            try {
+                _trust->check(QString::fromLatin1(
+                    QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex()));
+            } catch (...) {
+                _refusal = std::current_exception();
+            }
+        }
+        wake();
+    });
+    secure->connectToHostEncrypted(endpoint.host, quint16(endpoint.port));
+}
+
+void HttpConnection::drop()
+{
+    _keptAlive = false;
+    _buffer.clear();
+    if (!_socket)
+        return;
+    QTcpSocket* socket = std::exchange(_socket, nullptr);
+    QObject::disconnect(socket, nullptr, &_context, nullptr);
+    socket->abort();
+    socket->deleteLater(); // this may run inside one of the socket's own signals
+}
+
+void HttpConnection::abort()
+{
+    _aborted = true;
+    drop();
+    wake();
+}
+
+void HttpConnection::wake()
+{
+    if (auto waiter = std::exchange(_waiter, {}))
+        waiter.resume();
+}
+
+void HttpConnection::startClock(std::chrono::milliseconds limit)
+{
+    _expired = false;
+    _clock.start(std::max(limit, std::chrono::milliseconds(0)));
+}
+
+void HttpConnection::checkInterruptions() const
+{
+    if (_aborted)
+        throw HttpClientError(QStringLiteral("The connection to the device was closed."));
+    if (_refusal)
+        std::rethrow_exception(_refusal);
+    if (_expired)
+        throw TimeoutError(QStringLiteral("The device did not answer in time."));
+}
+
+void HttpConnection::throwSocketFailure() const
+{
+    if (_socket->error() == QAbstractSocket::UnknownSocketError)
+        throw SocketError(QStringLiteral("The device closed the connection before it answered."));
+    throwTransportError(_socket->error(), _socket->errorString());
+}
+
+QCoro::Task<HttpResponse> HttpConnection::exchange(HttpRequest request, ExchangeLimits limits)
+{
+    Scope scope(*this);
+    _aborted = false;
+    _refusal = nullptr;
+    const QDeadlineTimer headDeadline(limits.timeout);
+    const Endpoint endpoint{request.url.host(), request.url.port(request.url.scheme() == u"https"
+                                                                     ? 443
+                                                                     : 80),
+                            request.url.scheme() == u"https"};
+
+    const bool kept = reusable(endpoint);
+    if (!kept) {
+        open(endpoint);
+        startClock(std::min(limits.connectTimeout, limits.timeout));
+        for (;;) {
+            checkInterruptions();
+            if (endpoint.https ? static_cast<QSslSocket*>(_socket)->isEncrypted()
+                               : _socket->state() == QAbstractSocket::ConnectedState)
+                break;
+            if (_socket->state() == QAbstractSocket::UnconnectedState ||
+                _socket->error() != QAbstractSocket::UnknownSocketError)
+                throwSocketFailure();
+            News news{*this};
+            co_await news;
+        }
+        _socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    }
+    startClock(std::chrono::milliseconds(headDeadline.remainingTime()));
+    _socket->write(requestBytes(request, endpoint));
+
+    HttpResponseParser parser(request.method, limits.bodyLimit);
+    for (;;) {
+        checkInterruptions();
+        if (_buffer.isEmpty())
+            _buffer = _socket->readAll();
+        else
+            _buffer += _socket->readAll();
+        const bool hadHead = parser.hasHead();
+        parser.feed(_buffer);
+        if (parser.done())
+            break;
+        if (!hadHead && parser.hasHead())
+            startClock(limits.timeout); // the body gets a time-out of its own
+        if (_socket->state() != QAbstractSocket::ConnectedState) {
+            if (parser.closed())
+                break;
+            if (kept && !parser.started())
+                throw UnansweredOnKeptConnection();
+            throwSocketFailure();
+        }
+        News news{*this};
+        co_await news;
+    }
+
+    HttpResponse response = parser.take();
+    if (parser.keepAlive() && _buffer.isEmpty()) {
+        _keptAlive = true;
+        scope.finished();
+    }
+    co_return response;
+}

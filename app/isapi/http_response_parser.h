@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/isapi/http_response.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Reads one HTTP/1.1 answer from the bytes of a connection as they arrive: the head, then a body
+// framed by its length, by chunks, or by the end of the connection. Informational answers
+// (100 Continue) are passed over. Terminals run small embedded servers, so everything the
+// protocol allows is taken: folded header lines, repeated headers, chunk extensions and trailers.
+class HttpResponseParser {
+public:
+    // `method` decides whether a body can follow (never after HEAD); a body above `bodyLimit`
+    // is refused before or while it arrives.
+    HttpResponseParser(QByteArray method, qint64 bodyLimit);
+
+    // Takes the bytes at the front of `buffer` that belong to this answer and leaves the rest.
+    // Throws HttpClientError for an answer that is not HTTP and DeviceException for one above
+    // the body limit.
+    void feed(QByteArray& buffer);
+    // The connection ended: completes a body that runs to the end of the connection. Returns
+    // false when the answer was cut short.
+    bool closed();
+
+    bool done() const { return _stage == Stage::Done; }
+    // Whether the head of the final answer is in: from then on the body has a time of its own.
+    bool hasHead() const { return _stage != Stage::Head; }
+    // Whether any byte of the answer arrived: a kept-alive connection that ends before that
+    // never delivered the request.
+    bool started() const { return _started; }
+    // Whether the connection may carry the next request.
+    bool keepAlive() const { return _keepAlive; }
+    // The answer, once done(); header names in lower case, repeated headers joined with ", ".
+    HttpResponse take() { return std::move(_response); }
+
+    static QString limitText(qint64 limit);
+
+private:
+    enum class Stage { Head, Length, ChunkSize, ChunkData, ChunkEnd, Trailer, UntilClose, Done };
+
+    bool readHead(QByteArray& buffer);
+    void startBody();
+    void appendBody(QByteArray& buffer, qint64 count);
+    void checkLimit(qint64 size) const;
+
+    QByteArray _method;
+    qint64 _bodyLimit;
+    Stage _stage = Stage::Head;
+    qint64 _remaining = 0; // of the body or of the current chunk
+    bool _started = false;
+    bool _keepAlive = false;
+    HttpResponse _response;
+};
