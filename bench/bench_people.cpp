@@ -1,9 +1,12 @@
 // Reading a full terminal: 10,000 users and 100,000 events through IsapiService against the
 // simulated terminal on loopback, beside the same number of plain keep-alive GETs of pages of
-// the same size, in the same run. Reading should cost at most 1.5 times the plain GETs (the
-// parsing is not the bottleneck) and memory should grow with what is kept. And the face photo
-// preparation of a 12-megapixel camera picture, which should take under 1.5 s.
+// the same size with Qt's HTTP client, in the same run. Reading should cost at most 1.5 times
+// the plain GETs (the parsing is not the bottleneck) and memory should grow with what is kept.
+// The same GETs over the terminal connection the program uses show what is left above the bare
+// round trips. And the face photo preparation of a 12-megapixel camera picture, which should
+// take under 1.5 s.
 
+#include "app/isapi/http_connection.h"
 #include "app/isapi/isapi_service.h"
 #include "app/isapi/search_page.h"
 #include "app/ui/face_jpeg.h"
@@ -53,20 +56,33 @@ qint64 peakKiB()
     return 0;
 }
 
-// Plain keep-alive requests of one page, unparsed; with a body they are POSTs, as searches are.
-QCoro::Task<int> plainRequests(std::shared_ptr<QNetworkAccessManager> http, QUrl url, int count,
-                               QDeadlineTimer deadline, QByteArray body = {})
+// Plain keep-alive GETs of one page, unparsed.
+QCoro::Task<int> plainGets(std::shared_ptr<QNetworkAccessManager> http, QUrl url, int count,
+                           QDeadlineTimer deadline)
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     int done = 0;
     for (; done < count && !deadline.hasExpired(); ++done) {
-        std::unique_ptr<QNetworkReply> reply(body.isEmpty() ? http->get(request)
-                                                            : http->post(request, body));
+        std::unique_ptr<QNetworkReply> reply(http->get(request));
         co_await reply.get();
         if (reply->error() != QNetworkReply::NoError || reply->readAll().isEmpty())
             throw std::runtime_error("plain GET failed");
+    }
+    co_return done;
+}
+
+// The same GETs over the program's own terminal connection.
+QCoro::Task<int> connectionGets(QUrl url, int count, QDeadlineTimer deadline)
+{
+    HttpConnection connection(nullptr);
+    const ExchangeLimits limits{std::chrono::seconds(15), std::chrono::seconds(8), 1 << 24};
+    int done = 0;
+    for (; done < count && !deadline.hasExpired(); ++done) {
+        HttpRequest request{"GET", url, {}, std::nullopt};
+        const HttpResponse response = co_await connection.exchange(std::move(request), limits);
+        if (response.status != 200 || response.body.isEmpty())
+            throw std::runtime_error("GET over the terminal connection failed");
     }
     co_return done;
 }
@@ -115,9 +131,8 @@ struct FullTerminal {
         first.setQuery(QStringLiteral("format=json"));
         const QByteArray body = testing_support::runTask(fetch(http, first, search), kBudget);
         const SimResponse page{200, "application/json; charset=\"UTF-8\"", body, {}, false, false};
-        for (const QByteArray& method : {QByteArray("GET"), QByteArray("POST")})
-            terminal.routes().answer(method, QString::fromLatin1(path),
-                                     [page](const SimRequest&) { return page; });
+        terminal.routes().answer("GET", QString::fromLatin1(path),
+                                 [page](const SimRequest&) { return page; });
         return body;
     }
     QUrl url(const char* path) const
@@ -152,26 +167,25 @@ qint64 readingNs(const QByteArray& body, const char* root, const char* list, int
 }
 
 void report(benchmark::State& state, const char* what, size_t kept, qint64 readNs,
-            qint64 plainNs, qint64 postNs, int requests, qint64 growthKiB, qint64 parseNs)
+            qint64 plainNs, qint64 connectionNs, int requests, qint64 growthKiB, qint64 parseNs)
 {
-    state.counters[std::string(what) + "_reading_pages_ms"] = double(parseNs) / 1e6;
+    const std::string name(what);
     const double ratio = double(readNs) / double(plainNs);
-    state.counters[std::string(what) + "_read_ms"] = double(readNs) / 1e6;
-    state.counters[std::string(what) + "_plain_ms"] = double(plainNs) / 1e6;
-    state.counters[std::string(what) + "_vs_plain"] = ratio;
-    state.counters[std::string(what) + "_requests"] = requests;
-    state.counters[std::string(what) + "_peak_growth_KiB"] = double(growthKiB);
-    state.counters[std::string(what) + "_plain_post_ms"] = double(postNs) / 1e6;
-    std::printf("%zu %s in %d requests: %.0f ms (plain GETs %.0f ms, ratio %.2f; plain POSTs of "
-                "the search body %.0f ms); peak memory +%lld KiB (%.0f bytes per record), peak "
-                "now %lld KiB\n",
+    state.counters[name + "_read_ms"] = double(readNs) / 1e6;
+    state.counters[name + "_plain_ms"] = double(plainNs) / 1e6;
+    state.counters[name + "_vs_plain"] = ratio;
+    state.counters[name + "_connection_gets_ms"] = double(connectionNs) / 1e6;
+    state.counters[name + "_reading_pages_ms"] = double(parseNs) / 1e6;
+    state.counters[name + "_requests"] = requests;
+    state.counters[name + "_peak_growth_KiB"] = double(growthKiB);
+    std::printf("%zu %s in %d requests: %.0f ms (plain GETs %.0f ms, ratio %.2f); peak memory "
+                "+%lld KiB (%.0f bytes per record), peak now %lld KiB\n",
                 kept, what, requests, double(readNs) / 1e6, double(plainNs) / 1e6, ratio,
-                double(postNs) / 1e6,
                 growthKiB, kept ? double(growthKiB) * 1024.0 / double(kept) : 0.0, peakKiB());
-    std::printf("  of which reading the pages' text into records: %.0f ms (%.0f%%); the read "
-                "costs %.2f x the plain POSTs\n",
+    std::printf("  of which reading the pages' text into records: %.0f ms (%.0f%%); the same GETs "
+                "over the program's terminal connection: %.0f ms\n",
                 double(parseNs) / 1e6, 100.0 * double(parseNs) / double(readNs),
-                double(readNs) / double(postNs));
+                double(connectionNs) / 1e6);
     if (ratio > 1.5)
         std::printf("  above the 1.5x target\n");
 }
@@ -192,15 +206,14 @@ void ReadTerminalAgainstPlainGets(benchmark::State& state)
         const qint64 usersGrowth = peakKiB() - before;
         const int userPages = (kUsers + kPage - 1) / kPage;
         clock.restart();
-        testing_support::runTask(plainRequests(http, full.url("/bench/users"), userPages, deadline),
+        testing_support::runTask(plainGets(http, full.url("/bench/users"), userPages, deadline),
                                  kBudget);
         const qint64 userGetsNs = clock.nsecsElapsed();
         clock.restart();
-        testing_support::runTask(plainRequests(http, full.url("/bench/users"), userPages, deadline,
-                                               kUserSearch),
+        testing_support::runTask(connectionGets(full.url("/bench/users"), userPages, deadline),
                                  kBudget);
-        const qint64 userPostsNs = clock.nsecsElapsed();
-        report(state, "users", users.size(), usersNs, userGetsNs, userPostsNs, userPages,
+        const qint64 userConnectionNs = clock.nsecsElapsed();
+        report(state, "users", users.size(), usersNs, userGetsNs, userConnectionNs, userPages,
                usersGrowth,
                readingNs<PersonReader>(full.userPage, "UserInfoSearch", "UserInfo", userPages));
 
@@ -212,15 +225,14 @@ void ReadTerminalAgainstPlainGets(benchmark::State& state)
         const qint64 eventsGrowth = peakKiB() - before;
         const int eventPages = (kEvents + kPage - 1) / kPage;
         clock.restart();
-        testing_support::runTask(
-            plainRequests(http, full.url("/bench/events"), eventPages, deadline), kBudget);
+        testing_support::runTask(plainGets(http, full.url("/bench/events"), eventPages, deadline),
+                                 kBudget);
         const qint64 eventGetsNs = clock.nsecsElapsed();
         clock.restart();
-        testing_support::runTask(plainRequests(http, full.url("/bench/events"), eventPages,
-                                               deadline, kEventSearch),
+        testing_support::runTask(connectionGets(full.url("/bench/events"), eventPages, deadline),
                                  kBudget);
-        const qint64 eventPostsNs = clock.nsecsElapsed();
-        report(state, "events", events.events.size(), eventsNs, eventGetsNs, eventPostsNs,
+        const qint64 eventConnectionNs = clock.nsecsElapsed();
+        report(state, "events", events.events.size(), eventsNs, eventGetsNs, eventConnectionNs,
                eventPages, eventsGrowth,
                readingNs<AccessEventReader>(full.eventPage, "AcsEvent", "InfoList", eventPages));
 
