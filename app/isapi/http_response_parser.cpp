@@ -2,6 +2,8 @@
 
 #include "app/errors.h"
 
+#include <optional>
+
 namespace {
 
 // Far above any real head; a peer that sends more is not a terminal answering.
@@ -22,6 +24,21 @@ qsizetype lineEnd(const QByteArray& buffer, qsizetype from, qsizetype* next)
         return -1;
     *next = feed + 1;
     return feed > from && buffer[feed - 1] == '\r' ? feed - 1 : feed;
+}
+
+// A line of the chunked framing, taken off the front of `buffer`; none while incomplete.
+std::optional<QByteArray> takeChunkLine(QByteArray& buffer)
+{
+    qsizetype next = 0;
+    const qsizetype end = lineEnd(buffer, 0, &next);
+    if (end < 0) {
+        if (buffer.size() > chunkLineLimit)
+            malformed();
+        return std::nullopt;
+    }
+    QByteArray line = buffer.left(end);
+    buffer.remove(0, next);
+    return line;
 }
 
 bool hasToken(const QByteArray& list, const char* token)
@@ -56,7 +73,6 @@ void HttpResponseParser::feed(QByteArray& buffer)
     if (!buffer.isEmpty())
         _started = true;
     while (!buffer.isEmpty() && _stage != Stage::Done) {
-        qsizetype next = 0;
         switch (_stage) {
         case Stage::Head:
             if (!readHead(buffer))
@@ -72,39 +88,29 @@ void HttpResponseParser::feed(QByteArray& buffer)
             appendBody(buffer, buffer.size());
             break;
         case Stage::ChunkSize: {
-            const qsizetype end = lineEnd(buffer, 0, &next);
-            if (end < 0) {
-                if (buffer.size() > chunkLineLimit)
-                    malformed();
+            auto size = takeChunkLine(buffer);
+            if (!size)
                 return;
-            }
-            QByteArray size = buffer.left(end);
-            if (const qsizetype extension = size.indexOf(';'); extension >= 0)
-                size.truncate(extension);
+            if (const qsizetype extension = size->indexOf(';'); extension >= 0)
+                size->truncate(extension);
             bool ok = false;
-            _remaining = size.trimmed().toLongLong(&ok, 16);
+            _remaining = size->trimmed().toLongLong(&ok, 16);
             if (!ok || _remaining < 0)
                 malformed();
-            buffer.remove(0, next);
             checkLimit(_response.body.size() + _remaining);
             _stage = _remaining == 0 ? Stage::Trailer : Stage::ChunkData;
             break;
         }
         case Stage::ChunkEnd:
         case Stage::Trailer: {
-            const qsizetype end = lineEnd(buffer, 0, &next);
-            if (end < 0) {
-                if (buffer.size() > chunkLineLimit)
-                    malformed();
+            const auto line = takeChunkLine(buffer);
+            if (!line)
                 return;
-            }
-            const bool empty = end == 0;
-            buffer.remove(0, next);
             if (_stage == Stage::ChunkEnd) {
-                if (!empty)
+                if (!line->isEmpty())
                     malformed(); // the chunk was longer than it said
                 _stage = Stage::ChunkSize;
-            } else if (empty) {
+            } else if (line->isEmpty()) {
                 _stage = Stage::Done; // trailer fields are of no use here
             }
             break;
