@@ -130,3 +130,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// A peer that takes the connection and then says nothing: the TLS handshake never ends, and the
+// connection's own time-out (far below the request's) ends the wait.
+TEST(ConnectionTimeOut, EndsAHandshakeThatHangs)
+{
+    QTcpServer silent;
+    silent.listen(QHostAddress::LocalHost);
+    HttpConnection connection(nullptr);
+    const ExchangeLimits limits{std::chrono::seconds(60), std::chrono::milliseconds(200), 1 << 20};
+    const QUrl url(QStringLiteral("https://127.0.0.1:") + QString::number(silent.serverPort()) +
+                   QStringLiteral("/ISAPI/System/deviceInfo"));
+    EXPECT_THROW(runTask(connection.exchange({"GET", url, {}, std::nullopt}, limits),
+                         std::chrono::seconds(5)),
+                 TimeoutError);
+}
+
+} // namespace
