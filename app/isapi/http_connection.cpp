@@ -185,10 +185,8 @@ QCoro::Task<HttpResponse> HttpConnection::exchange(HttpRequest request, Exchange
     _aborted = false;
     _refusal = nullptr;
     const QDeadlineTimer headDeadline(limits.timeout);
-    const Endpoint endpoint{request.url.host(), request.url.port(request.url.scheme() == u"https"
-                                                                     ? 443
-                                                                     : 80),
-                            request.url.scheme() == u"https"};
+    const bool https = request.url.scheme() == u"https";
+    const Endpoint endpoint{request.url.host(), request.url.port(https ? 443 : 80), https};
 
     const bool kept = reusable(endpoint);
     if (!kept) {
@@ -196,8 +194,8 @@ QCoro::Task<HttpResponse> HttpConnection::exchange(HttpRequest request, Exchange
         startClock(std::min(limits.connectTimeout, limits.timeout));
         for (;;) {
             checkInterruptions();
-            if (endpoint.https ? static_cast<QSslSocket*>(_socket)->isEncrypted()
-                               : _socket->state() == QAbstractSocket::ConnectedState)
+            if (https ? static_cast<QSslSocket*>(_socket)->isEncrypted()
+                      : _socket->state() == QAbstractSocket::ConnectedState)
                 break;
             if (_socket->state() == QAbstractSocket::UnconnectedState ||
                 _socket->error() != QAbstractSocket::UnknownSocketError)
