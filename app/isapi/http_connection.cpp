@@ -134,7 +134,6 @@ void HttpConnection::open(const Endpoint& endpoint)
 void HttpConnection::drop()
 {
     _keptAlive = false;
-    _buffer.clear();
     if (!_socket)
         return;
     QTcpSocket* socket = std::exchange(_socket, nullptr);
@@ -209,14 +208,15 @@ QCoro::Task<HttpResponse> HttpConnection::exchange(HttpRequest request, Exchange
     _socket->write(requestBytes(request, endpoint));
 
     HttpResponseParser parser(request.method, limits.bodyLimit);
+    QByteArray buffer;
     for (;;) {
         checkInterruptions();
-        if (_buffer.isEmpty())
-            _buffer = _socket->readAll();
+        if (buffer.isEmpty())
+            buffer = _socket->readAll();
         else
-            _buffer += _socket->readAll();
+            buffer += _socket->readAll();
         const bool hadHead = parser.hasHead();
-        parser.feed(_buffer);
+        parser.feed(buffer);
         if (parser.done())
             break;
         if (!hadHead && parser.hasHead())
@@ -233,7 +233,7 @@ QCoro::Task<HttpResponse> HttpConnection::exchange(HttpRequest request, Exchange
     }
 
     HttpResponse response = parser.take();
-    if (parser.keepAlive() && _buffer.isEmpty()) {
+    if (parser.keepAlive() && buffer.isEmpty()) {
         _keptAlive = true;
         scope.finished();
     }

@@ -88,7 +88,6 @@ private:
     QTcpSocket* _socket = nullptr;
     Endpoint _endpoint;
     bool _keptAlive = false; // the last answer left the connection open for another
-    QByteArray _buffer;
     bool _expired = false;
     bool _aborted = false;
     std::exception_ptr _refusal;

@@ -41,6 +41,12 @@ std::optional<QByteArray> takeChunkLine(QByteArray& buffer)
     return line;
 }
 
+QString limitText(qint64 limit)
+{
+    return QStringLiteral("The device sent an answer larger than %1 MiB; it was not read.")
+        .arg(limit / (1024 * 1024));
+}
+
 bool hasToken(const QByteArray& list, const char* token)
 {
     for (const QByteArray& item : list.split(','))
@@ -54,12 +60,6 @@ bool hasToken(const QByteArray& list, const char* token)
 HttpResponseParser::HttpResponseParser(QByteArray method, qint64 bodyLimit)
     : _method(std::move(method)), _bodyLimit(bodyLimit)
 {
-}
-
-QString HttpResponseParser::limitText(qint64 limit)
-{
-    return QStringLiteral("The device sent an answer larger than %1 MiB; it was not read.")
-        .arg(limit / (1024 * 1024));
 }
 
 void HttpResponseParser::checkLimit(qint64 size) const
@@ -142,7 +142,6 @@ bool HttpResponseParser::readHead(QByteArray& buffer)
     }
 
     HttpResponse response;
-    from = 0;
     const qsizetype statusEnd = lineEnd(buffer, 0, &next);
     const QByteArray statusLine = buffer.left(statusEnd);
     // "HTTP/1.x NNN reason"

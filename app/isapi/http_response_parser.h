@@ -3,7 +3,6 @@
 #include "app/isapi/http_response.h"
 
 #include <QByteArray>
-#include <QString>
 
 // Reads one HTTP/1.1 answer from the bytes of a connection as they arrive: the head, then a body
 // framed by its length, by chunks, or by the end of the connection. Informational answers
@@ -33,8 +32,6 @@ public:
     bool keepAlive() const { return _keepAlive; }
     // The answer, once done(); header names in lower case, repeated headers joined with ", ".
     HttpResponse take() { return std::move(_response); }
-
-    static QString limitText(qint64 limit);
 
 private:
     enum class Stage { Head, Length, ChunkSize, ChunkData, ChunkEnd, Trailer, UntilClose, Done };
