@@ -4,15 +4,13 @@
 // challenge, every call should cost one exchange: 10,000 calls, exactly one 401.
 
 #include "app/isapi/isapi_service.h"
+#include "bench/plain_gets.h"
 #include "tests/support/run_task.h"
 #include "tools/terminal-sim/terminal_simulator.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-
-#include <qcoro/qcoronetworkreply.h>
 
 #include <benchmark/benchmark.h>
 
@@ -31,21 +29,6 @@ QCoro::Task<int> authenticatedCalls(std::shared_ptr<IsapiService> service, int c
     int done = 0;
     for (; done < count && !deadline.hasExpired(); ++done)
         co_await service->deviceInfo();
-    co_return done;
-}
-
-QCoro::Task<int> plainCalls(std::shared_ptr<QNetworkAccessManager> http, QUrl url, int count,
-                            QDeadlineTimer deadline)
-{
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    int done = 0;
-    for (; done < count && !deadline.hasExpired(); ++done) {
-        std::unique_ptr<QNetworkReply> reply(http->get(request));
-        co_await reply.get();
-        if (reply->error() != QNetworkReply::NoError || reply->readAll().isEmpty())
-            throw std::runtime_error("plain GET failed");
-    }
     co_return done;
 }
 
@@ -85,7 +68,7 @@ void DeviceInfoAgainstPlainGets(benchmark::State& state)
             authNs += clock.nsecsElapsed();
             clock.restart();
             plainDone += testing_support::runTask(
-                plainCalls(http, plainUrl, kCallsPerRound, deadline), kBudget);
+                plainGets(http, plainUrl, kCallsPerRound, deadline), kBudget);
             plainNs += clock.nsecsElapsed();
         }
         const double authRate = authDone / (double(authNs) / 1e9);

@@ -9,6 +9,7 @@
 #include "app/isapi/http_connection.h"
 #include "app/isapi/isapi_service.h"
 #include "app/isapi/search_page.h"
+#include "bench/plain_gets.h"
 #include "app/ui/face_jpeg.h"
 #include "tests/support/run_task.h"
 #include "tools/terminal-sim/events_module.h"
@@ -54,22 +55,6 @@ qint64 peakKiB()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     return 0;
-}
-
-// Plain keep-alive GETs of one page, unparsed.
-QCoro::Task<int> plainGets(std::shared_ptr<QNetworkAccessManager> http, QUrl url, int count,
-                           QDeadlineTimer deadline)
-{
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    int done = 0;
-    for (; done < count && !deadline.hasExpired(); ++done) {
-        std::unique_ptr<QNetworkReply> reply(http->get(request));
-        co_await reply.get();
-        if (reply->error() != QNetworkReply::NoError || reply->readAll().isEmpty())
-            throw std::runtime_error("plain GET failed");
-    }
-    co_return done;
 }
 
 // The same GETs over the program's own terminal connection.
@@ -154,6 +139,27 @@ struct FullTerminal {
     QByteArray eventPage;
 };
 
+// What one read is compared with: the same number of GETs of its first page, through Qt's HTTP
+// client and over the program's own terminal connection.
+struct Baselines {
+    qint64 plainNs = 0;
+    qint64 connectionNs = 0;
+};
+
+Baselines baselines(std::shared_ptr<QNetworkAccessManager> http, const QUrl& url, int pages,
+                    QDeadlineTimer deadline)
+{
+    QElapsedTimer clock;
+    clock.start();
+    testing_support::runTask(plainGets(http, url, pages, deadline), kBudget);
+    Baselines result;
+    result.plainNs = clock.nsecsElapsed();
+    clock.restart();
+    testing_support::runTask(connectionGets(url, pages, deadline), kBudget);
+    result.connectionNs = clock.nsecsElapsed();
+    return result;
+}
+
 // The client's reading alone: the first page read `pages` times, as a long read reads pages.
 template <typename Reader>
 qint64 readingNs(const QByteArray& body, const char* root, const char* list, int pages)
@@ -167,8 +173,10 @@ qint64 readingNs(const QByteArray& body, const char* root, const char* list, int
 }
 
 void report(benchmark::State& state, const char* what, size_t kept, qint64 readNs,
-            qint64 plainNs, qint64 connectionNs, int requests, qint64 growthKiB, qint64 parseNs)
+            Baselines base, int requests, qint64 growthKiB, qint64 parseNs)
 {
+    const qint64 plainNs = base.plainNs;
+    const qint64 connectionNs = base.connectionNs;
     const std::string name(what);
     const double ratio = double(readNs) / double(plainNs);
     state.counters[name + "_read_ms"] = double(readNs) / 1e6;
@@ -205,15 +213,9 @@ void ReadTerminalAgainstPlainGets(benchmark::State& state)
         const qint64 usersNs = clock.nsecsElapsed();
         const qint64 usersGrowth = peakKiB() - before;
         const int userPages = (kUsers + kPage - 1) / kPage;
-        clock.restart();
-        testing_support::runTask(plainGets(http, full.url("/bench/users"), userPages, deadline),
-                                 kBudget);
-        const qint64 userGetsNs = clock.nsecsElapsed();
-        clock.restart();
-        testing_support::runTask(connectionGets(full.url("/bench/users"), userPages, deadline),
-                                 kBudget);
-        const qint64 userConnectionNs = clock.nsecsElapsed();
-        report(state, "users", users.size(), usersNs, userGetsNs, userConnectionNs, userPages,
+        const Baselines userBase =
+            baselines(http, full.url("/bench/users"), userPages, deadline);
+        report(state, "users", users.size(), usersNs, userBase, userPages,
                usersGrowth,
                readingNs<PersonReader>(full.userPage, "UserInfoSearch", "UserInfo", userPages));
 
@@ -224,15 +226,9 @@ void ReadTerminalAgainstPlainGets(benchmark::State& state)
         const qint64 eventsNs = clock.nsecsElapsed();
         const qint64 eventsGrowth = peakKiB() - before;
         const int eventPages = (kEvents + kPage - 1) / kPage;
-        clock.restart();
-        testing_support::runTask(plainGets(http, full.url("/bench/events"), eventPages, deadline),
-                                 kBudget);
-        const qint64 eventGetsNs = clock.nsecsElapsed();
-        clock.restart();
-        testing_support::runTask(connectionGets(full.url("/bench/events"), eventPages, deadline),
-                                 kBudget);
-        const qint64 eventConnectionNs = clock.nsecsElapsed();
-        report(state, "events", events.events.size(), eventsNs, eventGetsNs, eventConnectionNs,
+        const Baselines eventBase =
+            baselines(http, full.url("/bench/events"), eventPages, deadline);
+        report(state, "events", events.events.size(), eventsNs, eventBase,
                eventPages, eventsGrowth,
                readingNs<AccessEventReader>(full.eventPage, "AcsEvent", "InfoList", eventPages));
 

@@ -1,0 +1,23 @@
+#include "bench/plain_gets.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <stdexcept>
+
+QCoro::Task<int> plainGets(std::shared_ptr<QNetworkAccessManager> http, QUrl url, int count,
+                           QDeadlineTimer deadline)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    int done = 0;
+    for (; done < count && !deadline.hasExpired(); ++done) {
+        std::unique_ptr<QNetworkReply> reply(http->get(request));
+        co_await reply.get();
+        if (reply->error() != QNetworkReply::NoError || reply->readAll().isEmpty())
+            throw std::runtime_error("plain GET failed");
+    }
+    co_return done;
+}
