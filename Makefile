@@ -2,13 +2,15 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build test bench run clean asan
+.PHONY: deps configure build test bench run clean asan
 
 deps:
 	@bash scripts/install-deps
 
-build: deps
+configure: deps
 	@cmake --preset default >/dev/null
+
+build: configure
 	@cmake --build --preset default -j $(JOBS)
 
 test: build
@@ -24,7 +26,9 @@ bench: deps
 	@cmake --build --preset bench -j $(JOBS)
 	@bash scripts/run-benchmarks build-bench
 
-run: build
+# The demo needs only the programs it starts; the test programs are built by `make test`.
+run: configure
+	@cmake --build --preset default -j $(JOBS) --target vantiro_app vantiro-terminal vantiro
 	@bash scripts/run-demo $(BUILD_DIR)
 
 clean:

@@ -1,7 +1,7 @@
 // summarizeByShift over a terminal's worth of scans, and the dashboard figures as the dashboard
 // computes them on every rebuild (5,000 events, 3,000 people).
 
-#include "app/desktop/analytics.h"
+#include "app/shifts/analytics.h"
 #include "app/platform/preferences_store.h"
 #include "app/shifts/shift_attendance.h"
 #include "app/shifts/shift_book.h"

@@ -10,7 +10,7 @@
 #include "app/isapi/isapi_service.h"
 #include "app/isapi/search_page.h"
 #include "bench/plain_gets.h"
-#include "app/ui/face_jpeg.h"
+#include "app/isapi/face_jpeg.h"
 #include "tests/support/run_task.h"
 #include "tools/terminal-sim/events_module.h"
 #include "tools/terminal-sim/people_module.h"

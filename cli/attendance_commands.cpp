@@ -1,8 +1,8 @@
 // Attendance of a period and the dashboard figures of the chosen saved terminal, computed here
 // from the terminal's events and the locally kept shifts.
 
-#include "app/attendance_stats.h"
-#include "app/desktop/analytics.h"
+#include "app/shifts/attendance_stats.h"
+#include "app/shifts/analytics.h"
 #include "app/export/attendance_exporter.h"
 #include "app/export/attendance_tables.h"
 #include "app/isapi/isapi_service.h"

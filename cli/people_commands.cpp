@@ -2,7 +2,7 @@
 
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
-#include "app/ui/face_jpeg.h"
+#include "app/isapi/face_jpeg.h"
 #include "cli/cli_context.h"
 
 #include <QFile>

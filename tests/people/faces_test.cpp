@@ -1,6 +1,6 @@
 #include "tests/people/people_fixture.h"
 
-#include "app/ui/face_jpeg.h"
+#include "app/isapi/face_jpeg.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "app/desktop/analytics.h"
+#include "app/shifts/analytics.h"
 #include "tests/shifts/shift_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/attendance_stats.h"
+#include "app/shifts/attendance_stats.h"
 #include "tests/shifts/shift_fixtures.h"
 
 #include <gtest/gtest.h>

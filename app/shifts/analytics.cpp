@@ -1,4 +1,4 @@
-#include "app/desktop/analytics.h"
+#include "app/shifts/analytics.h"
 
 #include "app/shifts/shift_book.h"
 

@@ -1,4 +1,4 @@
-#include "app/attendance_stats.h"
+#include "app/shifts/attendance_stats.h"
 
 #include "app/shifts/shift_book.h"
 

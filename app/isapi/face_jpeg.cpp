@@ -1,4 +1,4 @@
-#include "app/ui/face_jpeg.h"
+#include "app/isapi/face_jpeg.h"
 
 #include <QBuffer>
 #include <QImage>
