@@ -1,3 +1,4 @@
+#include "app/version.h"
 #include "tools/terminal-sim/demo_seed.h"
 #include "tools/terminal-sim/terminal_simulator.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantiro-terminal"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(vantiroVersion()));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -40,6 +42,7 @@ int main(int argc, char** argv)
         "--password-file or the environment variable VANTIRO_TERMINAL_PASSWORD; there is no "
         "built-in one."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption listen(QStringLiteral("listen"),
                                     QStringLiteral("Address and port (port 0: any free port)."),
                                     QStringLiteral("ADDRESS:PORT"),
@@ -79,6 +82,8 @@ int main(int argc, char** argv)
     SimSettings settings;
     if (!parser.parse(app.arguments()))
         return fail(parser.errorText());
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
     if (parser.isSet(QStringLiteral("help"))) {
         TerminalSimulator terminal(settings);
         QTextStream(stdout) << parser.helpText() << seedHelp(terminal);
