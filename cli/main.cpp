@@ -1,7 +1,9 @@
 #include "app/errors.h"
+#include "app/isapi/exchange_log.h"
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
 #include "app/ui/error_text.h"
+#include "app/version.h"
 #include "cli/cli_context.h"
 
 #include <QCoreApplication>
@@ -12,9 +14,12 @@ namespace {
 
 const char* kUsage =
     "usage: vantiro [--device NAME|ID | --host H [--port N] [--https] [--user U]\n"
-    "               [--trust-certificate SHA256]] [--json] COMMAND ...\n"
+    "               [--trust-certificate SHA256]] [--json] [--verbose] COMMAND ...\n"
+    "       vantiro --version\n"
     "The password comes from the secure store for saved terminals, else VANTIRO_PASSWORD,\n"
-    "else a prompt. Exit codes: 0 success, 1 failure, 2 usage error, 3 login rejected.\n\n"
+    "else a prompt. Exit codes: 0 success, 1 failure, 2 usage error, 3 login rejected.\n"
+    "--verbose logs every exchange with the terminal to stderr (method, path, status, time,\n"
+    "sizes and the Digest steps; never passwords, photos or fingerprints).\n\n"
     "commands:\n";
 
 void printUsage(const CommandRegistry& registry, QTextStream& stream)
@@ -57,6 +62,8 @@ GlobalOptions parseGlobal(QStringList& args)
             options.trustCertificate = takeValue(args, option);
         else if (option == QLatin1String("--json"))
             options.json = true;
+        else if (option == QLatin1String("--verbose"))
+            ExchangeLog::enable();
         else if (option == QLatin1String("--help"))
             args.prepend(QStringLiteral("help"));
         else
@@ -115,6 +122,10 @@ int main(int argc, char** argv)
 
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("--version")) {
+        QTextStream(stdout) << "vantiro " << vantiroVersion() << '\n';
+        return 0;
+    }
     const Command* command = nullptr;
     try {
         GlobalOptions options = parseGlobal(args);

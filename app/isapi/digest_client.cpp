@@ -2,8 +2,9 @@
 
 #include "app/errors.h"
 #include "app/isapi/http_connection.h"
-#include "app/isapi/isapi_log.h"
+#include "app/isapi/exchange_log.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <coroutine>
@@ -169,6 +170,8 @@ QCoro::Task<HttpResponse> DigestClient::State::signedSend(std::shared_ptr<State>
     const QByteArray header = response.headers.value("www-authenticate");
     auto fresh = _parseChallenge(header);
     if (fresh && (!wasSigned || self->verified || _isStale(header))) {
+        if (wasSigned && _isStale(header))
+            ExchangeLog::staleNonce();
         self->adopt(std::move(*fresh));
         self->open = false;
         response = co_await raw(self, method, uri, headers, body, timeout);
@@ -178,6 +181,7 @@ QCoro::Task<HttpResponse> DigestClient::State::signedSend(std::shared_ptr<State>
         }
     }
     self->failed = true;
+    ExchangeLog::loginRejected();
     throw AuthFailedException();
 }
 
@@ -202,6 +206,7 @@ QCoro::Task<> DigestClient::State::handshake(std::shared_ptr<State> self, QUrl u
 
 void DigestClient::State::adopt(Challenge fresh)
 {
+    ExchangeLog::challengeSeen(fresh.realm, fresh.sha256, fresh.qop.has_value());
     challenge = std::move(fresh);
     nonceCount = 0;
 }
@@ -218,8 +223,6 @@ QCoro::Task<HttpResponse> DigestClient::State::raw(std::shared_ptr<State> self, 
                                                    std::optional<QByteArray> body,
                                                    std::chrono::milliseconds timeout)
 {
-    // Method and path only: the query may name people, and headers carry the login.
-    qCDebug(lcIsapi) << method << uri.path();
     const ExchangeLimits limits{timeout, connectTimeout, bodyLimit};
     // A terminal closes an idle kept-alive connection whenever it likes; a request that met
     // such a connection goes once more on a new one. It is signed afresh, so that a terminal
@@ -230,12 +233,22 @@ QCoro::Task<HttpResponse> DigestClient::State::raw(std::shared_ptr<State> self, 
         HttpRequest request{method, uri, headers, body};
         if (auto authorization = self->authFor(method, uri))
             request.headers.insert("Authorization", *authorization);
+        const quint32 nonceCount = request.headers.contains("Authorization") ? self->nonceCount : 0;
+        QElapsedTimer clock;
+        clock.start();
+        const auto taken = [&clock] { return std::chrono::milliseconds(clock.elapsed()); };
         try {
             HttpResponse response = co_await self->connection->exchange(std::move(request), limits);
+            ExchangeLog::answered(method, uri, response.status, taken(), body ? body->size() : 0,
+                                  response.body.size(), nonceCount);
             co_return response;
         } catch (const UnansweredOnKeptConnection&) {
+            ExchangeLog::failed(method, uri, taken(), "the kept-alive connection was closed");
             if (!again)
                 throw SocketError(QStringLiteral("The device closed the connection."));
+        } catch (const std::exception& error) {
+            ExchangeLog::failed(method, uri, taken(), error.what());
+            throw;
         }
     }
 }
