@@ -10,7 +10,7 @@
 
 Q_LOGGING_CATEGORY(lcHost, "vantiro.host")
 
-int runHost(const QUrl& root, const QStringList& arguments)
+int runHost(const QUrl& root, const QStringList& arguments, bool exitAfterFirstFrame)
 {
     QQmlApplicationEngine engine;
     VantiroUi::configure(engine);
@@ -38,10 +38,13 @@ int runHost(const QUrl& root, const QStringList& arguments)
     // window while the scene is built.
     window->setOpacity(0.0);
     auto reveal = std::make_shared<QMetaObject::Connection>();
-    *reveal = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, reveal] {
+    *reveal = QObject::connect(window, &QQuickWindow::frameSwapped, window,
+                               [window, reveal, exitAfterFirstFrame] {
         QObject::disconnect(*reveal);
         window->setOpacity(1.0);
         window->requestActivate();
+        if (exitAfterFirstFrame)
+            QCoreApplication::exit(0);
     });
     window->show();
 
