@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build test bench run clean asan
+.PHONY: deps configure build test bench run clean asan package
 
 deps:
 	@bash scripts/install-deps
@@ -20,6 +20,10 @@ asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@cd build-asan && QT_QPA_PLATFORM=offscreen TZ=Europe/Berlin VANTIRO_NETWORKS=127.0.0.0/24 ctest -j $(JOBS) --output-on-failure
+
+# The Debian package, into the build folder.
+package: build
+	@cd $(BUILD_DIR) && cpack
 
 bench: deps
 	@cmake --preset bench >/dev/null
