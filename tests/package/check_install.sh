@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs the build tree into a temporary prefix and runs the installed programs with an emptied
+# environment: they must find their libraries, the toolkit and the QML module on their own.
+set -euo pipefail
+build=$1 source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+# Only a private home, so nothing touches the real user's, and discovery off; neither tells a
+# program where its files are.
+mkdir -p "$work/home"
+run() { env -i HOME="$work/home" VANTIRO_NETWORKS=none "$@"; }
+
+version=$(run "$prefix/bin/vantiro" --version)
+[[ $version =~ ^vantiro\ [0-9]+\.[0-9]+\.[0-9]+ ]] || fail "vantiro --version printed: $version"
+if commit=$(git -C "$source" rev-parse --short=12 HEAD 2>/dev/null); then
+  [[ $version == *"(git $commit)" ]] || fail "vantiro --version lacks commit $commit: $version"
+fi
+run "$prefix/bin/vantiro-terminal" --help | grep -q -- '--password-file' ||
+  fail "vantiro-terminal --help"
+[[ $(run "$prefix/bin/vantiro-terminal" --version) == "vantiro-terminal ${version#vantiro }" ]] ||
+  fail "vantiro-terminal --version differs from vantiro's"
+[[ $(run "$prefix/bin/vantiro_app" --version) == "vantiro_app ${version#vantiro }" ]] ||
+  fail "vantiro_app --version differs from vantiro's"
+run timeout 60 "$prefix/bin/vantiro_app" -platform offscreen --exit-after-first-frame ||
+  fail "the installed vantiro_app did not draw its first frame"
+
+for file in \
+    bin/vantiro_app bin/vantiro bin/vantiro-terminal \
+    share/applications/com.vantiro.Manager.desktop \
+    share/metainfo/com.vantiro.Manager.metainfo.xml \
+    share/icons/hicolor/scalable/apps/com.vantiro.Manager.svg \
+    share/icons/hicolor/48x48/apps/com.vantiro.Manager.png \
+    share/icons/hicolor/256x256/apps/com.vantiro.Manager.png \
+    share/man/man1/vantiro.1.gz share/man/man1/vantiro-terminal.1.gz \
+    share/bash-completion/completions/vantiro; do
+  [[ -s $prefix/$file ]] || fail "not installed: $file"
+done
+# A man page made from a program that failed would hold its error, not its options.
+zcat "$prefix/share/man/man1/vantiro.1.gz" | grep -q -- 'devices add' || fail "vantiro.1 lacks the commands"
+zcat "$prefix/share/man/man1/vantiro-terminal.1.gz" | grep -q 'Seed file' ||
+  fail "vantiro-terminal.1 lacks the options"
+[[ $(file --brief --mime-type "$prefix/share/icons/hicolor/48x48/apps/com.vantiro.Manager.png") == image/png ]] ||
+  fail "the 48 pixel icon is no PNG"
+
+desktop-file-validate "$prefix/share/applications/com.vantiro.Manager.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/com.vantiro.Manager.metainfo.xml"
