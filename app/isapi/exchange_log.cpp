@@ -13,7 +13,8 @@ void enable()
 
 void enableFromEnvironment()
 {
-    if (qEnvironmentVariable("VANTIRO_LOG").compare(QLatin1String("debug"), Qt::CaseInsensitive) == 0)
+    const QString level = qEnvironmentVariable("VANTIRO_LOG");
+    if (level.compare(QLatin1String("debug"), Qt::CaseInsensitive) == 0)
         enable();
 }
 
@@ -25,8 +26,9 @@ void answered(const QByteArray& method, const QUrl& uri, int status,
     qCDebug(lcIsapi).noquote().nospace()
         << method << ' ' << uri.path() << " -> " << status << " in " << taken.count()
         << " ms, sent " << bytesSent << " bytes, received " << bytesReceived << " bytes, "
-        << (nonceCount == 0 ? QStringLiteral("unsigned")
-                            : QStringLiteral("Digest nc=%1").arg(nonceCount, 8, 16, QLatin1Char('0')));
+        << (nonceCount == 0
+                ? QStringLiteral("unsigned")
+                : QStringLiteral("Digest nc=%1").arg(nonceCount, 8, 16, QLatin1Char('0')));
 }
 
 void failed(const QByteArray& method, const QUrl& uri, std::chrono::milliseconds taken,

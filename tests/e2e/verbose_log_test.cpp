@@ -15,7 +15,7 @@ class VerboseLog : public testing::Test {
 protected:
     void SetUp() override
     {
-        QFile seed(_dir.filePath(QStringLiteral("seed.json")));
+        QFile seed(files.filePath(QStringLiteral("seed.json")));
         ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
         seed.write(R"({"credentials": {"capture": {"presentAfterMs": 50}}})");
         seed.close();
@@ -24,20 +24,17 @@ protected:
             QStringLiteral("Verbose-Secret-7311"));
     }
 
-    CliResult run(QStringList args)
+    // `vantiro --host 127.0.0.1 --port P ARGS` with the terminal's password.
+    CliResult run(const QStringList& args) const
     {
-        args = QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-                           QStringLiteral("--port"), QString::number(terminal->port())} +
-               args;
-        return user.run(args, terminal->password());
+        const QStringList target = {QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                                    QStringLiteral("--port"), QString::number(terminal->port())};
+        return user.run(target + args, terminal->password());
     }
-    QString path(const QString& name) const { return _dir.filePath(name); }
 
+    QTemporaryDir files;
     std::unique_ptr<TerminalProcess> terminal;
     CliUser user;
-
-private:
-    QTemporaryDir _dir;
 };
 
 TEST_F(VerboseLog, ShowsEachExchangeWithItsDigestStepsOnlyWhenAsked)
@@ -52,9 +49,12 @@ TEST_F(VerboseLog, ShowsEachExchangeWithItsDigestStepsOnlyWhenAsked)
     const QStringList lines = verbose.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // The unsigned probe meets the challenge; the signed request then counts its nonce.
     const QStringList expected = {
-        QStringLiteral(R"(^vantiro\.isapi: GET /ISAPI/System/deviceInfo -> 401 in \d+ ms, sent 0 bytes, received \d+ bytes, unsigned$)"),
-        QStringLiteral(R"(^vantiro\.isapi: Digest challenge seen: realm ".+", MD5, qop auth; the nonce count starts again$)"),
-        QStringLiteral(R"(^vantiro\.isapi: GET /ISAPI/System/deviceInfo -> 200 in \d+ ms, sent 0 bytes, received [1-9]\d* bytes, Digest nc=00000001$)"),
+        QStringLiteral(R"(^vantiro\.isapi: GET /ISAPI/System/deviceInfo -> 401 in \d+ ms, )"
+                       R"(sent 0 bytes, received \d+ bytes, unsigned$)"),
+        QStringLiteral(R"(^vantiro\.isapi: Digest challenge seen: realm ".+", MD5, qop auth; )"
+                       R"(the nonce count starts again$)"),
+        QStringLiteral(R"(^vantiro\.isapi: GET /ISAPI/System/deviceInfo -> 200 in \d+ ms, )"
+                       R"(sent 0 bytes, received [1-9]\d* bytes, Digest nc=00000001$)"),
     };
     ASSERT_GE(lines.size(), expected.size()) << verbose.err.toStdString();
     for (qsizetype i = 0; i < expected.size(); ++i)
@@ -64,7 +64,7 @@ TEST_F(VerboseLog, ShowsEachExchangeWithItsDigestStepsOnlyWhenAsked)
 
 TEST_F(VerboseLog, KeepsPasswordsHeadersPhotosAndTemplatesOut)
 {
-    const QString photo = path(QStringLiteral("face.jpg"));
+    const QString photo = files.filePath(QStringLiteral("face.jpg"));
     QString log;
     const auto verbose = [&](QStringList args) {
         const CliResult result = run(QStringList{QStringLiteral("--verbose")} + args);
@@ -85,7 +85,8 @@ TEST_F(VerboseLog, KeepsPasswordsHeadersPhotosAndTemplatesOut)
     // The upload and the finger both went over the wire and were logged.
     EXPECT_TRUE(log.contains(QStringLiteral("POST /ISAPI/Intelligent/FDLib/FaceDataRecord -> 200")))
         << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("/ISAPI/AccessControl/FingerPrint/SetUp"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("/ISAPI/AccessControl/FingerPrint/SetUp")))
+        << log.toStdString();
 
     const QByteArray bytes = log.toUtf8();
     const QByteArray slice = jpeg.mid(jpeg.size() / 2, 24);

@@ -37,6 +37,7 @@ for file in \
     share/icons/hicolor/48x48/apps/com.vantiro.Manager.png \
     share/icons/hicolor/256x256/apps/com.vantiro.Manager.png \
     share/man/man1/vantiro.1.gz share/man/man1/vantiro-terminal.1.gz \
+    share/man/man1/vantiro_app.1.gz \
     share/bash-completion/completions/vantiro; do
   [[ -s $prefix/$file ]] || fail "not installed: $file"
 done
@@ -44,7 +45,7 @@ done
 zcat "$prefix/share/man/man1/vantiro.1.gz" | grep -q -- 'devices add' || fail "vantiro.1 lacks the commands"
 zcat "$prefix/share/man/man1/vantiro-terminal.1.gz" | grep -q 'Seed file' ||
   fail "vantiro-terminal.1 lacks the options"
-[[ $(file --brief --mime-type "$prefix/share/icons/hicolor/48x48/apps/com.vantiro.Manager.png") == image/png ]] ||
+[[ $(head -c 4 "$prefix/share/icons/hicolor/48x48/apps/com.vantiro.Manager.png" | tail -c 3) == PNG ]] ||
   fail "the 48 pixel icon is no PNG"
 
 desktop-file-validate "$prefix/share/applications/com.vantiro.Manager.desktop"
