@@ -16,12 +16,7 @@ ApplicationWindow {
     // The window's size and place for the operator, applied to the window the host created and
     // placed before it is shown.
     function restyle() {
-        minimumWidth = 1100
-        minimumHeight = 700
-        width = 1366
-        height = 840
-        x = Math.max(screen.virtualX, screen.virtualX + (screen.width - width) / 2)
-        y = Math.max(screen.virtualY, screen.virtualY + (screen.height - height) / 2)
+        WindowPlacement.place(root)
     }
 
     title: qsTr("Vantiro Manager")

@@ -11,6 +11,9 @@ Q_IMPORT_QML_PLUGIN(VantiroPlugin)
 int main(int argc, char** argv)
 {
     testing_support::prepareHermeticEnvironment();
+#ifdef GUI_TEST_SCREENS
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" GUI_TEST_SCREENS);
+#endif
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
