@@ -152,4 +152,49 @@ TEST_F(SettingsPageTest, OpenShiftsNeedsASelectedTerminal)
     EXPECT_EQ(controller->page(), DesktopController::shifts);
 }
 
+struct AboutCase {
+    SettingsPageModel::Platform platform;
+    bool persistent;
+    const char* system;
+    const char* store;
+};
+
+class AboutTextTest : public ::testing::TestWithParam<AboutCase> {};
+
+// The About text names the store that really keeps the passwords, and never promises one that
+// is not there.
+TEST_P(AboutTextTest, NamesThePlatformsStoreOrSaysPasswordsLastThisRunOnly)
+{
+    const AboutCase c = GetParam();
+    EXPECT_EQ(SettingsPageModel::aboutText(c.platform, c.persistent),
+              QStringLiteral("Vantiro Manager for %1. Talks to your Hikvision terminals directly "
+                             "over the local network using ISAPI. %2")
+                  .arg(QString::fromUtf8(c.system), QString::fromUtf8(c.store)));
+}
+
+const char* const sessionOnly = "This computer has no secure password store, so passwords are "
+                                "kept only while Vantiro Manager runs.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Platforms, AboutTextTest,
+    ::testing::Values(
+        AboutCase{SettingsPageModel::Platform::Windows, true, "Windows",
+                  "Passwords stay in Windows secure storage."},
+        AboutCase{SettingsPageModel::Platform::MacOS, true, "macOS",
+                  "Passwords stay in the macOS Keychain."},
+        AboutCase{SettingsPageModel::Platform::Linux, true, "Linux",
+                  "Passwords stay in your desktop's keyring (the Secret Service)."},
+        AboutCase{SettingsPageModel::Platform::Windows, false, "Windows", sessionOnly},
+        AboutCase{SettingsPageModel::Platform::Linux, false, "Linux", sessionOnly}));
+
+TEST_F(SettingsPageTest, AboutFollowsTheStoreTheControllerHas)
+{
+    AppServices::instance().secrets = std::make_shared<MemorySecretStore>(false);
+    start();
+    SettingsPageModel page;
+    page.setController(controller.get());
+    EXPECT_EQ(page.aboutText(),
+              SettingsPageModel::aboutText(SettingsPageModel::currentPlatform(), false));
+}
+
 } // namespace

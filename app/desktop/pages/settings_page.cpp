@@ -41,3 +41,53 @@ void SettingsPageModel::openShifts()
     if (canOpenShifts())
         controller()->go(DesktopController::shifts);
 }
+
+SettingsPageModel::Platform SettingsPageModel::currentPlatform()
+{
+#if defined(Q_OS_WIN)
+    return Platform::Windows;
+#elif defined(Q_OS_MACOS)
+    return Platform::MacOS;
+#else
+    return Platform::Linux;
+#endif
+}
+
+QString SettingsPageModel::appearanceHint(Platform platform)
+{
+    return platform == Platform::Windows ? tr("Follows Windows unless you choose")
+                                         : tr("Follows the system unless you choose");
+}
+
+QString SettingsPageModel::aboutText(Platform platform, bool persistent)
+{
+    QString system;
+    QString store;
+    switch (platform) {
+    case Platform::Windows:
+        system = QStringLiteral("Windows");
+        store = tr("Passwords stay in Windows secure storage.");
+        break;
+    case Platform::MacOS:
+        system = QStringLiteral("macOS");
+        store = tr("Passwords stay in the macOS Keychain.");
+        break;
+    case Platform::Linux:
+        system = QStringLiteral("Linux");
+        store = tr("Passwords stay in your desktop's keyring (the Secret Service).");
+        break;
+    }
+    if (!persistent)
+        store = tr("This computer has no secure password store, so passwords are kept only "
+                   "while Vantiro Manager runs.");
+    return tr("Vantiro Manager for %1. Talks to your Hikvision terminals directly over the local "
+              "network using ISAPI. %2")
+        .arg(system, store);
+}
+
+QString SettingsPageModel::aboutText() const
+{
+    // Until a controller is set, nothing is known about the store; claim nothing either way.
+    const bool persistent = !controller() || controller()->secretsPersistent();
+    return aboutText(currentPlatform(), persistent);
+}

@@ -9,14 +9,26 @@ class SettingsPageModel : public ControllerViewModel {
     Q_PROPERTY(int themeMode READ themeMode WRITE setThemeMode NOTIFY changed)
     Q_PROPERTY(QString workHoursText READ workHoursText NOTIFY changed)
     Q_PROPERTY(bool canOpenShifts READ canOpenShifts NOTIFY changed)
+    Q_PROPERTY(QString appearanceHint READ appearanceHint CONSTANT)
+    Q_PROPERTY(QString aboutText READ aboutText NOTIFY changed)
 
 public:
+    // Where the program runs decides which secure store keeps the passwords.
+    enum class Platform { Windows, MacOS, Linux };
+
+    static Platform currentPlatform();
+    static QString appearanceHint(Platform platform);
+    // `persistent` false: the platform has no secure store and passwords last for this run only.
+    static QString aboutText(Platform platform, bool persistent);
+
     explicit SettingsPageModel(QObject* parent = nullptr);
 
     int themeMode() const;
     void setThemeMode(int mode);
     QString workHoursText() const;
     bool canOpenShifts() const;
+    QString appearanceHint() const { return appearanceHint(currentPlatform()); }
+    QString aboutText() const;
 
     Q_INVOKABLE void openShifts();
 
