@@ -21,8 +21,10 @@ AbstractButton {
     implicitHeight: 64
     hoverEnabled: true
     text: qsTr("Switch device")
-    Accessible.name: text
-    Accessible.description: shell.deviceName + ", " + shell.statusText
+    // A screen reader says the name first and may leave out the description: the name carries
+    // what the operator sees on the button, the description what pressing it does.
+    Accessible.name: shell.deviceName + ", " + shell.statusText
+    Accessible.description: text
     ToolTip.visible: hovered && !menu.visible
     ToolTip.delay: 600
     ToolTip.text: text
@@ -35,11 +37,14 @@ AbstractButton {
     background: Rectangle {
         radius: 18
         color: root.hovered || root.menu.visible ? Pal.soft : Qt.alpha(Pal.soft, 0.55)
-        border.width: root.visualFocus ? 1 : 0
-        border.color: Pal.accent
 
         Behavior on color {
             ColorAnimation { duration: 160 }
+        }
+
+        DFocusRing {
+            shown: root.visualFocus
+            controlRadius: 18
         }
     }
 

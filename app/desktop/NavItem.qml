@@ -26,11 +26,16 @@ AbstractButton {
         color: root.selected ? Pal.selected
              : root.enabled && root.hovered ? Qt.alpha(Pal.soft, 0.7)
              : Qt.alpha(Pal.soft, 0)
-        border.width: root.visualFocus ? 1 : 0
-        border.color: Pal.accent
 
         Behavior on color {
             ColorAnimation { duration: 160 }
+        }
+
+        // The items stand 4 apart: the ring keeps to half of that.
+        DFocusRing {
+            shown: root.visualFocus
+            controlRadius: 14
+            gap: 2
         }
 
         Rectangle {

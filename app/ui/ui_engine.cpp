@@ -1,5 +1,7 @@
 #include "app/ui/ui_engine.h"
 
+#include "app/ui/enter_key.h"
+
 #include <QQmlEngine>
 #include <QQuickStyle>
 
@@ -11,4 +13,5 @@ void VantiroUi::configure(QQmlEngine& engine)
     if (QQuickStyle::name() != material)
         QQuickStyle::setStyle(material);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    EnterKey::activateFocusedButtons();
 }

@@ -2,8 +2,8 @@
 
 class QQmlEngine;
 
-// Prepares an engine for the Vantiro module: the style of the toolkit's controls and the import
-// path of the compiled-in module. The program, the tests and the screenshot harness share it.
+// Prepares an engine for the Vantiro module: the style of the toolkit's controls, the import
+// path of the compiled-in module and Enter on buttons. The program, the tests and the screenshot harness share it.
 namespace VantiroUi {
 // Must run before the first QML file that imports the controls is loaded.
 void configure(QQmlEngine& engine);

@@ -57,6 +57,11 @@ Item {
         }
     }
 
+    DFocusRing {
+        shown: button.visualFocus
+        controlRadius: root.radius
+    }
+
     Row {
         id: row
         anchors.centerIn: parent

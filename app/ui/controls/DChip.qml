@@ -24,6 +24,11 @@ QQC.AbstractButton {
             : Qt.rgba(Pal.soft.r, Pal.soft.g, Pal.soft.b, root.hovered ? 0.95 : 0.6)
         border.width: root.selected ? 1 : 0
         border.color: Qt.rgba(Pal.accent.r, Pal.accent.g, Pal.accent.b, 0.45)
+
+        DFocusRing {
+            shown: root.visualFocus
+            controlRadius: 20
+        }
     }
     contentItem: Row {
         spacing: 6

@@ -15,7 +15,9 @@ FocusScope {
     implicitWidth: 280
     implicitHeight: 44
 
+    // Its border is the field's focus ring.
     Rectangle {
+        objectName: "frame"
         anchors.fill: parent
         radius: 14
         color: Pal.soft
@@ -67,6 +69,12 @@ FocusScope {
         background: Rectangle {
             radius: 10
             color: clear.hovered ? Pal.border : "transparent"
+
+            DFocusRing {
+                shown: clear.visualFocus
+                controlRadius: 10
+                gap: 1
+            }
         }
         contentItem: Item {
             DIcon {

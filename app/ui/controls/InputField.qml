@@ -28,7 +28,9 @@ ColumnLayout {
         label: root.label
     }
 
+    // Its border is the field's focus ring.
     Rectangle {
+        objectName: "frame"
         Layout.fillWidth: true
         implicitHeight: Math.max(52, field.implicitHeight)
         radius: root.radius

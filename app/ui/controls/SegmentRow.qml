@@ -69,6 +69,12 @@ Rectangle {
                         color: segment.chosen ? root.chosenFill : "transparent"
                         Behavior on color { ColorAnimation { duration: 180 } }
                     }
+                    // Inside the track's margin of 4, clear of the neighbours.
+                    DFocusRing {
+                        shown: segment.visualFocus
+                        controlRadius: 9
+                        gap: 2
+                    }
                 }
                 contentItem: Text {
                     text: root.upperCase ? segment.modelData.toUpperCase() : segment.modelData

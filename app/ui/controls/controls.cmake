@@ -12,6 +12,7 @@ set(VANTIRO_CONTROLS_QML
   controls/DChip.qml
   controls/DDashedRect.qml
   controls/DEmpty.qml
+  controls/DFocusRing.qml
   controls/DGlass.qml
   controls/DGrid.qml
   controls/DIcon.qml
