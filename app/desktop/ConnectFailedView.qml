@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Vantiro
 
 // Shown on the device pages after connecting failed: what went wrong, a retry that for a
@@ -16,39 +15,29 @@ Item {
         radius: 28
         blur: true
 
-        ColumnLayout {
+        ErrorView {
             width: 440 - 64
-            spacing: 14
+            height: implicitHeight
+            embedded: true
+            controller: root.controller
 
-            ErrorView {
-                Layout.fillWidth: true
-                embedded: true
-                controller: root.controller
+            DButton {
+                objectName: "editDeviceButton"
+                kind: DButton.Kind.Soft
+                compact: true
+                text: qsTr("Edit device")
+                icon: "tune"
+                // The device form lives on All devices until it opens as a dialog here.
+                onClicked: root.controller.go(5)
             }
 
-            RowLayout {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 4
-                spacing: 10
-
-                DButton {
-                    objectName: "editDeviceButton"
-                    kind: DButton.Kind.Soft
-                    compact: true
-                    text: qsTr("Edit device")
-                    icon: "tune"
-                    // The device form lives on All devices until it opens as a dialog here.
-                    onClicked: root.controller.go(5)
-                }
-
-                DButton {
-                    objectName: "allDevicesButton"
-                    kind: DButton.Kind.Soft
-                    compact: true
-                    text: qsTr("All devices")
-                    icon: "devices"
-                    onClicked: root.controller.go(5)
-                }
+            DButton {
+                objectName: "allDevicesButton"
+                kind: DButton.Kind.Soft
+                compact: true
+                text: qsTr("All devices")
+                icon: "devices"
+                onClicked: root.controller.go(5)
             }
         }
     }

@@ -6,7 +6,8 @@ import Vantiro
 // The panel for a failed load or connection. Given a `controller`, it shows the controller's
 // failure and its button reconnects through it, which also lifts the stop after a rejected
 // login. Otherwise the owner sets `kind` and `message` and handles `retryRequested`, lifting
-// that stop on its service first when `kind` is ControlRules.ErrorAuth.
+// that stop on its service first when `kind` is ControlRules.ErrorAuth. Children are further
+// actions, shown in a row under the retry button.
 Item {
     id: root
 
@@ -19,6 +20,7 @@ Item {
     }
     property string message: controller ? controller.errorText : ""
     property bool embedded: false
+    default property alias actions: actionRow.data
 
     signal retryRequested()
 
@@ -81,6 +83,8 @@ Item {
             font.bold: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
         Text {
             objectName: "message"
@@ -90,6 +94,8 @@ Item {
             font.pixelSize: 14
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
         }
         Text {
             objectName: "note"
@@ -100,15 +106,35 @@ Item {
             font.pixelSize: 13
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
-        GradientButton {
-            objectName: "retryButton"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 8
-            implicitWidth: 220
-            icon: "refresh"
-            text: ControlRules.errorButton(root.kind)
-            onClicked: root.retry()
+        // The further actions stand under the retry button but come first in the tree, so Tab
+        // reaches the ways out first: retrying sends the password again, and after a rejected
+        // login a blind key press must not be a second login. (A layout would put the tree
+        // back into its visual order.)
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: retryButton.y + retryButton.height
+                + (actionRow.visible ? 18 + actionRow.implicitHeight : 0)
+
+            RowLayout {
+                id: actionRow
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: retryButton.y + retryButton.height + 18
+                visible: children.length > 0
+                spacing: 10
+            }
+            GradientButton {
+                id: retryButton
+                objectName: "retryButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 8
+                width: 220
+                icon: "refresh"
+                text: ControlRules.errorButton(root.kind)
+                onClicked: root.retry()
+            }
         }
     }
 }

@@ -42,6 +42,36 @@ Item {
         name: "ShellLoginRejected"
         when: windowShown
 
+        // The view's stops in Tab order, from a window where nothing has the focus.
+        function viewStops() {
+            top.forceActiveFocus()
+            const names = ["editDeviceButton", "allDevicesButton", "retryButton"]
+            const stops = []
+            for (let i = 0; i < 30 && stops.length < names.length; ++i) {
+                keyClick(Qt.Key_Tab)
+                const focused = top.Window.activeFocusItem
+                const name = focused && focused.parent ? focused.parent.objectName : ""
+                if (names.indexOf(name) >= 0 && stops.indexOf(name) < 0)
+                    stops.push(name)
+            }
+            return stops
+        }
+
+        // Runs first, while the view shows the rejected login.
+        function test_a_aBlindKeyPressIsNoSecondLogin() {
+            tryCompare(shell, "body", DesktopShellModel.Failed, 15000)
+            compare(viewStops(), ["editDeviceButton", "allDevicesButton", "retryButton"])
+
+            do
+                keyClick(Qt.Key_Tab)
+            while (top.Window.activeFocusItem.parent.objectName !== "editDeviceButton")
+            keyClick(Qt.Key_Space)
+            compare(controller.page, 5)
+            verify(!controller.connecting)
+            verify(controller.errorIsAuth)
+            controller.go(0)
+        }
+
         function test_tryAgainAnywayAfterRejectedLogin() {
             tryCompare(shell, "body", DesktopShellModel.Failed, 15000)
             verify(controller.errorIsAuth)
