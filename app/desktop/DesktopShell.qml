@@ -27,7 +27,8 @@ Item {
                     || root.controller.secretsPersistent)
                 return
             root._toldAboutSecrets = true
-            Dialogs.showToast(root, qsTr("This computer has no secure password store, so "
+            // Over the pages, leaving the navigation free.
+            Dialogs.showToast(body, qsTr("This computer has no secure password store, so "
                                          + "passwords are kept only until Vantiro Manager closes."))
         }
     }

@@ -41,11 +41,16 @@ QtObject {
         })
     }
 
-    // One toast at a time: a new message replaces the one on show.
+    // One toast at a time: a new message replaces the one on show. It floats at the bottom of
+    // `host`.
     function showToast(host, message, error) {
         if (_toast)
             _toast.close()
-        _toast = _toastComponent.createObject(host, { message: message, error: error ?? false })
+        _toast = _toastComponent.createObject(host, {
+            message: message,
+            error: error ?? false,
+            host: host
+        })
         _toast.open()
         return _toast
     }

@@ -7,6 +7,25 @@ Item {
     width: 800
     height: 600
 
+    // A navigation column at the left, its last item at the bottom edge, and the area that
+    // messages are about beside it.
+    MouseArea {
+        id: navigation
+        width: 200
+        height: parent.height
+        property int clicks: 0
+        onClicked: clicks++
+    }
+
+    MouseArea {
+        id: pageArea
+        x: 200
+        width: parent.width - 200
+        height: parent.height
+        property int clicks: 0
+        onClicked: clicks++
+    }
+
     // A form screen that ends itself with a value.
     Component {
         id: form
@@ -76,6 +95,24 @@ Item {
             tryVerify(() => second.opened)
             tryVerify(() => !first || !first.visible)
             second.close()
+        }
+
+        function test_aToastStaysInItsAreaAndLetsClicksBesideItThrough() {
+            navigation.clicks = 0
+            pageArea.clicks = 0
+            const toast = Dialogs.showToast(pageArea, "No secure password store")
+            tryVerify(() => toast.opened)
+            compare(toast.x, 216)
+            compare(toast.width, 600 - 32)
+            compare(toast.y + toast.height, 600 - 16)
+
+            // Where a toast across the whole window would lie: the navigation's last item.
+            mouseClick(window, 100, 600 - 30)
+            compare(navigation.clicks, 1)
+            // Just above the bar, on the page.
+            mouseClick(window, 500, toast.y - 4)
+            compare(pageArea.clicks, 1)
+            toast.close()
         }
 
         function test_screenDialogDismissedOutsideHasNoResult() {
