@@ -18,19 +18,18 @@ Item {
             subtitle: root.subtitle
         }
 
-        Item {
-            height: Math.max(220, root.height - 160)
-
-            DGlass {
-                anchors.fill: parent
-                blur: true
-            }
+        DGlass {
+            objectName: "placeholderPanel"
+            Layout.fillHeight: true
+            blur: true
 
             Text {
                 anchors.centerIn: parent
                 text: qsTr("This page arrives with a coming update.")
                 font.pixelSize: 14
                 color: Pal.muted
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }

@@ -19,6 +19,7 @@ Item {
         anchors.rightMargin: 16
         spacing: 4
         Text {
+            objectName: "pageTitle"
             text: root.title
             color: Pal.text
             font.pixelSize: 28
@@ -26,6 +27,8 @@ Item {
             font.letterSpacing: -0.4
             elide: Text.ElideRight
             Layout.fillWidth: true
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
         Text {
             visible: root.subtitle !== ""
@@ -34,6 +37,8 @@ Item {
             font.pixelSize: 14
             wrapMode: Text.Wrap
             Layout.fillWidth: true
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 

@@ -1,0 +1,89 @@
+import QtQuick
+import QtTest
+import Vantiro
+
+// Every page puts its header at the same place, and a page that fills its height follows the
+// window when it grows (maximised) or shrinks.
+Item {
+    id: top
+
+    width: 1100
+    height: 662
+
+    Component {
+        id: rootComponent
+
+        DesktopRoot {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        property Item root
+        readonly property DesktopController controller: DesktopScope.controller
+
+        function initTestCase() {
+            fixture.saveDevice("Front door", fixture.password)
+            root = rootComponent.createObject(top)
+            tryVerify(() => controller.connected, 15000)
+        }
+
+        function cleanupTestCase() {
+            root.destroy()
+        }
+
+        function pageOf(index) {
+            const name = index === 5 ? "allDevicesPage"
+                : index === 6 ? "settingsPage" : "page-d" + controller.generation
+            const found = findChild(root, name)
+            verify(found, name)
+            return found
+        }
+
+        function titleTop(index) {
+            controller.go(index)
+            const page = pageOf(index)
+            tryVerify(() => page.visible)
+            waitForRendering(page)
+            return findChild(page, "pageTitle").mapToItem(root, 0, 0).y
+        }
+
+        name: "ShellLayout"
+        when: windowShown
+
+        function test_headersShareOnePlace_data() {
+            return [{ tag: "first size", height: 662 }, { tag: "maximised", height: 1040 }]
+        }
+
+        function test_headersShareOnePlace(row) {
+            top.height = row.height
+            const settings = titleTop(6)
+            compare(titleTop(5), settings, "All devices")
+            compare(titleTop(0), settings, "Dashboard")
+            compare(settings, 26)
+        }
+
+        function test_placeholderPanelsFillTheHeight_data() {
+            return [
+                { tag: "All devices, first size", page: 5, height: 662 },
+                { tag: "All devices, maximised", page: 5, height: 1040 },
+                { tag: "Dashboard, maximised", page: 0, height: 1040 }
+            ]
+        }
+
+        function test_placeholderPanelsFillTheHeight(row) {
+            top.height = row.height
+            controller.go(row.page)
+            const page = pageOf(row.page)
+            tryVerify(() => page.visible)
+            waitForRendering(page)
+            const panel = findChild(page, "placeholderPanel")
+            const title = findChild(page, "pageTitle")
+            const panelTop = panel.mapToItem(page, 0, 0).y
+            // Right under the header, and down to the page's bottom margin.
+            verify(panelTop - (title.mapToItem(page, 0, 0).y + title.height) < 60,
+                   "gap under the header: " + panelTop)
+            compare(panelTop + panel.height, page.height - 28)
+        }
+    }
+}
