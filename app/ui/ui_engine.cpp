@@ -1,5 +1,6 @@
 #include "app/ui/ui_engine.h"
 
+#include "app/ui/accessible_button.h"
 #include "app/ui/enter_key.h"
 
 #include <QQmlEngine>
@@ -14,4 +15,5 @@ void VantiroUi::configure(QQmlEngine& engine)
         QQuickStyle::setStyle(material);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     EnterKey::activateFocusedButtons();
+    AccessibleButtons::install();
 }

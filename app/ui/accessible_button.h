@@ -1,0 +1,11 @@
+#pragma once
+
+// Buttons as assistive technology sees them. The toolkit's own description of a Qt Quick item
+// never reports it disabled, so a screen reader announced faded, unusable buttons (the device
+// pages' navigation without a device, a busy button) as ready to press. Every button of the
+// program is described here instead, with the same name, role and checked state, its enabled
+// state included.
+namespace AccessibleButtons {
+// Idempotent; needs the application object.
+void install();
+} // namespace AccessibleButtons
