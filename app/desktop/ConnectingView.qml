@@ -40,6 +40,8 @@ Item {
                 font.pixelSize: 17
                 font.weight: Font.DemiBold
                 color: Pal.text
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
 
             Text {
@@ -50,6 +52,8 @@ Item {
                 text: root.shell.connectingDetail
                 font.pixelSize: 13
                 color: Pal.muted
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }

@@ -46,12 +46,16 @@ Item {
                         font.pixelSize: 17
                         font.weight: Font.Bold
                         color: Pal.text
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
                     }
 
                     Text {
                         text: qsTr("Now set per shift, for each device")
                         font.pixelSize: 13
                         color: Pal.muted
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
 
                     Text {
@@ -63,6 +67,8 @@ Item {
                         text: settings.workHoursText
                         font.pixelSize: 14
                         color: Pal.text
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
 
                     DButton {
@@ -92,12 +98,16 @@ Item {
                         font.pixelSize: 17
                         font.weight: Font.Bold
                         color: Pal.text
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
                     }
 
                     Text {
-                        text: qsTr("Follows Windows unless you choose")
+                        text: settings.appearanceHint
                         font.pixelSize: 13
                         color: Pal.muted
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
 
                     DSegmented {
@@ -114,15 +124,20 @@ Item {
                         font.pixelSize: 17
                         font.weight: Font.Bold
                         color: Pal.text
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
                     }
 
                     Text {
+                        objectName: "aboutText"
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
                         lineHeight: 1.25
-                        text: qsTr("Vantiro Manager for Windows. Talks to your Hikvision terminals directly over the local network using ISAPI. Passwords stay in Windows secure storage.")
+                        text: settings.aboutText
                         font.pixelSize: 14
                         color: Pal.text
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                 }
             }

@@ -49,6 +49,8 @@ QQC.Popup {
             color: Pal.muted
             font.pixelSize: 14
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         RowLayout {
             Layout.topMargin: 8

@@ -8,4 +8,6 @@ Text {
     color: Pal.muted
     font.pixelSize: 12
     font.weight: Font.ExtraBold
+    Accessible.role: Accessible.Heading
+    Accessible.name: label
 }

@@ -1,0 +1,206 @@
+// What assistive technology finds in the main window: read through QAccessibleInterface, the
+// same interface the platform bridges (AT-SPI, UI Automation) read, not through QML properties.
+
+#include "app/desktop/desktop_scope.h"
+#include "app/platform/app_services.h"
+#include "app/ui/ui_engine.h"
+#include "tests/support/run_task.h"
+#include "tests/ui/shell_fixture.h"
+
+#include <QAccessible>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using testing_support::waitUntil;
+
+namespace {
+
+struct Node {
+    QAccessible::Role role;
+    QString name;
+    QString description;
+    QAccessible::State state;
+};
+
+// The nodes a screen reader can reach: everything below the window that is not hidden.
+void collect(QAccessibleInterface* node, std::vector<Node>& out, int depth = 0)
+{
+    if (!node || depth > 80)
+        return;
+    const QAccessible::State state = node->state();
+    if (state.invisible)
+        return;
+    out.push_back({node->role(), node->text(QAccessible::Name),
+                   node->text(QAccessible::Description), state});
+    for (int i = 0; i < node->childCount(); ++i)
+        collect(node->child(i), out, depth + 1);
+}
+
+class AccessibilityTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // As a platform bridge does when a screen reader is running: controls only publish
+        // their roles and states while accessibility is active.
+        QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
+        QAccessible::setActive(true);
+    }
+
+    AccessibilityTest() { fixture.reset(); }
+
+    ~AccessibilityTest() override
+    {
+        engine.reset();
+        // Deleted windows go with the next turns of the event loop.
+        waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    }
+
+    void openWindow(const std::function<bool(DesktopController&)>& settled)
+    {
+        engine = std::make_unique<QQmlApplicationEngine>();
+        VantiroUi::configure(*engine);
+        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vantiro/VantiroApp.qml")));
+        ASSERT_FALSE(engine->rootObjects().isEmpty());
+        window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
+        ASSERT_NE(window, nullptr);
+        window->resize(1366, 840);
+        window->show();
+        controller = DesktopScope::of(engine.get())->controller();
+        ASSERT_TRUE(waitUntil([&] { return controller->loaded() && settled(*controller); },
+                              std::chrono::seconds(20)));
+    }
+
+    std::vector<Node> readWindow()
+    {
+        // Bindings and layouts settle over a few turns of the event loop.
+        waitUntil([] { return false; }, std::chrono::milliseconds(100));
+        std::vector<Node> nodes;
+        collect(QAccessible::queryAccessibleInterface(window), nodes);
+        return nodes;
+    }
+
+    static const Node* find(const std::vector<Node>& nodes, QAccessible::Role role,
+                            const QString& name)
+    {
+        for (const Node& node : nodes)
+            if (node.role == role && node.name == name)
+                return &node;
+        return nullptr;
+    }
+
+    ShellFixture fixture;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow* window = nullptr;
+    DesktopController* controller = nullptr;
+};
+
+TEST_F(AccessibilityTest, DisabledNavigationIsReportedDisabledAndTheSwitcherSaysNoDevice)
+{
+    openWindow([](DesktopController&) { return true; });
+    const std::vector<Node> nodes = readWindow();
+
+    for (const char* label : {"Dashboard", "Users", "Attendance", "Shifts", "Device"}) {
+        const Node* item = find(nodes, QAccessible::PageTab, QString::fromUtf8(label));
+        ASSERT_NE(item, nullptr) << label;
+        EXPECT_TRUE(item->state.disabled) << label;
+        EXPECT_FALSE(item->state.focusable) << label;
+    }
+    for (const char* label : {"All devices", "Settings"}) {
+        const Node* item = find(nodes, QAccessible::PageTab, QString::fromUtf8(label));
+        ASSERT_NE(item, nullptr) << label;
+        EXPECT_FALSE(item->state.disabled) << label;
+    }
+    const Node* switcher = find(nodes, QAccessible::Button, QStringLiteral("No device, Not connected"));
+    ASSERT_NE(switcher, nullptr);
+    EXPECT_EQ(switcher->description, QStringLiteral("Switch device"));
+}
+
+// Each view's heading, status line and message, as a screen reader finds them.
+struct ViewCase {
+    const char* view;
+    const char* password; // of the saved terminal; none: nothing saved
+    int latency;          // of the terminal's answers, to hold the connecting view
+    std::function<bool(DesktopController&)> settled;
+    int page;             // -1: the page the start-up chose
+    std::vector<std::pair<QAccessible::Role, QString>> expected; // %port: the terminal's port
+};
+
+class AccessibleViewTest : public AccessibilityTest,
+                           public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(AccessibleViewTest, ItsTextsAreInTheAccessibilityTree)
+{
+    const ViewCase& c = GetParam();
+    if (c.latency > 0)
+        fixture.setLatency(c.latency);
+    if (c.password)
+        fixture.saveDevice(QStringLiteral("Front door"), QString::fromUtf8(c.password));
+    openWindow(c.settled);
+    if (c.page >= 0)
+        controller->go(c.page);
+    const std::vector<Node> nodes = readWindow();
+
+    for (const auto& [role, text] : c.expected) {
+        const QString name = QString(text).replace(QStringLiteral("%port"),
+                                                   QString::number(fixture.port()));
+        EXPECT_NE(find(nodes, role, name), nullptr) << c.view << ": " << qPrintable(name);
+    }
+    fixture.setLatency(0);
+}
+
+const QString rejected = QStringLiteral("The device rejected the username or password.");
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, AccessibleViewTest,
+    ::testing::Values(
+        ViewCase{"connecting", ShellFixture::password, 60000,
+                 [](DesktopController& c) { return c.connecting(); }, -1,
+                 {{QAccessible::Heading, QStringLiteral("Connecting to Front door…")},
+                  {QAccessible::StaticText, QStringLiteral("127.0.0.1:%port")},
+                  {QAccessible::Button, QStringLiteral("Front door, Connecting…")}}},
+        ViewCase{"login rejected", "wrong", 0, [](DesktopController& c) { return c.hasError(); },
+                 -1,
+                 {{QAccessible::Heading, QStringLiteral("Login rejected")},
+                  {QAccessible::AlertMessage, rejected},
+                  {QAccessible::StaticText,
+                   QStringLiteral("To avoid locking the device, the app stops after one failed "
+                                  "login. Use the settings button (top right) to fix the "
+                                  "password, or try again if you changed it on the device.")},
+                  {QAccessible::Button, QStringLiteral("Try again anyway")},
+                  {QAccessible::Button, QStringLiteral("Edit device")},
+                  {QAccessible::Button, QStringLiteral("Front door, Offline")}}},
+        ViewCase{"settings", ShellFixture::password, 0,
+                 [](DesktopController& c) { return c.connected(); }, DesktopController::settings,
+                 {{QAccessible::Heading, QStringLiteral("Settings")},
+                  {QAccessible::StaticText, QStringLiteral("Appearance for this computer")},
+                  {QAccessible::Heading, QStringLiteral("Work hours")},
+                  {QAccessible::Heading, QStringLiteral("Appearance")},
+                  {QAccessible::Heading, QStringLiteral("About")},
+                  {QAccessible::RadioButton, QStringLiteral("Dark")},
+                  {QAccessible::Button, QStringLiteral("Front door, Connected")}}}),
+    [](const ::testing::TestParamInfo<ViewCase>& info) {
+        return std::to_string(info.index);
+    });
+
+TEST_F(AccessibilityTest, AboutSaysPasswordsLastOnlyThisRunWithoutASecureStore)
+{
+    AppServices::instance().secrets = std::make_shared<MemorySecretStore>(false);
+    openWindow([](DesktopController&) { return true; });
+    controller->go(DesktopController::settings);
+    const std::vector<Node> nodes = readWindow();
+
+    bool told = false;
+    for (const Node& node : nodes)
+        told = told
+            || (node.role == QAccessible::StaticText
+                && node.name.contains(QStringLiteral("passwords are kept only while")));
+    EXPECT_TRUE(told);
+}
+
+} // namespace
