@@ -81,7 +81,7 @@ public:
         state.invisible = !window || !window->isVisible() || !button->isVisible()
             || qFuzzyIsNull(button->opacity());
         state.disabled = !button->isEnabled();
-        state.focusable = button->activeFocusOnTab();
+        state.focusable = button->activeFocusOnTab() && button->isEnabled();
         state.focused = button->hasActiveFocus();
         state.pressed = button->property("pressed").toBool();
         state.checkable = button->property("checkable").toBool()
