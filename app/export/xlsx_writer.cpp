@@ -95,6 +95,9 @@ std::string styles()
         R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>)"
         R"(<cellXfs count="2"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>)"
         R"(<xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/></cellXfs>)"
+        // Readers take the built-in "Normal" style as the workbook's default; without it they
+        // warn and substitute their own.
+        R"(<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>)"
         R"(</styleSheet>)");
     return xml;
 }
@@ -226,6 +229,25 @@ QByteArray zipParts(const std::vector<std::pair<std::string, std::string>>& part
     return bytes;
 }
 
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
 } // namespace
 
 std::string columnLetters(int index)
@@ -238,33 +260,28 @@ std::string columnLetters(int index)
 
 void appendEscaped(std::string& out, const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
+    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        char32_t c = units[i];
+        if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(units[i + 1]))
+            c = QChar::surrogateToUcs4(char16_t(c), units[++i]);
         switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\t':
-        case '\n':
-            out += c;
-            break;
+        case U'&': out += "&amp;"; continue;
+        case U'<': out += "&lt;"; continue;
+        case U'>': out += "&gt;"; continue;
+        case U'"': out += "&quot;"; continue;
+        case U'\t':
+        case U'\n': out += char(c); continue;
         // A raw CR would be folded into a line feed by every XML reader.
-        case '\r':
-            out += "&#13;";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) >= 0x20)
-                out += c;
+        case U'\r': out += "&#13;"; continue;
+        default: break;
         }
+        // One character that XML 1.0 cannot carry makes readers refuse the part or drop the
+        // rest of the sheet; the replacement character keeps the cell and shows where it was.
+        if (c < 0x20 || c == 0xFFFE || c == 0xFFFF || QChar::isSurrogate(c))
+            c = 0xFFFD;
+        appendUtf8(out, c);
     }
 }
 

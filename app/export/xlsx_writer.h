@@ -16,7 +16,8 @@ QByteArray package(const std::vector<ExportTable>& tables);
 
 // Bijective base 26: 0 → "A", 25 → "Z", 26 → "AA", 702 → "AAA".
 std::string columnLetters(int index);
-// Escapes the XML specials and drops the control characters that XML 1.0 cannot carry.
+// Escapes the XML specials; characters that XML 1.0 cannot carry (controls other than tab, LF
+// and CR, U+FFFE, U+FFFF, unpaired surrogates) become U+FFFD.
 void appendEscaped(std::string& out, const QString& text);
 // The characters a sheet name cannot hold become blanks; empty names get "Sheet" + (index + 1);
 // at most 31 characters.

@@ -85,9 +85,30 @@ TEST(Xlsx, ColumnLettersSheetNamesAndEscaping)
     EXPECT_EQ(xlsx::sheetName(QString(40, QLatin1Char('x')), 0), QString(31, QLatin1Char('x')));
 
     std::string out;
-    xlsx::appendEscaped(out, QStringLiteral("a&b<c>\"d\x01\x0b\x1f"
-                                            "e\tf\ng\rh"));
-    EXPECT_EQ(out, "a&amp;b&lt;c&gt;&quot;de\tf\ng&#13;h");
+    xlsx::appendEscaped(out, QStringLiteral("a&b<c>\"d\tf\ng\rh"));
+    EXPECT_EQ(out, "a&amp;b&lt;c&gt;&quot;d\tf\ng&#13;h");
+}
+
+TEST(Xlsx, CharactersXmlCannotCarryBecomeReplacementCharacters)
+{
+    const QChar high(char16_t(0xD83D));
+    const QChar low(char16_t(0xDE00));
+    const struct {
+        QString text;
+        std::string xml;
+    } cases[] = {
+        {QStringLiteral("a\x01" "b\x0b\x0c\x1f"), "a\uFFFDb\uFFFD\uFFFD\uFFFD"},
+        {QString(QChar(char16_t(0xFFFE))) + QChar(char16_t(0xFFFF)), "\uFFFD\uFFFD"},
+        {QStringLiteral("x") + high + QStringLiteral("y"), "x\uFFFDy"}, // high half alone
+        {QStringLiteral("x") + low, "x\uFFFD"},                         // low half alone
+        {QString(high) + low + QStringLiteral("\u00FC\u20AC"), "\U0001F600\u00FC\u20AC"},
+        {QString::fromUcs4(U"\U0001FFFE"), "\U0001FFFE"}, // allowed beyond the first plane
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        xlsx::appendEscaped(out, c.text);
+        EXPECT_EQ(out, c.xml) << c.xml;
+    }
 }
 
 TEST(Xlsx, PackageHoldsThePartsInOrderWithTypedCells)

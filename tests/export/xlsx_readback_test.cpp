@@ -16,9 +16,10 @@ using testing_support::runTask;
 namespace {
 
 // Reads every sheet back with openpyxl: its title, the frozen pane, whether A1 is bold, and the
-// cells as texts ("" for an empty cell).
+// cells as texts ("" for an empty cell). Any warning of the reader fails the read.
 const char* kReader = R"(
-import json, sys, openpyxl
+import json, sys, warnings, openpyxl
+warnings.simplefilter("error")
 book = openpyxl.load_workbook(sys.argv[1])
 out = []
 for sheet in book.worksheets:
@@ -41,6 +42,16 @@ QString pythonWithOpenpyxl()
             return candidate;
     }
     return {};
+}
+
+QJsonArray readBack(const QString& python, const QString& path)
+{
+    QProcess reader;
+    reader.start(python, {QStringLiteral("-c"), QString::fromLatin1(kReader), path});
+    if (!reader.waitForFinished(60000))
+        ADD_FAILURE() << "openpyxl did not finish";
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
 }
 
 // A small CSV reader for our own files: quoted cells, doubled quotes, CR LF line ends.
@@ -121,11 +132,7 @@ TEST(XlsxReadBack, ASpreadsheetReaderSeesTheSameCellsAsTheCsv)
     ASSERT_EQ(csvFiles.size(), 2);
     ASSERT_EQ(xlsxFiles.size(), 1);
 
-    QProcess reader;
-    reader.start(python, {QStringLiteral("-c"), QString::fromLatin1(kReader), xlsxFiles.front()});
-    ASSERT_TRUE(reader.waitForFinished(60000));
-    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-    const QJsonArray sheets = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+    const QJsonArray sheets = readBack(python, xlsxFiles.front());
     ASSERT_EQ(sheets.size(), 2);
 
     for (int n = 0; n < 2; ++n) {
@@ -154,4 +161,28 @@ TEST(XlsxReadBack, ASpreadsheetReaderSeesTheSameCellsAsTheCsv)
                 << "column " << column;
         }
     }
+}
+
+TEST(XlsxReadBack, CharactersXmlCannotCarryAreReadAsReplacementCharacters)
+{
+    const QString python = pythonWithOpenpyxl();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 with openpyxl is not installed (apt-get install python3-openpyxl)";
+    const QString bad = QStringLiteral("\x01") + QChar(char16_t(0xFFFE)) + QChar(char16_t(0xD800));
+    ExportTable table{QStringLiteral("Scans") + bad, {QStringLiteral("Name") + bad, QStringLiteral("Next")},
+                      {{QStringLiteral("Ann") + bad, QStringLiteral("after")}}, {}};
+    QTemporaryDir dir;
+    const QStringList files = runTask(
+        AttendanceExporter::write(QStringLiteral("odd"), ExportFormat::excel, {table}, dir.path()));
+    ASSERT_EQ(files.size(), 1);
+    const QJsonArray sheets = readBack(python, files.front());
+    ASSERT_EQ(sheets.size(), 1);
+    const QString replaced(3, QChar(char16_t(0xFFFD)));
+    const QJsonObject sheet = sheets[0].toObject();
+    EXPECT_EQ(sheet[QStringLiteral("name")].toString(), QStringLiteral("Scans") + replaced);
+    const QJsonArray rows = sheet[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].toArray()[0].toString(), QStringLiteral("Name") + replaced);
+    EXPECT_EQ(rows[1].toArray()[0].toString(), QStringLiteral("Ann") + replaced);
+    EXPECT_EQ(rows[1].toArray()[1].toString(), QStringLiteral("after")); // the rest is kept
 }
