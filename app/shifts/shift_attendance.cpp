@@ -66,12 +66,12 @@ QDate shiftDayOf(const QDateTime& time, const ShiftBook::PersonShifts& person)
     const Shift& last = person.on(prev);
     if (last.start < last.end || !last.applies(prev))
         return day;
-    // The middle of the free time between last night's end and the next start; a day shift
-    // that starts earlier than that claims its own scans.
-    int cut = last.end + (last.start - last.end) / 2;
+    // The middle of the free time between last night's end and the next start: the shift that
+    // applies on the new day, else the same night again. Cutting at the next start itself would
+    // book an early arrival for the day shift to the night before.
     const Shift& next = person.on(day);
-    if (next.applies(day))
-        cut = std::min(cut, next.start);
+    const int nextStart = next.applies(day) ? next.start : last.start;
+    const int cut = last.end + (nextStart - last.end) / 2;
     const QTime clock = time.time();
     return clock.hour() * 60 + clock.minute() < cut ? prev : day;
 }

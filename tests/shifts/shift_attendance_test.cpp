@@ -17,10 +17,14 @@ TEST(ShiftDayOf, NightScansBelongToTheDayTheShiftStarted)
 {
     const Shift night = makeShift("night", 1320, 360);
     const Shift day8 = makeShift("day8", 480, 960, 15, std::nullopt, 0, kAllDays);
-    BookFixture f(dataOf({night, day8}));
-    // Person 2 works a day shift from 08:00 on Tuesday after Monday's night.
+    const Shift day9 = makeShift("day9", 540, 1020, 15, std::nullopt, 0, kAllDays);
+    BookFixture f(dataOf({night, day8, day9}));
+    // Person 2 works a day shift from 08:00 on Tuesday after Monday's night, person 3 one
+    // from 09:00: the cut is the middle of the free time, 07:00 and 07:30.
     f.assign("2", "day8");
     f.assign("2", "night", day("2025-03-17"), day("2025-03-17"));
+    f.assign("3", "day9");
+    f.assign("3", "night", day("2025-03-17"), day("2025-03-17"));
     const struct {
         const char* emp;
         const char* time;
@@ -31,8 +35,12 @@ TEST(ShiftDayOf, NightScansBelongToTheDayTheShiftStarted)
         {"1", "2025-03-18 14:00:00", "2025-03-18"},
         {"1", "2025-03-17 21:50:00", "2025-03-17"},
         {"1", "2025-03-16 05:00:00", "2025-03-16"}, // Saturday's night is not worked
-        {"2", "2025-03-18 07:59:00", "2025-03-17"},
+        {"2", "2025-03-18 06:59:00", "2025-03-17"},
+        {"2", "2025-03-18 07:00:00", "2025-03-18"},
         {"2", "2025-03-18 08:00:00", "2025-03-18"},
+        {"3", "2025-03-18 07:29:00", "2025-03-17"},
+        {"3", "2025-03-18 07:30:00", "2025-03-18"},
+        {"3", "2025-03-18 08:58:00", "2025-03-18"}, // early for the day, not late for the night
         {"2", "2025-03-19 05:00:00", "2025-03-19"}, // Tuesday was a day shift
     };
     for (const auto& c : cases) {
