@@ -5,8 +5,6 @@
 #include "app/isapi/json_read.h"
 #include "app/isapi/search_page.h"
 
-#include <QLocale>
-
 #include <algorithm>
 
 namespace {
@@ -14,13 +12,6 @@ namespace {
 // A caller's cap beyond this is taken as this: a terminal that answers MORE forever must not
 // keep the read going until memory runs out.
 constexpr int maxEventsRead = 1000000;
-
-QString rangeTime(QDate day, QTime time, const QString& offset)
-{
-    return QLocale(QLocale::English, QLocale::UnitedStates)
-               .toString(QDateTime(day, time), QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) +
-           offset;
-}
 
 } // namespace
 
@@ -66,8 +57,10 @@ QCoro::Task<EventResult> IsapiService::fetchEvents(QDate from, QDate to, int cap
 {
     return _guard<EventResult>([this, from, to, cap, employeeNo]() -> QCoro::Task<EventResult> {
         const QString offset = co_await _deviceOffset();
-        const QString start = rangeTime(from, QTime(0, 0, 0), offset);
-        const QString end = rangeTime(to, QTime(23, 59, 59), offset);
+        // A day's first and last moments: where a clock change skips midnight, the day starts
+        // after the gap.
+        const QString start = deviceTimeText(from.startOfDay()) + offset;
+        const QString end = deviceTimeText(to.endOfDay()) + offset;
         const int limit = std::clamp(cap, 1, maxEventsRead);
         std::optional<EventResult> result;
         try {

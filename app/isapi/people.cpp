@@ -4,8 +4,6 @@
 #include "app/isapi/json_read.h"
 #include "app/isapi/search_page.h"
 
-#include <QLocale>
-
 namespace {
 
 const QString userSearchPath = QStringLiteral("/ISAPI/AccessControl/UserInfo/Search");
@@ -13,12 +11,6 @@ const QString userSearchPath = QStringLiteral("/ISAPI/AccessControl/UserInfo/Sea
 // Far beyond the largest terminal's user memory. A terminal reporting more is misbehaving, and
 // following its total would keep the screen waiting for hours.
 constexpr qint64 maxUsersRead = 100000;
-
-QString deviceTimeText(const QDateTime& time)
-{
-    return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toString(time, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
-}
 
 Json userBody(const PersonDraft& person)
 {

@@ -1,6 +1,9 @@
 #include "app/isapi/person_record.h"
 
 #include "app/isapi/json_read.h"
+#include "app/local_time.h"
+
+#include <QLocale>
 
 #include <string_view>
 
@@ -23,6 +26,30 @@ int digits(const Text& text, int at, int count)
     return value;
 }
 
+// The UTC offset in seconds written after the time ("Z", "+08:00", "-0300", after optional
+// fractions of a second), or none.
+template <typename Text>
+std::optional<int> offsetAfter(const Text& value, qsizetype at, qsizetype size)
+{
+    if (at < size && code(value[at]) == u'.') {
+        for (++at; at < size && digits(value, int(at), 1) >= 0; ++at) {
+        }
+    }
+    if (at < size && code(value[at]) == u'Z')
+        return 0;
+    if (at + 3 > size || (code(value[at]) != u'+' && code(value[at]) != u'-'))
+        return std::nullopt;
+    const int hours = digits(value, int(at) + 1, 2);
+    qsizetype minutesAt = at + 3;
+    if (minutesAt < size && code(value[minutesAt]) == u':')
+        ++minutesAt;
+    const int minutes = minutesAt + 2 <= size ? digits(value, int(minutesAt), 2) : 0;
+    if (hours < 0 || hours > 14 || minutes < 0 || minutes > 59)
+        return std::nullopt;
+    const int seconds = (hours * 60 + minutes) * 60;
+    return code(value[at]) == u'-' ? -seconds : seconds;
+}
+
 template <typename Text>
 std::optional<QDateTime> parseTime(const Text& value, qsizetype size)
 {
@@ -36,7 +63,14 @@ std::optional<QDateTime> parseTime(const Text& value, qsizetype size)
     const QTime time(digits(value, 11, 2), digits(value, 14, 2), digits(value, 17, 2));
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(date, time);
+    QDateTime local(date, time);
+    if (local.isValid())
+        return local;
+    // The clock of this computer skipped that time (a terminal whose clock changed later, or not
+    // at all). Its own offset tells which moment it meant; without one, the end of the gap.
+    if (const auto offset = offsetAfter(value, 19, size))
+        return QDateTime(date, time, Qt::OffsetFromUTC, *offset).toLocalTime();
+    return localDateTime(date, time);
 }
 
 } // namespace
@@ -44,6 +78,15 @@ std::optional<QDateTime> parseTime(const Text& value, qsizetype size)
 std::optional<QDateTime> parseDeviceTime(const QString& value)
 {
     return parseTime(value, value.size());
+}
+
+QString deviceTimeText(const QDateTime& time)
+{
+    // A time made from a date and a clock reading that this computer's clock skips is invalid
+    // and would print as an empty text; the terminal gets the first moment after the gap.
+    const QDateTime valid = time.isValid() ? time : localDateTime(time.date(), time.time());
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(valid, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
 }
 
 std::optional<QDateTime> parseDeviceTime(const Json& value)

@@ -12,6 +12,8 @@
 // after them ignored; none for shorter or unparsable texts.
 std::optional<QDateTime> parseDeviceTime(const Json& value);
 std::optional<QDateTime> parseDeviceTime(const QString& value);
+// A local time as terminals read it (yyyy-MM-ddTHH:mm:ss); never empty for a time with a date.
+QString deviceTimeText(const QDateTime& time);
 
 enum class AccessStatus { active, notYetValid, expired, blocked };
 
