@@ -23,6 +23,7 @@ const QCommandLineOption kDefault(QStringLiteral("default"));
 const QCommandLineOption kMoveTo(QStringLiteral("move-to"), QString(), QStringLiteral("ID"));
 const QCommandLineOption kFrom(QStringLiteral("from"), QString(), QStringLiteral("DATE"));
 const QCommandLineOption kTo(QStringLiteral("to"), QString(), QStringLiteral("DATE"));
+const QCommandLineOption kFollowDefault(QStringLiteral("follow-default"));
 
 int parseClock(const QString& text, const QString& option)
 {
@@ -201,32 +202,81 @@ QCoro::Task<int> removeShift(CliContext& ctx)
     co_return 0;
 }
 
+QString peopleCount(qsizetype n)
+{
+    return QString::number(n) + (n == 1 ? QStringLiteral(" person") : QStringLiteral(" people"));
+}
+
+// " from 2025-03-01 to 2025-03-10", " from 2025-03-01 on", " until …", or "" for good.
+QString rangeText(const std::optional<QDate>& from, const std::optional<QDate>& to)
+{
+    if (from && to)
+        return QStringLiteral(" from ") + from->toString(Qt::ISODate) + QStringLiteral(" to ") +
+               to->toString(Qt::ISODate);
+    if (from)
+        return QStringLiteral(" from ") + from->toString(Qt::ISODate) + QStringLiteral(" on");
+    if (to)
+        return QStringLiteral(" until ") + to->toString(Qt::ISODate);
+    return QString();
+}
+
+// Says exactly what changed: what was added, and which assignments with the same range were
+// replaced or removed.
+QString assignReport(const ShiftBook& book, const std::optional<QString>& shiftId,
+                     const AssignOutcome& outcome, const std::optional<QDate>& from,
+                     const std::optional<QDate>& to)
+{
+    const bool standing = !from && !to;
+    const QString range = rangeText(from, to);
+    const QString assignments = outcome.removed == 1 ? QStringLiteral(" assignment")
+                                                     : QStringLiteral(" assignments");
+    if (shiftId) {
+        QString text = QStringLiteral("Assigned ") + peopleCount(outcome.added) +
+                       QStringLiteral(" to ") + existing(book, *shiftId).name +
+                       (standing ? QStringLiteral(" for good") : range);
+        if (outcome.removed > 0)
+            text += QStringLiteral(", replacing ") + QString::number(outcome.removed) +
+                    (standing ? QStringLiteral(" standing") : QString()) + assignments +
+                    (standing ? QString() : QStringLiteral(" with the same dates"));
+        return text + QLatin1Char('.');
+    }
+    if (outcome.removed == 0)
+        return standing ? QStringLiteral("Nothing changed: none of them has a standing assignment.")
+                        : QStringLiteral("Nothing changed: none of them has an assignment") +
+                              range + QLatin1Char('.');
+    if (standing)
+        return QStringLiteral("Removed ") + QString::number(outcome.removed) +
+               QStringLiteral(" standing") + assignments + QStringLiteral("; without one, a "
+                                                                          "person follows the "
+                                                                          "default shift, ") +
+               book.defaultShift().name + QLatin1Char('.');
+    return QStringLiteral("Removed ") + QString::number(outcome.removed) + assignments + range +
+           QLatin1Char('.');
+}
+
 QCoro::Task<int> assign(CliContext& ctx)
 {
-    auto& p = ctx.parse({kFrom, kTo}, 2, 100000);
+    auto& p = ctx.parse({kFrom, kTo, kFollowDefault}, 1, 100000);
     QStringList people = ctx.positional();
-    const QString target = people.takeFirst();
+    // Every shift is named by its id, the first one of a terminal ("default") too; following
+    // the default is asked for in so many words.
+    std::optional<QString> shiftId;
+    if (!p.isSet(kFollowDefault)) {
+        if (people.size() < 2)
+            throw UsageError("shifts assign needs a shift id and at least one employee number");
+        shiftId = people.takeFirst();
+    }
     std::optional<QDate> from, to;
     if (p.isSet(kFrom))
         from = parseDateOption(p.value(kFrom), QStringLiteral("from"));
     if (p.isSet(kTo))
         to = parseDateOption(p.value(kTo), QStringLiteral("to"));
     ShiftBook* book = co_await loadShiftBook(ctx);
-    // "default" drops the people's assignments of that range, so they follow the default.
-    std::optional<QString> shiftId;
-    if (target != QLatin1String("default"))
-        shiftId = target;
-    co_await book->assign(people, shiftId, from, to);
-    if (ctx.json()) {
+    const AssignOutcome outcome = co_await book->assign(people, shiftId, from, to);
+    if (ctx.json())
         ctx.printJson(book->data().toJson()["assignments"]);
-    } else {
-        people.removeDuplicates();
-        ctx.out() << (shiftId ? "Assigned " : "Reset ") << people.size()
-                  << (people.size() == 1 ? " person" : " people")
-                  << (shiftId ? QStringLiteral(" to ") + existing(*book, *shiftId).name
-                              : QStringLiteral(" to the default shift"))
-                  << ".\n";
-    }
+    else
+        ctx.out() << assignReport(*book, shiftId, outcome, from, to) << '\n';
     co_return 0;
 }
 
@@ -261,6 +311,8 @@ void registerShiftCommands(CommandRegistry& r)
     r[QStringLiteral("shifts delete")] = {QStringLiteral("shifts delete ID [--move-to ID]"),
                                           QStringLiteral("delete a shift"), removeShift};
     r[QStringLiteral("shifts assign")] = {
-        QStringLiteral("shifts assign SHIFT_ID|default EMP... [--from DATE] [--to DATE]"),
-        QStringLiteral("assign people to a shift, for good or for dates"), assign};
+        QStringLiteral("shifts assign SHIFT_ID|--follow-default EMP... [--from DATE] [--to DATE]"),
+        QStringLiteral("assign people to a shift, for good or for dates; --follow-default removes "
+                       "their assignments of that range"),
+        assign};
 }

@@ -2,12 +2,22 @@
 
 #include "app/platform/app_services.h"
 
+#include <QDir>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 
 Q_LOGGING_CATEGORY(lcShiftStore, "vantiro.shifts")
 
-LocalShiftRepository::LocalShiftRepository(std::shared_ptr<PreferencesStore> prefs)
-    : _store(std::move(prefs))
+namespace {
+
+// A change holds the lock for milliseconds; waiting this long means the holder hangs.
+constexpr int kLockWaitMs = 10000;
+
+} // namespace
+
+LocalShiftRepository::LocalShiftRepository(std::shared_ptr<PreferencesStore> prefs,
+                                           QString sharedFolder)
+    : _store(std::move(prefs)), _folder(std::move(sharedFolder))
 {
 }
 
@@ -21,24 +31,53 @@ QString LocalShiftRepository::_key(const QString& deviceId)
     return QStringLiteral("shifts_v1_") + deviceId;
 }
 
-QCoro::Task<std::optional<ShiftData>> LocalShiftRepository::load(QString deviceId) const
+QString LocalShiftRepository::userFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Vantiro");
+}
+
+std::optional<ShiftData> LocalShiftRepository::read(const QString& deviceId) const
 {
     // A store that cannot be read at all raises: answering "nothing stored" would make the book
     // write its fresh default over the operator's real shifts.
     const std::optional<QString> text = _prefs().text(_key(deviceId));
     if (!text || text->isEmpty())
-        co_return std::nullopt;
+        return std::nullopt;
     try {
-        co_return ShiftData::fromJson(Json::parse(text->toStdString()));
+        return ShiftData::fromJson(Json::parse(text->toStdString()));
     } catch (const std::exception& e) {
         // Damaged data is replaced by the caller; say why so a support log explains it.
         qCWarning(lcShiftStore) << "stored shifts unreadable for" << deviceId << e.what();
-        co_return std::nullopt;
+        return std::nullopt;
     }
+}
+
+void LocalShiftRepository::write(const QString& deviceId, const ShiftData& data) const
+{
+    _prefs().setValue(_key(deviceId), QString::fromStdString(data.toJson().dump()));
+}
+
+QCoro::Task<std::optional<ShiftData>> LocalShiftRepository::load(QString deviceId) const
+{
+    co_return read(deviceId);
 }
 
 QCoro::Task<> LocalShiftRepository::save(QString deviceId, ShiftData data) const
 {
-    _prefs().setValue(_key(deviceId), QString::fromStdString(data.toJson().dump()));
+    write(deviceId, data);
     co_return;
+}
+
+std::unique_ptr<QLockFile> LocalShiftRepository::lock() const
+{
+    if (_folder.isEmpty())
+        return nullptr;
+    QDir().mkpath(_folder);
+    auto file = std::make_unique<QLockFile>(_folder + QStringLiteral("/shifts.lock"));
+    if (!file->tryLock(kLockWaitMs)) {
+        throw ShiftException(
+            QStringLiteral("Another Vantiro program is changing the shifts. Try again."));
+    }
+    return file;
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -35,8 +36,17 @@ struct ShiftSeed {
     QSet<int> workDays = mondayToFriday();
 };
 
+// What `ShiftBook::assign` did: assignments with the same range that it replaced or removed,
+// and the ones it added.
+struct AssignOutcome {
+    int removed = 0;
+    int added = 0;
+};
+
 // The one in-memory holder of a terminal's shifts. Every screen of a terminal shares the cached
 // book and hears `changed` after each change; every change is written through to the store.
+// Other processes (the CLI beside the app) change the same stored document: each change here
+// applies to the document stored at that moment, and the book re-reads it when it changes.
 class ShiftBook : public QObject {
     Q_OBJECT
 
@@ -85,9 +95,9 @@ public:
     std::map<QString, int> usage(const QStringList& people, QDate today) const;
 
     // A missing shift id removes the people's assignments with exactly that range.
-    QCoro::Task<> assign(QStringList people, std::optional<QString> shiftId,
-                         std::optional<QDate> from = std::nullopt,
-                         std::optional<QDate> to = std::nullopt);
+    QCoro::Task<AssignOutcome> assign(QStringList people, std::optional<QString> shiftId,
+                                      std::optional<QDate> from = std::nullopt,
+                                      std::optional<QDate> to = std::nullopt);
     QCoro::Task<> setDefault(QString shiftId);
     QCoro::Task<> upsert(Shift shift);
     QCoro::Task<Shift> duplicate(QString shiftId);
@@ -101,10 +111,14 @@ signals:
     void loadFinished();
 
 private:
+    // Validates and edits a document; a ShiftException leaves everything unchanged.
+    using Edit = std::function<void(ShiftData&)>;
+
     QCoro::Task<> _load();
-    QCoro::Task<> _commit();
+    void _change(const Edit& edit);
+    void _reloadFromStore();
+    void _watchSharedFolder();
     void _reindex();
-    void _requireShift(const QString& id) const;
     static ShiftData _fromSettings();
 
     QString _deviceId;
@@ -115,4 +129,5 @@ private:
     std::unordered_map<QString, int, QStringHash> _shiftIndex;
     std::unordered_map<QString, std::vector<Resolved>, QStringHash> _byEmp; // in list order
     int _defaultIndex = 0;
+    QTimer _reloadTimer;
 };

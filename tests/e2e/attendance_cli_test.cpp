@@ -70,6 +70,77 @@ TEST_F(AttendanceCli, ShiftsAreKeptAndRefusalsExplained)
     EXPECT_EQ(list.json()["assignments"][0]["emp"], "1");
 }
 
+TEST_F(AttendanceCli, ShiftChangesFromParallelRunsAreAllKept)
+{
+    std::vector<QStringList> adds;
+    for (int i = 1; i <= 6; ++i) {
+        adds.push_back({QStringLiteral("--device"), QStringLiteral("Sim"), QStringLiteral("shifts"),
+                        QStringLiteral("add"), QStringLiteral("--name"),
+                        QStringLiteral("Parallel %1").arg(i), QStringLiteral("--start"),
+                        QStringLiteral("08:00"), QStringLiteral("--end"),
+                        QStringLiteral("16:00")});
+    }
+    for (const CliResult& added : user.runAll(adds, terminal.password()))
+        EXPECT_EQ(added.exitCode, 0) << added.err.toStdString();
+    const CliResult list = run({QStringLiteral("--json"), QStringLiteral("shifts"),
+                                QStringLiteral("list")});
+    ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+    EXPECT_EQ(list.json()["shifts"].size(), 7u); // the first shift and all six
+}
+
+// The first shift of a terminal has the id "default"; following the default is asked for with
+// --follow-default. Each run says what it changed.
+TEST_F(AttendanceCli, AssigningSaysExactlyWhatChanged)
+{
+    const QString from = QStringLiteral("2025-03-01");
+    const QString to = QStringLiteral("2025-03-10");
+    const struct {
+        QStringList args;
+        const char* said;
+        size_t assignments;
+    } steps[] = {
+        {{QStringLiteral("default"), QStringLiteral("7"), QStringLiteral("--from"), from,
+          QStringLiteral("--to"), to},
+         "Assigned 1 person to Default shift from 2025-03-01 to 2025-03-10.",
+         1},
+        {{QStringLiteral("default"), QStringLiteral("7"), QStringLiteral("8"),
+          QStringLiteral("--from"), from, QStringLiteral("--to"), to},
+         "Assigned 2 people to Default shift from 2025-03-01 to 2025-03-10, replacing 1 "
+         "assignment with the same dates.",
+         2},
+        {{QStringLiteral("default"), QStringLiteral("7")},
+         "Assigned 1 person to Default shift for good.",
+         3},
+        {{QStringLiteral("--follow-default"), QStringLiteral("7"), QStringLiteral("--from"),
+          from, QStringLiteral("--to"), to},
+         "Removed 1 assignment from 2025-03-01 to 2025-03-10.",
+         2},
+        {{QStringLiteral("--follow-default"), QStringLiteral("7"), QStringLiteral("--from"),
+          from, QStringLiteral("--to"), to},
+         "Nothing changed: none of them has an assignment from 2025-03-01 to 2025-03-10.",
+         2},
+        {{QStringLiteral("--follow-default"), QStringLiteral("7")},
+         "Removed 1 standing assignment; without one, a person follows the default shift, "
+         "Default shift.",
+         1},
+    };
+    for (const auto& step : steps) {
+        const CliResult said =
+            run(QStringList{QStringLiteral("shifts"), QStringLiteral("assign")} + step.args);
+        ASSERT_EQ(said.exitCode, 0) << said.err.toStdString();
+        EXPECT_EQ(said.out.trimmed().toStdString(), step.said);
+        const CliResult list = run({QStringLiteral("--json"), QStringLiteral("shifts"),
+                                    QStringLiteral("list")});
+        EXPECT_EQ(list.json()["assignments"].size(), step.assignments) << step.said;
+    }
+    const CliResult list =
+        run({QStringLiteral("--json"), QStringLiteral("shifts"), QStringLiteral("list")});
+    const auto remaining = list.json()["assignments"][0];
+    EXPECT_EQ(remaining["emp"], "8");
+    EXPECT_EQ(remaining["shift"], "default");
+    EXPECT_EQ(remaining["from"], "2025-03-01");
+}
+
 TEST_F(AttendanceCli, PeriodFiguresFilesAndDashboard)
 {
     const CliResult figures =

@@ -69,24 +69,36 @@ CliUser::CliUser() : _env(QProcessEnvironment::systemEnvironment())
 
 CliResult CliUser::run(const QStringList& args, const QString& password) const
 {
-    QProcess process;
+    return runAll({args}, password).front();
+}
+
+std::vector<CliResult> CliUser::runAll(const std::vector<QStringList>& commands,
+                                       const QString& password) const
+{
     QProcessEnvironment env = _env;
     if (!password.isEmpty())
         env.insert(QStringLiteral("VANTIRO_PASSWORD"), password);
-    process.setProcessEnvironment(env);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(cliPath(), args);
-    CliResult result;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished(2000);
-        result.err = QStringLiteral("timed out");
-        return result;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QStringList& args : commands) {
+        auto& process = processes.emplace_back(std::make_unique<QProcess>());
+        process->setProcessEnvironment(env);
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->start(cliPath(), args);
     }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    std::vector<CliResult> results;
+    for (auto& process : processes) {
+        CliResult& result = results.emplace_back();
+        if (!process->waitForFinished(120000)) {
+            process->kill();
+            process->waitForFinished(2000);
+            result.err = QStringLiteral("timed out");
+            continue;
+        }
+        result.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+        result.out = QString::fromUtf8(process->readAllStandardOutput());
+        result.err = QString::fromUtf8(process->readAllStandardError());
+    }
+    return results;
 }
 
 } // namespace e2e

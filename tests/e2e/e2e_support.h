@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <vector>
 
 // End-to-end tests run the built programs as a user would: a `vantiro-terminal` process on a
 // random loopback port, and `vantiro` commands against it with a private home folder, so that
@@ -45,6 +46,9 @@ class CliUser {
 public:
     CliUser();
     CliResult run(const QStringList& args, const QString& password = {}) const;
+    // Runs the commands at the same time, as several scripts or terminals would.
+    std::vector<CliResult> runAll(const std::vector<QStringList>& commands,
+                                  const QString& password = {}) const;
     QString home() const { return _home.path(); }
 
 private:

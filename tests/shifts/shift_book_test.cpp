@@ -3,6 +3,7 @@
 #include "tests/shifts/shift_fixtures.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,12 @@ QString refusal(QCoro::Task<> task)
         return e.message();
     }
     return QStringLiteral("(no refusal)");
+}
+
+// The refusal table holds plain tasks; what an assignment did does not matter there.
+QCoro::Task<> withoutOutcome(QCoro::Task<AssignOutcome> task)
+{
+    co_await std::move(task);
 }
 
 } // namespace
@@ -129,22 +136,38 @@ TEST(ShiftBook, DatedAssignmentsOverlayTheStandingOne)
     EXPECT_EQ(f.book.assignedShiftId(QStringLiteral("8")), std::nullopt);
 }
 
-TEST(ShiftBook, EqualStartsKeepTheEarlierAssignment)
+TEST(ShiftBook, OnEqualStartsTheLaterAssignmentWins)
 {
     BookFixture f(
         dataOf({makeShift("def", 480, 960), makeShift("A", 540, 1020), makeShift("B", 600, 1080)}));
-    f.assign("7", "A", day("2025-03-01"), day("2025-03-31"));
-    f.assign("7", "B", day("2025-03-01"), day("2025-03-10"));
+    f.assign("7", "A", day("2025-03-01"), day("2025-03-10"));
+    f.assign("7", "B", day("2025-03-01"), day("2025-03-31")); // entered again, for longer
+    EXPECT_EQ(f.book.shiftFor(QStringLiteral("7"), day("2025-03-05")).id, QStringLiteral("B"));
+    EXPECT_EQ(f.book.shiftFor(QStringLiteral("7"), day("2025-03-20")).id, QStringLiteral("B"));
+    f.assign("7", "A", day("2025-03-01"), day("2025-03-05"));
     EXPECT_EQ(f.book.shiftFor(QStringLiteral("7"), day("2025-03-05")).id, QStringLiteral("A"));
+    EXPECT_EQ(f.book.shiftFor(QStringLiteral("7"), day("2025-03-06")).id, QStringLiteral("B"));
+
+    // Two standing assignments of one person, as a restored document may hold them.
+    ShiftData twice = f.book.data();
+    twice.assignments = {{QStringLiteral("9"), QStringLiteral("A"), std::nullopt, std::nullopt},
+                         {QStringLiteral("9"), QStringLiteral("B"), std::nullopt, std::nullopt}};
+    runTask(f.book.replaceWith(twice));
+    EXPECT_EQ(f.book.shiftFor(QStringLiteral("9"), day("2025-03-05")).id, QStringLiteral("B"));
+    EXPECT_EQ(f.book.assignedShiftId(QStringLiteral("9")), QStringLiteral("B"));
 }
 
 TEST(ShiftBook, AssigningReplacesOnlyTheSameRange)
 {
     BookFixture f(
         dataOf({makeShift("def", 480, 960), makeShift("A", 540, 1020), makeShift("B", 600, 1080)}));
-    runTask(f.book.assign({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1")},
-                          QStringLiteral("A")));
-    runTask(f.book.assign({QStringLiteral("1"), QStringLiteral("2")}, QStringLiteral("B")));
+    const AssignOutcome first = runTask(f.book.assign(
+        {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1")}, QStringLiteral("A")));
+    EXPECT_EQ(first.added, 2);
+    EXPECT_EQ(first.removed, 0);
+    const AssignOutcome second =
+        runTask(f.book.assign({QStringLiteral("1"), QStringLiteral("2")}, QStringLiteral("B")));
+    EXPECT_EQ(second.removed, 2);
     EXPECT_EQ(f.book.data().assignments.size(), 2u);
     EXPECT_EQ(f.book.assignedCount(QStringLiteral("A")), 0);
     EXPECT_EQ(f.book.assignedCount(QStringLiteral("B")), 2);
@@ -154,7 +177,7 @@ TEST(ShiftBook, AssigningReplacesOnlyTheSameRange)
     f.assign("1", "A", day("2025-03-01"), day("2025-03-02"));
     EXPECT_EQ(f.book.data().assignments.size(), 4u);
     // No shift and no range: the person follows the default again (dated ones stay).
-    runTask(f.book.assign({QStringLiteral("1")}, std::nullopt));
+    EXPECT_EQ(runTask(f.book.assign({QStringLiteral("1")}, std::nullopt)).removed, 1);
     EXPECT_EQ(f.book.assignedShiftId(QStringLiteral("1")), std::nullopt);
     EXPECT_EQ(f.book.data().assignments.size(), 3u);
     EXPECT_EQ(stored(*f.prefs)->assignments, f.book.data().assignments);
@@ -174,10 +197,10 @@ TEST(ShiftBook, RefusalsLeaveTheBookUnchanged)
     };
     Case cases[] = {
         {f.book.setDefault(QStringLiteral("gone")), "That shift no longer exists."},
-        {f.book.assign({QStringLiteral("9")}, QStringLiteral("gone")),
+        {withoutOutcome(f.book.assign({QStringLiteral("9")}, QStringLiteral("gone"))),
          "That shift no longer exists."},
-        {f.book.assign({QStringLiteral("9")}, QStringLiteral("A"), day("2025-03-02"),
-                       day("2025-03-01")),
+        {withoutOutcome(f.book.assign({QStringLiteral("9")}, QStringLiteral("A"),
+                                      day("2025-03-02"), day("2025-03-01"))),
          "The end date is before the start date."},
         {f.book.remove(QStringLiteral("def")),
          "This is the default shift. Make another shift the default first."},
@@ -264,4 +287,35 @@ TEST(ShiftBook, EveryScreenOfATerminalSharesOneBook)
     EXPECT_NE(&first, &ShiftBook::forDevice(QStringLiteral("cache-b")));
     runTask(first.ensureLoaded());
     EXPECT_TRUE(AppServices::instance().prefs->text(QStringLiteral("shifts_v1_cache-a")));
+}
+
+// Two programs on one store: each change applies to the document stored at that moment, and a
+// book hears of changes that another one stored.
+TEST(ShiftBook, ChangesOfAnotherProgramAreKeptAndPickedUp)
+{
+    QTemporaryDir shared;
+    auto prefs = std::make_shared<MemoryPreferences>();
+    ShiftBook app(QStringLiteral("dev1"), LocalShiftRepository(prefs, shared.path()));
+    ShiftBook cli(QStringLiteral("dev1"), LocalShiftRepository(prefs, shared.path()));
+    runTask(app.ensureLoaded());
+    runTask(cli.ensureLoaded());
+
+    runTask(cli.upsert(makeShift("night", 1320, 360)));
+    runTask(cli.assign({QStringLiteral("7")}, QStringLiteral("night")));
+    runTask(app.upsert(makeShift("late", 720, 1200))); // the app had not seen the night yet
+    runTask(app.setDefault(QStringLiteral("late")));
+    const std::optional<ShiftData> kept = stored(*prefs);
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->shifts.size(), 3u);
+    EXPECT_EQ(kept->shifts[1].id, QStringLiteral("night"));
+    EXPECT_EQ(kept->shifts[2].id, QStringLiteral("late"));
+    EXPECT_EQ(kept->assignments.size(), 1u);
+    EXPECT_EQ(kept->defaultId, QStringLiteral("late"));
+    EXPECT_EQ(app.data(), *kept);
+
+    QSignalSpy changed(&cli, &ShiftBook::changed);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return cli.data() == *kept; }))
+        << "the other book re-reads the stored document";
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(cli.shiftFor(QStringLiteral("8"), day("2025-03-17")).id, QStringLiteral("late"));
 }
