@@ -149,6 +149,21 @@ void TerminalSimulator::handle(const SimRequest& request, SimReply reply)
     dispatch(request, reply, fault);
 }
 
+SimResponse TerminalSimulator::answerNow(QByteArray method, const QString& path,
+                                         const QByteArray& body)
+{
+    SimRequest request;
+    request.method = std::move(method);
+    request.path = path;
+    request.target = path.toUtf8();
+    request.body = body;
+    std::optional<SimResponse> answer;
+    handle(request, SimReply([&answer](SimResponse response) { answer = std::move(response); }));
+    if (!answer)
+        throw std::logic_error("the simulator did not answer at once");
+    return std::move(*answer);
+}
+
 void TerminalSimulator::dispatch(const SimRequest& request, SimReply reply, const SimFault& fault)
 {
     // A dropped request never reaches the login check, so its nonce count stays unused.

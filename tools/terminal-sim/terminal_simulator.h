@@ -120,6 +120,10 @@ public:
 
     // Used by the connections.
     void handle(const SimRequest& request, SimReply reply);
+    // Answers a request in this process, as if a connection had handed it over: for tests and
+    // benchmarks of the simulator alone. Throws std::logic_error when the answer is not given
+    // at once (a capture, a fault with latency).
+    SimResponse answerNow(QByteArray method, const QString& path, const QByteArray& body = {});
 
 private:
     void dispatch(const SimRequest& request, SimReply reply, const SimFault& fault);
