@@ -47,8 +47,7 @@ CredentialsModule::~CredentialsModule() = default;
 
 int CredentialsModule::cardsOf(const QString& employeeNo) const
 {
-    return int(std::count_if(cards.begin(), cards.end(),
-                             [&](const SimCard& card) { return card.employeeNo == employeeNo; }));
+    return cards.countOf(employeeNo);
 }
 
 int CredentialsModule::fingerprintsOf(const QString& employeeNo) const
@@ -57,10 +56,11 @@ int CredentialsModule::fingerprintsOf(const QString& employeeNo) const
     return found == fingerprints.end() ? 0 : int(found->second.size());
 }
 
-void CredentialsModule::forget(const QString& employeeNo)
+void CredentialsModule::forget(const QSet<QString>& employeeNos)
 {
-    std::erase_if(cards, [&](const SimCard& card) { return card.employeeNo == employeeNo; });
-    fingerprints.erase(employeeNo);
+    cards.eraseHolders(employeeNos);
+    for (const QString& employeeNo : employeeNos)
+        fingerprints.erase(employeeNo);
 }
 
 int CredentialsModule::pendingCaptures() const
@@ -133,26 +133,29 @@ void CredentialsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                       const Json cond = member(request.json(), "CardInfoSearchCond");
                       if (!cond.is_object() || !cond.contains("searchID"))
                           return simRefusal("badJsonContent", "CardInfoSearchCond");
-                      QStringList wanted;
+                      QSet<QString> wanted;
                       for (const Json& item : cond.value("EmployeeNoList", Json::array()))
-                          wanted << simText(item, "employeeNo");
-                      std::vector<Json> matches;
-                      for (const SimCard& card : cards)
-                          if (wanted.isEmpty() || wanted.contains(card.employeeNo))
-                              matches.push_back({{"employeeNo", card.employeeNo.toStdString()},
-                                                 {"cardNo", card.cardNo.toStdString()},
-                                                 {"leaderCard", ""},
-                                                 {"cardType", "normalCard"}});
-                      if (matches.empty() && noMatchAsRefusal)
+                          wanted.insert(simText(item, "employeeNo"));
+                      // Without a list of people every card matches, in the order of enrolment.
+                      std::vector<qsizetype> matches;
+                      if (!wanted.isEmpty())
+                          matches = cards.positionsOf(wanted);
+                      const qint64 size = wanted.isEmpty() ? cards.size() : qint64(matches.size());
+                      if (size == 0 && noMatchAsRefusal)
                           return SimResponse::jsonError(200, 4, QStringLiteral("No Match"),
                                                         QStringLiteral("noMatch"),
                                                         QStringLiteral("No Match"));
-                      std::vector<const Json*> pointers;
-                      for (const Json& match : matches)
-                          pointers.push_back(&match);
+                      const auto entry = [&](qint64 place) {
+                          const SimCard& card =
+                              cards[wanted.isEmpty() ? place : matches[size_t(place)]];
+                          return Json{{"employeeNo", card.employeeNo.toStdString()},
+                                      {"cardNo", card.cardNo.toStdString()},
+                                      {"leaderCard", ""},
+                                      {"cardType", "normalCard"}};
+                      };
                       return SimResponse::json(
                           {{"CardInfoSearch",
-                            simSearchPage("CardInfo", pointers, cond, cardPaging)}});
+                            simSearchPage("CardInfo", size, cond, cardPaging, entry)}});
                   });
 
     routes.answer("POST", QStringLiteral("/ISAPI/AccessControl/CardInfo/Record"),
@@ -167,8 +170,7 @@ void CredentialsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                       if (!validCardNo(cardNo))
                           return simRefusal("cardNoInvalid", "cardNo");
                       // Real firmware reports this refusal with HTTP 200.
-                      if (std::any_of(cards.begin(), cards.end(),
-                                      [&](const SimCard& c) { return c.cardNo == cardNo; }))
+                      if (cards.containsNumber(cardNo))
                           return simRefusal("cardNoAlreadyExist", "cardNo", 200);
                       cards.push_back({cardNo, employeeNo});
                       return simJsonOk();
@@ -179,10 +181,10 @@ void CredentialsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                       const Json cond = member(request.json(), "CardInfoDelCond");
                       if (!cond.is_object() || !cond.value("CardNoList", Json()).is_array())
                           return simRefusal("badJsonContent", "CardInfoDelCond");
-                      for (const Json& item : cond["CardNoList"]) {
-                          const QString cardNo = simText(item, "cardNo");
-                          std::erase_if(cards, [&](const SimCard& c) { return c.cardNo == cardNo; });
-                      }
+                      QSet<QString> gone;
+                      for (const Json& item : cond["CardNoList"])
+                          gone.insert(simText(item, "cardNo"));
+                      cards.eraseNumbers(gone);
                       return simJsonOk();
                   });
 

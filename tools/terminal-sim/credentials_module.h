@@ -1,9 +1,11 @@
 #pragma once
 
+#include "tools/terminal-sim/sim_cards.h"
 #include "tools/terminal-sim/sim_module.h"
 #include "tools/terminal-sim/sim_paging.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <chrono>
@@ -13,11 +15,6 @@
 #include <vector>
 
 class PeopleModule;
-
-struct SimCard {
-    QString cardNo;
-    QString employeeNo;
-};
 
 // Cards and fingerprint templates, and the two capture requests that keep the connection open
 // until a card or a finger is presented at the terminal (or the terminal gives up).
@@ -31,7 +28,7 @@ public:
     void seed(const nlohmann::ordered_json& seed) override;
     QString seedHelp() const override;
 
-    std::vector<SimCard> cards;
+    SimCards cards;
     // Templates by employee number and finger slot (1-10).
     std::map<QString, std::map<int, QString>> fingerprints;
     // Card searches page like user searches; an empty one is refused with "No Match".
@@ -54,7 +51,8 @@ public:
 
     int cardsOf(const QString& employeeNo) const;
     int fingerprintsOf(const QString& employeeNo) const;
-    void forget(const QString& employeeNo);
+    // Drops the cards and fingerprints of these people.
+    void forget(const QSet<QString>& employeeNos);
 
 private:
     struct Pending;

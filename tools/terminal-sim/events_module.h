@@ -11,6 +11,17 @@
 
 class DeviceModule;
 
+// One entry of the event log, kept small: a terminal's log holds hundreds of thousands, and an
+// answer prints only the entries of its page.
+struct SimEvent {
+    std::string time;       // as answered: the terminal's wall clock and its UTC offset
+    std::string employeeNo; // "" for events that identify nobody
+    std::string name;
+    int major = 0;
+    int minor = 0;
+    qint64 serialNo = 0;
+};
+
 // The terminal's access event log: every scan with its method and outcome, and other happenings
 // (door, remote control), searched by time range, class and person.
 class EventsModule final : public SimModule {
@@ -20,8 +31,6 @@ public:
     void seed(const nlohmann::ordered_json& seed) override;
     QString seedHelp() const override;
 
-    // InfoList entries as the terminal answers them, oldest first.
-    std::vector<nlohmann::ordered_json> events;
     SimPaging paging;
     bool refuseMajorZero = false;    // firmware that accepts only the access-control class
     bool ignorePersonFilter = false; // firmware that ignores employeeNoString
@@ -31,17 +40,20 @@ public:
     // identify nobody.
     void add(const QString& employeeNo, const QString& name, const QDateTime& localTime,
              int major, int minor);
+    // The log, in the order searches list it.
+    const std::vector<SimEvent>& events() const { return _events; }
 
 private:
-    std::vector<const nlohmann::ordered_json*> _match(const nlohmann::ordered_json& cond,
-                                                      int major, int minor) const;
-
-    // The event as printed on its own: a long read would otherwise spend most of its time in
-    // the simulator printing the same events again.
-    const std::string& _text(const nlohmann::ordered_json& event);
+    void _append(std::string wallClock, std::string employeeNo, std::string name, int major,
+                 int minor);
+    // The places in the log of the events a search asks for.
+    std::vector<qsizetype> _match(const nlohmann::ordered_json& cond, int major, int minor) const;
 
     DeviceModule* _device = nullptr;
-    std::vector<std::string> _texts; // the text of every event, in the order of `events`
+    std::vector<SimEvent> _events;
+    // While the log is in time order (as a seed leaves it, and as scans arrive), a time range
+    // is found by halving instead of a look at every event.
+    bool _inTimeOrder = true;
     std::string _searchKey;
-    std::vector<const nlohmann::ordered_json*> _matches;
+    std::vector<qsizetype> _matches; // of the search last asked, found once and paged through
 };

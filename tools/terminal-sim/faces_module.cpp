@@ -61,8 +61,10 @@ bool faceLibrary(const SimRequest& request)
 QString FacesModule::faceUrl(const QString& employeeNo)
 {
     auto slot = _slots.find(employeeNo);
-    if (slot == _slots.end())
-        slot = _slots.emplace(employeeNo, _nextSlot++).first;
+    if (slot == _slots.end()) {
+        slot = _slots.emplace(employeeNo, _nextSlot).first;
+        _holders.emplace(_nextSlot++, employeeNo);
+    }
     return advertisedOrigin + QStringLiteral("/LOCALS/pic/enrlFace/0/") +
            QStringLiteral("%1").arg(slot->second, 10, 10, QLatin1Char('0')) +
            QStringLiteral(".jpg@WEB") +
@@ -78,7 +80,10 @@ void FacesModule::setPhoto(const QString& employeeNo, QByteArray jpeg)
 void FacesModule::forget(const QString& employeeNo)
 {
     photos.erase(employeeNo);
-    _slots.erase(employeeNo);
+    if (const auto slot = _slots.find(employeeNo); slot != _slots.end()) {
+        _holders.erase(slot->second);
+        _slots.erase(slot);
+    }
 }
 
 void FacesModule::install(SimRoutes& routes, TerminalSimulator& terminal)
@@ -153,17 +158,15 @@ void FacesModule::install(SimRoutes& routes, TerminalSimulator& terminal)
         static const QRegularExpression slotPattern(QStringLiteral("/(\\d{10})\\.jpg"));
         const auto match = slotPattern.match(request.path);
         const int slot = match.hasMatch() ? match.captured(1).toInt() : -1;
-        for (const auto& [employeeNo, number] : _slots) {
-            const auto photo = photos.find(employeeNo);
-            if (number == slot && photo != photos.end()) {
-                ++downloads;
-                SimResponse response;
-                response.contentType = "image/jpeg";
-                response.body = photo->second;
-                return response;
-            }
-        }
-        return SimResponse::htmlError(404);
+        const auto holder = _holders.find(slot);
+        const auto photo = holder == _holders.end() ? photos.end() : photos.find(holder->second);
+        if (photo == photos.end())
+            return SimResponse::htmlError(404);
+        ++downloads;
+        SimResponse response;
+        response.contentType = "image/jpeg";
+        response.body = photo->second;
+        return response;
     });
 }
 
@@ -176,6 +179,7 @@ void FacesModule::seed(const Json& seed)
             throw std::invalid_argument("\"faces.photos\" must map employee numbers to JPEG");
         photos.clear();
         _slots.clear();
+        _holders.clear();
         for (const auto& [employeeNo, data] : seed["photos"].items()) {
             const QByteArray jpeg = QByteArray::fromBase64(simText(data).toLatin1());
             if (!jpeg.startsWith("\xff\xd8"))

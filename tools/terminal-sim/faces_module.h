@@ -32,8 +32,9 @@ public:
     void forget(const QString& employeeNo);
 
 private:
-    // Photo slots are numbered by the terminal, not by employee number.
+    // Photo slots are numbered by the terminal, not by employee number; downloads ask by slot.
     std::map<QString, int> _slots;
+    std::map<int, QString> _holders;
     int _nextSlot = 1;
     PeopleModule* _people = nullptr;
 };

@@ -61,10 +61,46 @@ Json userInfoOf(const SimRequest& request, std::optional<SimResponse>& refused)
 
 Json* PeopleModule::find(const QString& employeeNo)
 {
-    for (Json& user : users)
-        if (simText(user, "employeeNo") == employeeNo)
-            return &user;
-    return nullptr;
+    _sync();
+    // A seed may hold a number twice; the first holder answers, as a scan from the start would.
+    qsizetype first = -1;
+    for (auto at = _positions.constFind(employeeNo);
+         at != _positions.cend() && at.key() == employeeNo; ++at)
+        first = first < 0 ? at.value() : std::min(first, at.value());
+    return first < 0 ? nullptr : &users[size_t(first)];
+}
+
+std::vector<qsizetype> PeopleModule::_positionsOf(const QStringList& employeeNos)
+{
+    _sync();
+    std::vector<qsizetype> positions;
+    for (const QString& employeeNo : employeeNos)
+        for (auto at = _positions.constFind(employeeNo);
+             at != _positions.cend() && at.key() == employeeNo; ++at)
+            positions.push_back(at.value());
+    // In the order the people are stored, each once however often asked for.
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
+}
+
+void PeopleModule::_sync()
+{
+    // Users change only through this module, which keeps the texts and the index in step; a
+    // list of another length was changed from outside and is indexed and printed again.
+    if (_texts.size() == users.size())
+        return;
+    _texts.clear();
+    for (const Json& user : users)
+        _texts.push_back(user.dump(4));
+    _reindex();
+}
+
+void PeopleModule::_reindex()
+{
+    _positions.clear();
+    for (size_t i = 0; i < users.size(); ++i)
+        _positions.insert(simText(users[i], "employeeNo"), qsizetype(i));
 }
 
 void PeopleModule::add(Json userInfo)
@@ -88,8 +124,10 @@ void PeopleModule::add(Json userInfo)
                  {"localUIRight", false},
                  {"gender", "unknown"}};
     user.update(userInfo);
-    if (_texts.size() == users.size())
+    if (_texts.size() == users.size()) {
+        _positions.insert(simText(user, "employeeNo"), qsizetype(users.size()));
         _texts.push_back(user.dump(4));
+    }
     users.push_back(std::move(user));
 }
 
@@ -106,20 +144,27 @@ Json PeopleModule::_entry(const Json& user) const
     return entry;
 }
 
-const std::string& PeopleModule::_text(const Json& user)
+void PeopleModule::_erase(const QSet<QString>& employeeNos)
 {
-    // Users change only through this module, which keeps the texts in step; a list of another
-    // length was changed from outside and is printed again.
-    if (_texts.size() != users.size()) {
-        _texts.clear();
-        for (const Json& each : users)
-            _texts.push_back(each.dump(4));
+    _sync();
+    size_t kept = 0;
+    for (size_t i = 0; i < users.size(); ++i) {
+        if (employeeNos.contains(simText(users[i], "employeeNo")))
+            continue;
+        if (kept != i) {
+            users[kept] = std::move(users[i]);
+            _texts[kept] = std::move(_texts[i]);
+        }
+        ++kept;
     }
-    return _texts[size_t(&user - users.data())];
+    users.resize(kept);
+    _texts.resize(kept);
+    _reindex();
 }
 
-void PeopleModule::_appendEntry(const Json& user, QByteArray& out)
+void PeopleModule::_appendEntry(qsizetype position, QByteArray& out)
 {
+    const Json& user = users[size_t(position)];
     if (user.contains("numOfCard") || user.contains("numOfFP") || user.contains("numOfFace") ||
         user.contains("faceURL")) {
         simAppendIndented(out, _entry(user).dump(4));
@@ -127,7 +172,7 @@ void PeopleModule::_appendEntry(const Json& user, QByteArray& out)
     }
     // The counts are spliced into the stored record's text rather than set on a copy of the
     // record: a copy per person per page costs more than the client's whole read.
-    const std::string& text = _text(user);
+    const std::string& text = _texts[size_t(position)];
     const QString employeeNo = simText(user, "employeeNo");
     const bool hasFace = _faces->photos.contains(employeeNo);
     std::string counts = ",\n    \"numOfCard\": " +
@@ -163,13 +208,19 @@ void PeopleModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                       QStringList wanted;
                       for (const Json& item : cond.value("EmployeeNoList", Json::array()))
                           wanted << simText(item, "employeeNo");
-                      std::vector<const Json*> matches;
-                      for (const Json& user : users)
-                          if (wanted.isEmpty() || wanted.contains(simText(user, "employeeNo")))
-                              matches.push_back(&user);
-                      return simSearchAnswer(
-                          "UserInfoSearch", "UserInfo", matches, cond, paging,
-                          [this](const Json& user, QByteArray& out) { _appendEntry(user, out); });
+                      _sync();
+                      if (wanted.isEmpty())
+                          return simSearchAnswer("UserInfoSearch", "UserInfo",
+                                                 qint64(users.size()), cond, paging,
+                                                 [this](qint64 place, QByteArray& out) {
+                                                     _appendEntry(place, out);
+                                                 });
+                      const std::vector<qsizetype> matches = _positionsOf(wanted);
+                      return simSearchAnswer("UserInfoSearch", "UserInfo",
+                                             qint64(matches.size()), cond, paging,
+                                             [this, &matches](qint64 place, QByteArray& out) {
+                                                 _appendEntry(matches[size_t(place)], out);
+                                             });
                   });
 
     routes.answer("POST", QStringLiteral("/ISAPI/AccessControl/UserInfo/Record"),
@@ -194,8 +245,7 @@ void PeopleModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                       if (!user)
                           return simRefusal("employeeNoNotExist", "employeeNo");
                       user->update(info);
-                      if (_texts.size() == users.size())
-                          _texts[size_t(user - users.data())] = user->dump(4);
+                      _texts[size_t(user - users.data())] = user->dump(4);
                       return simJsonOk();
                   });
 
@@ -206,16 +256,14 @@ void PeopleModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                           body.is_object() ? body.value("UserInfoDelCond", Json()) : Json();
                       if (!cond.is_object() || !cond.value("EmployeeNoList", Json()).is_array())
                           return simRefusal("badJsonContent", "UserInfoDelCond");
-                      for (const Json& item : cond["EmployeeNoList"]) {
-                          const QString employeeNo = simText(item, "employeeNo");
-                          std::erase_if(users, [&](const Json& user) {
-                              return simText(user, "employeeNo") == employeeNo;
-                          });
-                          _texts.clear(); // printed again at the next search
-                          // A terminal drops a person's credentials with the person.
+                      QSet<QString> gone;
+                      for (const Json& item : cond["EmployeeNoList"])
+                          gone.insert(simText(item, "employeeNo"));
+                      _erase(gone);
+                      // A terminal drops a person's credentials with the person.
+                      for (const QString& employeeNo : gone)
                           _faces->forget(employeeNo);
-                          _credentials->forget(employeeNo);
-                      }
+                      _credentials->forget(gone);
                       return simJsonOk();
                   });
 }
@@ -229,6 +277,7 @@ void PeopleModule::seed(const Json& seed)
             throw std::invalid_argument("\"people.users\" must be an array of UserInfo objects");
         users.clear();
         _texts.clear();
+        _positions.clear();
         for (const Json& user : seed["users"]) {
             if (!user.is_object() || simText(user, "employeeNo").isEmpty())
                 throw std::invalid_argument("every person needs an \"employeeNo\"");

@@ -5,7 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QMultiHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -34,12 +37,19 @@ public:
 
 private:
     nlohmann::ordered_json _entry(const nlohmann::ordered_json& user) const;
-    // The user as it appears in a search answer, appended as text to `out`.
-    void _appendEntry(const nlohmann::ordered_json& user, QByteArray& out);
-    // The stored user as printed on its own, kept in step with `users`.
-    const std::string& _text(const nlohmann::ordered_json& user);
+    // The user at this place of `users` as it appears in a search answer, appended as text.
+    void _appendEntry(qsizetype position, QByteArray& out);
+    // The places in `users` of these people, in the order of `users`.
+    std::vector<qsizetype> _positionsOf(const QStringList& employeeNos);
+    // Brings the texts and the index in step with `users` after a change from outside.
+    void _sync();
+    void _reindex();
+    void _erase(const QSet<QString>& employeeNos);
 
     FacesModule* _faces = nullptr;
     CredentialsModule* _credentials = nullptr;
-    std::vector<std::string> _texts; // the text of every user, in the order of `users`
+    // The text of every user as printed on its own, and where each employee number is in
+    // `users`: a page then costs what it shows, however many people the terminal holds.
+    std::vector<std::string> _texts;
+    QMultiHash<QString, qsizetype> _positions;
 };

@@ -33,13 +33,11 @@ struct SimWindow {
     Json head;
 };
 
-SimWindow window(const std::vector<const Json*>& matches, const Json& cond,
-                 const SimPaging& paging)
+SimWindow window(qint64 size, const Json& cond, const SimPaging& paging)
 {
     SimWindow w;
     w.position = std::max<qint64>(0, number(cond, "searchResultPosition", 0));
     const qint64 asked = std::max<qint64>(1, number(cond, "maxResults", 30));
-    const qint64 size = qint64(matches.size());
     w.count = paging.moreForever ? (size == 0 ? 0 : std::min<qint64>(asked, paging.pageLimit))
                                  : std::clamp<qint64>(size - w.position, 0,
                                                       std::min<qint64>(asked, paging.pageLimit));
@@ -59,24 +57,23 @@ SimWindow window(const std::vector<const Json*>& matches, const Json& cond,
     return w;
 }
 
-const Json& entryAt(const std::vector<const Json*>& matches, const SimWindow& w, qint64 i)
+// The place among the matches of the page's i-th entry; pages that never run dry wrap around.
+qint64 placeOf(qint64 size, const SimWindow& w, qint64 i)
 {
-    return *matches[size_t((w.position + i) % qint64(matches.size()))];
+    return (w.position + i) % size;
 }
 
 } // namespace
 
-Json simSearchPage(const char* listKey, const std::vector<const Json*>& matches, const Json& cond,
-                   const SimPaging& paging, const std::function<Json(const Json&)>& present)
+Json simSearchPage(const char* listKey, qint64 size, const Json& cond, const SimPaging& paging,
+                   const std::function<Json(qint64)>& entry)
 {
-    SimWindow w = window(matches, cond, paging);
+    SimWindow w = window(size, cond, paging);
     if (w.count == 0)
         return std::move(w.head);
     Json list = Json::array();
-    for (qint64 i = 0; i < w.count; ++i) {
-        const Json& entry = entryAt(matches, w, i);
-        list.push_back(present ? present(entry) : entry);
-    }
+    for (qint64 i = 0; i < w.count; ++i)
+        list.push_back(entry(placeOf(size, w, i)));
     w.head[listKey] = std::move(list);
     return std::move(w.head);
 }
@@ -100,12 +97,11 @@ void simAppendIndented(QByteArray& out, std::string_view text, int depth)
     std::copy(text.begin(), text.end(), to);
 }
 
-SimResponse simSearchAnswer(const char* root, const char* listKey,
-                            const std::vector<const Json*>& matches, const Json& cond,
+SimResponse simSearchAnswer(const char* root, const char* listKey, qint64 size, const Json& cond,
                             const SimPaging& paging,
-                            const std::function<void(const Json&, QByteArray&)>& appendEntry)
+                            const std::function<void(qint64, QByteArray&)>& appendEntry)
 {
-    SimWindow w = window(matches, cond, paging);
+    SimWindow w = window(size, cond, paging);
     if (w.count == 0)
         return SimResponse::json({{root, std::move(w.head)}});
     // The page is laid out exactly as SimResponse::json would print the whole tree, but the
@@ -120,7 +116,7 @@ SimResponse simSearchAnswer(const char* root, const char* listKey,
     body.append(frame.constData(), hole);
     body += "[\n";
     for (qint64 i = 0; i < w.count; ++i) {
-        appendEntry(entryAt(matches, w, i), body);
+        appendEntry(placeOf(size, w, i), body);
         body += i + 1 < w.count ? ",\n" : "\n";
     }
     body += "        ]";
@@ -153,4 +149,14 @@ QString simText(const Json& object, const char* key)
     if (!object.is_object() || !object.contains(key))
         return {};
     return simText(object[key]);
+}
+
+std::string simString(const Json& object, const char* key)
+{
+    if (object.is_object()) {
+        const auto found = object.find(key);
+        if (found != object.end() && found->is_string())
+            return found->get<std::string>();
+    }
+    return simText(object, key).toStdString();
 }

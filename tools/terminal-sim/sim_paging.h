@@ -23,22 +23,22 @@ struct SimPaging {
     void seed(const nlohmann::ordered_json& seed);
 };
 
-// One page of a search answer, the entries under `listKey`, each passed through `present` when
-// given (entries the terminal completes only when it answers). An empty result is answered as
-// terminals do: "NO MATCH" and no list key at all.
+// A search page shows part of `size` matches; the callbacks below are asked only for the
+// entries on the page, by their place among the matches (0 to size - 1), so a page costs what it
+// shows however many people or events the terminal holds.
+
+// One page of a search answer, the entries under `listKey`, each made by `entry`. An empty result
+// is answered as terminals do: "NO MATCH" and no list key at all.
 nlohmann::ordered_json simSearchPage(
-    const char* listKey, const std::vector<const nlohmann::ordered_json*>& matches,
-    const nlohmann::ordered_json& cond, const SimPaging& paging,
-    const std::function<nlohmann::ordered_json(const nlohmann::ordered_json&)>& present = {});
+    const char* listKey, qint64 size, const nlohmann::ordered_json& cond, const SimPaging& paging,
+    const std::function<nlohmann::ordered_json(qint64)>& entry);
 
 // The same page as the whole answer under `root`, laid out as SimResponse::json lays it out, with
 // each entry appended as text by `appendEntry` (see simAppendIndented): long reads are then not
 // dominated by the simulator building and printing trees.
-SimResponse simSearchAnswer(
-    const char* root, const char* listKey,
-    const std::vector<const nlohmann::ordered_json*>& matches, const nlohmann::ordered_json& cond,
-    const SimPaging& paging,
-    const std::function<void(const nlohmann::ordered_json&, QByteArray&)>& appendEntry);
+SimResponse simSearchAnswer(const char* root, const char* listKey, qint64 size,
+                            const nlohmann::ordered_json& cond, const SimPaging& paging,
+                            const std::function<void(qint64, QByteArray&)>& appendEntry);
 
 // Appends an entry printed on its own with dump(4) as it appears in a search answer's list: every
 // line moved in by the depth of the list's items.
@@ -52,3 +52,5 @@ SimResponse simRefusal(const char* subStatus, const char* field, int httpStatus 
 // A JSON value as text, whatever its type ("" for null or absent).
 QString simText(const nlohmann::ordered_json& value);
 QString simText(const nlohmann::ordered_json& object, const char* key);
+// The same as UTF-8, without the detour through QString for the common case of a string.
+std::string simString(const nlohmann::ordered_json& object, const char* key);
