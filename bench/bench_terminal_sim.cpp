@@ -18,6 +18,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -49,10 +50,29 @@ void resetPeak()
         clear.write("5");
 }
 
-double msSince(const QElapsedTimer& clock)
-{
-    return double(clock.nsecsElapsed()) / 1e6;
-}
+// Wall-clock and processor time: on a shared machine the wall clock also counts waiting for a
+// core, so both are printed.
+class Stopwatch {
+public:
+    Stopwatch() { restart(); }
+    void restart()
+    {
+        _wall.start();
+        _cpuStart = cpuMs();
+    }
+    double wallMs() const { return double(_wall.nsecsElapsed()) / 1e6; }
+    double cpuMsSince() const { return cpuMs() - _cpuStart; }
+
+private:
+    static double cpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+    QElapsedTimer _wall;
+    double _cpuStart = 0;
+};
 
 QByteArray seedText()
 {
@@ -108,10 +128,13 @@ Json eventCond(const char* searchId, const QDate& from, const QDate& to)
             {"endTime", to.toString(Qt::ISODate).toStdString() + "T23:59:59+01:00"}};
 }
 
-void report(benchmark::State& state, const char* what, double ms, const char* detail)
+void report(benchmark::State& state, const char* what, const Stopwatch& watch,
+            const std::string& detail)
 {
-    state.counters[std::string(what) + "_ms"] = ms;
-    std::printf("  %-34s %9.1f ms  %s\n", what, ms, detail);
+    state.counters[std::string(what) + "_ms"] = watch.wallMs();
+    state.counters[std::string(what) + "_cpu_ms"] = watch.cpuMsSince();
+    std::printf("  %-32s %9.1f ms (processor %9.1f ms)  %s\n", what, watch.wallMs(),
+                watch.cpuMsSince(), detail.c_str());
 }
 
 void SimulatorSeedLoad(benchmark::State& state)
@@ -121,19 +144,20 @@ void SimulatorSeedLoad(benchmark::State& state)
         auto terminal = openTerminal();
         resetPeak();
         const qint64 before = statusKiB("VmRSS:");
-        QElapsedTimer clock;
-        clock.start();
+        const Stopwatch watch;
         load(*terminal, text);
-        const double ms = msSince(clock);
+        const double ms = watch.wallMs();
+        const double cpuMs = watch.cpuMsSince();
         const qint64 peak = statusKiB("VmHWM:") - before;
         malloc_trim(0);
         const qint64 kept = statusKiB("VmRSS:") - before;
         state.counters["load_ms"] = ms;
+        state.counters["load_cpu_ms"] = cpuMs;
         state.counters["load_peak_growth_MiB"] = double(peak) / 1024.0;
         state.counters["kept_MiB"] = double(kept) / 1024.0;
-        std::printf("seed of %d people and %d events (%.0f MiB of JSON) loaded in %.0f ms%s; "
+        std::printf("seed of %d people and %d events (%.0f MiB of JSON) loaded in %.0f ms (processor %.0f ms)%s; "
                     "peak memory +%.0f MiB while loading, +%.0f MiB kept\n",
-                    kSize.people, kSize.events, double(text.size()) / 1048576.0, ms,
+                    kSize.people, kSize.events, double(text.size()) / 1048576.0, ms, cpuMs,
                     ms > 5000 ? " (above the 5 s target)" : "", double(peak) / 1024.0,
                     double(kept) / 1024.0);
     }
@@ -141,82 +165,90 @@ void SimulatorSeedLoad(benchmark::State& state)
 
 BENCHMARK(SimulatorSeedLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// One answer (or a run of them) timed; `work` says what was read.
+struct TimedAnswer {
+    const char* name;
+    std::function<std::string(TerminalSimulator&)> work;
+};
+
+std::vector<TimedAnswer> answers()
+{
+    const QDate last = kSize.lastDay;
+    const QDate first = last.addDays(1 - kSize.days);
+    const auto pages = [](qint64 count) { return std::to_string(count) + " pages"; };
+    return {
+        {"people_with_counts",
+         [=](TerminalSimulator& t) {
+             return pages(readAll(t, "/ISAPI/AccessControl/UserInfo/Search",
+                                  "UserInfoSearchCond", {{"searchID", "1"}}));
+         }},
+        {"cards",
+         [=](TerminalSimulator& t) {
+             return pages(readAll(t, "/ISAPI/AccessControl/CardInfo/Search",
+                                  "CardInfoSearchCond", {{"searchID", "1"}}));
+         }},
+        {"one_person_1000_times",
+         [](TerminalSimulator& t) {
+             for (int i = 1; i <= 1000; ++i) {
+                 const Json cond = {{"searchID", "1"},
+                                    {"maxResults", kPage},
+                                    {"EmployeeNoList", {{{"employeeNo", std::to_string(i * 37)}}}}};
+                 search(t, "/ISAPI/AccessControl/CardInfo/Search", "CardInfoSearchCond", cond);
+                 search(t, "/ISAPI/AccessControl/UserInfo/Search", "UserInfoSearchCond", cond);
+             }
+             return std::string("a person and their cards, for 1000 people");
+         }},
+        {"events_of_a_day",
+         [=](TerminalSimulator& t) {
+             return pages(readAll(t, "/ISAPI/AccessControl/AcsEvent", "AcsEventCond",
+                                  eventCond("day", last, last)));
+         }},
+        {"events_all",
+         [=](TerminalSimulator& t) {
+             return pages(readAll(t, "/ISAPI/AccessControl/AcsEvent", "AcsEventCond",
+                                  eventCond("all", first, last)));
+         }},
+        {"events_last_page_100_times",
+         [=](TerminalSimulator& t) {
+             for (int i = 0; i < 100; ++i) {
+                 Json cond = eventCond(std::to_string(i).c_str(), first, last);
+                 cond["searchResultPosition"] = kSize.events - kPage - i;
+                 cond["maxResults"] = kPage;
+                 search(t, "/ISAPI/AccessControl/AcsEvent", "AcsEventCond", cond);
+             }
+             return std::string("100 new searches of all events, each for its last page");
+         }},
+        {"events_of_a_person_100_times",
+         [=](TerminalSimulator& t) {
+             for (int i = 1; i <= 100; ++i) {
+                 Json cond = eventCond(std::to_string(i).c_str(), last.addDays(-6), last);
+                 cond["employeeNoString"] = std::to_string(i * 401);
+                 readAll(t, "/ISAPI/AccessControl/AcsEvent", "AcsEventCond", cond);
+             }
+             return std::string("a week of one person's events, for 100 people");
+         }},
+        {"event_total_100_times",
+         [=](TerminalSimulator& t) {
+             for (int i = 0; i < 100; ++i)
+                 search(t, "/ISAPI/AccessControl/AcsEventTotalNum", "AcsEventTotalNumCond",
+                        eventCond("total", first, last));
+             return std::string("AcsEventTotalNum");
+         }},
+    };
+}
+
 void SimulatorAnswers(benchmark::State& state)
 {
     auto terminal = openTerminal();
     load(*terminal, seedText());
-    const auto timed = [](const std::function<void()>& work) {
-        QElapsedTimer clock;
-        clock.start();
-        work();
-        return msSince(clock);
-    };
     for (auto _ : state) {
         std::printf("answers of the simulator alone at %d people and %d events:\n", kSize.people,
                     kSize.events);
-        qint64 pages = 0;
-        double ms = timed([&] {
-            pages = readAll(*terminal, "/ISAPI/AccessControl/UserInfo/Search",
-                            "UserInfoSearchCond", {{"searchID", "1"}});
-        });
-        report(state, "people_with_counts", ms, (std::to_string(pages) + " pages").c_str());
-
-        ms = timed([&] {
-            pages = readAll(*terminal, "/ISAPI/AccessControl/CardInfo/Search",
-                            "CardInfoSearchCond", {{"searchID", "1"}});
-        });
-        report(state, "cards", ms, (std::to_string(pages) + " pages").c_str());
-
-        ms = timed([&] {
-            for (int i = 1; i <= 1000; ++i) {
-                const Json wanted = Json::array({{{"employeeNo", std::to_string(i * 37)}}});
-                search(*terminal, "/ISAPI/AccessControl/CardInfo/Search", "CardInfoSearchCond",
-                    {{"searchID", "1"}, {"maxResults", kPage}, {"EmployeeNoList", wanted}});
-                search(*terminal, "/ISAPI/AccessControl/UserInfo/Search", "UserInfoSearchCond",
-                    {{"searchID", "1"}, {"maxResults", kPage}, {"EmployeeNoList", wanted}});
-            }
-        });
-        report(state, "one_person_1000_times", ms, "a person and their cards, 1000 people");
-
-        const QDate last = kSize.lastDay;
-        ms = timed([&] {
-            pages = readAll(*terminal, "/ISAPI/AccessControl/AcsEvent", "AcsEventCond",
-                            eventCond("day", last, last));
-        });
-        report(state, "events_of_a_day", ms, (std::to_string(pages) + " pages").c_str());
-
-        ms = timed([&] {
-            pages = readAll(*terminal, "/ISAPI/AccessControl/AcsEvent", "AcsEventCond",
-                            eventCond("all", last.addDays(-kSize.days), last));
-        });
-        report(state, "events_all", ms, (std::to_string(pages) + " pages").c_str());
-
-        ms = timed([&] {
-            for (int i = 0; i < 100; ++i) {
-                Json cond = eventCond(std::to_string(i).c_str(), last.addDays(-kSize.days), last);
-                cond["searchResultPosition"] = kSize.events - kPage - i;
-                cond["maxResults"] = kPage;
-                search(*terminal, "/ISAPI/AccessControl/AcsEvent", "AcsEventCond", cond);
-            }
-        });
-        report(state, "events_last_page_100_searches", ms,
-               "100 new searches over all events, each asking the last page");
-
-        ms = timed([&] {
-            for (int i = 1; i <= 100; ++i) {
-                Json cond = eventCond(std::to_string(i).c_str(), last.addDays(-6), last);
-                cond["employeeNoString"] = std::to_string(i * 401);
-                pages = readAll(*terminal, "/ISAPI/AccessControl/AcsEvent", "AcsEventCond", cond);
-            }
-        });
-        report(state, "events_of_a_person_100_searches", ms, "a week's events of 100 people");
-
-        ms = timed([&] {
-            for (int i = 0; i < 100; ++i)
-                search(*terminal, "/ISAPI/AccessControl/AcsEventTotalNum", "AcsEventTotalNumCond",
-                       eventCond("total", last, last));
-        });
-        report(state, "event_total_100_times", ms, "AcsEventTotalNum");
+        for (const TimedAnswer& answer : answers()) {
+            const Stopwatch watch;
+            const std::string detail = answer.work(*terminal);
+            report(state, answer.name, watch, detail);
+        }
     }
 }
 
@@ -235,22 +267,25 @@ void DashboardReadsThroughClient(benchmark::State& state)
     config.port = terminal->port();
     for (auto _ : state) {
         IsapiService service(config);
-        QElapsedTimer clock;
-        clock.start();
+        const Stopwatch all;
+        Stopwatch watch;
         const auto users = testing_support::runTask(service.allUsers(), kBudget);
-        const double usersMs = msSince(clock);
-        clock.restart();
+        const double usersMs = watch.wallMs();
+        watch.restart();
         const auto cards = testing_support::runTask(service.cardCounts(), kBudget);
-        const double cardsMs = msSince(clock);
-        clock.restart();
+        const double cardsMs = watch.wallMs();
+        watch.restart();
         testing_support::runTask(service.capacity(), kBudget);
         const auto events = testing_support::runTask(
-            service.fetchEvents(kSize.lastDay.addDays(-29), kSize.lastDay, 5000), kBudget);
-        const double restMs = msSince(clock);
-        state.counters["dashboard_ms"] = usersMs + cardsMs + restMs;
-        std::printf("dashboard reads through the client: %.0f ms (%zu people %.0f ms, cards of "
-                    "%zu people %.0f ms, capacity and %zu events %.0f ms)\n",
-                    usersMs + cardsMs + restMs, users.size(), usersMs, cards.size(), cardsMs,
+            service.fetchEvents(kSize.lastDay.addDays(1 - kSize.days), kSize.lastDay, 5000),
+            kBudget);
+        const double restMs = watch.wallMs();
+        state.counters["dashboard_ms"] = all.wallMs();
+        state.counters["dashboard_cpu_ms"] = all.cpuMsSince();
+        std::printf("dashboard reads through the client: %.0f ms (processor %.0f ms, simulator "
+                    "and client): %zu people %.0f ms, cards of %zu people %.0f ms, capacity and "
+                    "%zu events %.0f ms\n",
+                    all.wallMs(), all.cpuMsSince(), users.size(), usersMs, cards.size(), cardsMs,
                     events.events.size(), restMs);
     }
 }
