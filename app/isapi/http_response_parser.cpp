@@ -2,20 +2,25 @@
 
 #include "app/errors.h"
 
+#include <QByteArrayView>
+
 #include <optional>
 
 namespace {
 
-// Far above any real head; a peer that sends more is not a terminal answering.
+// Far above any real head; a peer that sends more is not a terminal answering. Trailer fields
+// are a head of their own and get the same allowance.
 constexpr qsizetype headLimit = 64 * 1024;
 constexpr qsizetype chunkLineLimit = 1024;
+// A chunk size in 16 hex digits always fits 64 bits; more digits are no terminal's doing.
+constexpr qsizetype chunkSizeDigits = 16;
 
 [[noreturn]] void malformed()
 {
     throw HttpClientError(QStringLiteral("The device sent an answer that is not valid HTTP."));
 }
 
-// The end of the line at the front of `buffer`, without its line break, or -1 while it is
+// The end of the line that starts at `from`, without its line break, or -1 while it is
 // incomplete. Bare line feeds are taken as well as CR LF.
 qsizetype lineEnd(const QByteArray& buffer, qsizetype from, qsizetype* next)
 {
@@ -24,21 +29,6 @@ qsizetype lineEnd(const QByteArray& buffer, qsizetype from, qsizetype* next)
         return -1;
     *next = feed + 1;
     return feed > from && buffer[feed - 1] == '\r' ? feed - 1 : feed;
-}
-
-// A line of the chunked framing, taken off the front of `buffer`; none while incomplete.
-std::optional<QByteArray> takeChunkLine(QByteArray& buffer)
-{
-    qsizetype next = 0;
-    const qsizetype end = lineEnd(buffer, 0, &next);
-    if (end < 0) {
-        if (buffer.size() > chunkLineLimit)
-            malformed();
-        return std::nullopt;
-    }
-    QByteArray line = buffer.left(end);
-    buffer.remove(0, next);
-    return line;
 }
 
 QString limitText(qint64 limit)
@@ -55,6 +45,48 @@ bool hasToken(const QByteArray& list, const char* token)
     return false;
 }
 
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The size on a chunk line: hex digits, then optional white space and extensions. Anything else
+// (a sign, "0x", trailing bytes, too many digits) is refused rather than read as far as it goes.
+quint64 chunkSize(QByteArrayView line)
+{
+    if (const qsizetype extension = line.indexOf(';'); extension >= 0)
+        line = line.first(extension);
+    line = line.trimmed();
+    if (line.isEmpty() || line.size() > chunkSizeDigits)
+        malformed();
+    quint64 size = 0;
+    for (const char c : line) {
+        const int digit = hexDigit(c);
+        if (digit < 0)
+            malformed();
+        size = size * 16 + quint64(digit);
+    }
+    return size;
+}
+
+// The digits of a Content-Length value; their number is checked by the caller's limit, so a
+// long run of digits never wraps.
+bool allDigits(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
 } // namespace
 
 HttpResponseParser::HttpResponseParser(QByteArray method, qint64 bodyLimit)
@@ -62,9 +94,9 @@ HttpResponseParser::HttpResponseParser(QByteArray method, qint64 bodyLimit)
 {
 }
 
-void HttpResponseParser::checkLimit(qint64 size) const
+void HttpResponseParser::checkRoom(quint64 size) const
 {
-    if (size > _bodyLimit)
+    if (size > quint64(_bodyLimit - _response.body.size()))
         throw DeviceException(limitText(_bodyLimit));
 }
 
@@ -72,94 +104,91 @@ void HttpResponseParser::feed(QByteArray& buffer)
 {
     if (!buffer.isEmpty())
         _started = true;
-    while (!buffer.isEmpty() && _stage != Stage::Done) {
-        switch (_stage) {
-        case Stage::Head:
-            if (!readHead(buffer))
-                return;
-            break;
-        case Stage::Length:
-        case Stage::ChunkData:
-            appendBody(buffer, std::min<qint64>(_remaining, buffer.size()));
-            if (_remaining == 0)
-                _stage = _stage == Stage::Length ? Stage::Done : Stage::ChunkEnd;
-            break;
-        case Stage::UntilClose:
-            appendBody(buffer, buffer.size());
-            break;
-        case Stage::ChunkSize: {
-            auto size = takeChunkLine(buffer);
-            if (!size)
-                return;
-            if (const qsizetype extension = size->indexOf(';'); extension >= 0)
-                size->truncate(extension);
-            bool ok = false;
-            _remaining = size->trimmed().toLongLong(&ok, 16);
-            if (!ok || _remaining < 0)
+    // What was taken leaves the buffer once at the end: removing it piece by piece would move
+    // the rest of a large read once for every small chunk in it.
+    qsizetype at = 0;
+    while (at < buffer.size() && _stage != Stage::Done && step(buffer, at)) {
+    }
+    if (at == buffer.size())
+        buffer.clear();
+    else if (at > 0)
+        buffer.remove(0, at);
+}
+
+bool HttpResponseParser::step(QByteArray& buffer, qsizetype& at)
+{
+    switch (_stage) {
+    case Stage::Head:
+        return readHead(buffer, at);
+    case Stage::Length:
+    case Stage::ChunkData:
+        takeBody(buffer, at, std::min<qint64>(_remaining, buffer.size() - at));
+        if (_remaining == 0)
+            _stage = _stage == Stage::Length ? Stage::Done : Stage::ChunkEnd;
+        return true;
+    case Stage::UntilClose:
+        checkRoom(quint64(buffer.size() - at));
+        takeBody(buffer, at, buffer.size() - at);
+        return true;
+    case Stage::ChunkSize:
+    case Stage::ChunkEnd:
+    case Stage::Trailer:
+        return readChunkLine(buffer, at);
+    case Stage::Done:
+        break;
+    }
+    return false;
+}
+
+bool HttpResponseParser::readHead(const QByteArray& buffer, qsizetype& at)
+{
+    // The head ends at the first empty line; stray line breaks before an answer are passed
+    // over, as the protocol asks of clients.
+    for (;;) {
+        const qsizetype feed = buffer.indexOf('\n', at + _searched);
+        if (feed < 0) {
+            _searched = buffer.size() - at;
+            if (_searched > headLimit)
                 malformed();
-            checkLimit(_response.body.size() + _remaining);
-            _stage = _remaining == 0 ? Stage::Trailer : Stage::ChunkData;
-            break;
+            return false;
         }
-        case Stage::ChunkEnd:
-        case Stage::Trailer: {
-            const auto line = takeChunkLine(buffer);
-            if (!line)
-                return;
-            if (_stage == Stage::ChunkEnd) {
-                if (!line->isEmpty())
-                    malformed(); // the chunk was longer than it said
-                _stage = Stage::ChunkSize;
-            } else if (line->isEmpty()) {
-                _stage = Stage::Done; // trailer fields are of no use here
-            }
-            break;
-        }
-        case Stage::Done:
-            break;
-        }
+        const qsizetype size = feed + 1 - at;
+        if (size > headLimit)
+            malformed();
+        const qsizetype lineStart = at + _lineStart;
+        const bool empty = feed == lineStart || (feed == lineStart + 1 && buffer[lineStart] == '\r');
+        _lineStart = _searched = size;
+        if (!empty)
+            continue;
+        if (lineStart > at)
+            takeHead(buffer.mid(at, size));
+        at += size;
+        _lineStart = _searched = 0;
+        return true;
     }
 }
 
-bool HttpResponseParser::readHead(QByteArray& buffer)
+void HttpResponseParser::takeHead(const QByteArray& head)
 {
-    // Stray line breaks before an answer are passed over, as the protocol asks of clients.
-    while (buffer.startsWith('\n') || buffer.startsWith("\r\n"))
-        buffer.remove(0, buffer[0] == '\n' ? 1 : 2);
-    // The head ends at the first empty line.
-    qsizetype from = 0;
-    qsizetype next = 0;
-    qsizetype headEnd = -1;
-    for (qsizetype end; (end = lineEnd(buffer, from, &next)) >= 0; from = next)
-        if (end == from && from > 0) {
-            headEnd = next;
-            break;
-        }
-    if (headEnd < 0) {
-        if (buffer.size() > headLimit)
-            malformed();
-        return false;
-    }
-
     HttpResponse response;
-    const qsizetype statusEnd = lineEnd(buffer, 0, &next);
-    const QByteArray statusLine = buffer.left(statusEnd);
+    qsizetype next = 0;
+    const QByteArray statusLine = head.left(lineEnd(head, 0, &next));
     // "HTTP/1.x NNN reason"
     if (!statusLine.startsWith("HTTP/1.") || statusLine.size() < 12 || statusLine[8] != ' ' ||
         (statusLine.size() > 12 && statusLine[12] != ' '))
         malformed();
-    bool ok = false;
-    response.status = statusLine.mid(9, 3).toInt(&ok);
-    if (!ok || response.status < 100)
+    const QByteArrayView code = QByteArrayView(statusLine).sliced(9, 3);
+    if (!allDigits(code) || code[0] == '0')
         malformed();
+    response.status = code.toInt();
     const bool http10 = statusLine[7] == '0';
 
     QByteArray lastName;
-    for (from = next; from < headEnd; from = next) {
-        const qsizetype end = lineEnd(buffer, from, &next);
+    for (qsizetype from = next; from < head.size(); from = next) {
+        const qsizetype end = lineEnd(head, from, &next);
         if (end == from)
             break;
-        const QByteArray line = buffer.mid(from, end - from);
+        const QByteArray line = head.mid(from, end - from);
         if ((line[0] == ' ' || line[0] == '\t') && !lastName.isEmpty()) {
             QByteArray& value = response.headers[lastName]; // a folded continuation
             value += ' ' + line.trimmed();
@@ -176,15 +205,13 @@ bool HttpResponseParser::readHead(QByteArray& buffer)
         else
             *it += ", " + value;
     }
-    buffer.remove(0, headEnd);
 
     if (response.status < 200) // 100 Continue and the like: the real answer follows
-        return true;
+        return;
     _response = std::move(response);
     const QByteArray connection = _response.headers.value("connection");
     _keepAlive = http10 ? hasToken(connection, "keep-alive") : !hasToken(connection, "close");
     startBody();
-    return true;
 }
 
 void HttpResponseParser::startBody()
@@ -207,24 +234,68 @@ void HttpResponseParser::startBody()
         _keepAlive = false;
         return;
     }
-    bool ok = false;
-    _remaining = length->toLongLong(&ok);
-    if (!ok || _remaining < 0)
+    const QByteArrayView digits = QByteArrayView(*length).trimmed();
+    if (!allDigits(digits))
         malformed();
-    checkLimit(_remaining);
+    quint64 size = 0;
+    for (const char c : digits) {
+        size = size * 10 + quint64(c - '0');
+        checkRoom(size); // before the next digit could wrap it
+    }
+    _remaining = qint64(size);
     _stage = _remaining == 0 ? Stage::Done : Stage::Length;
 }
 
-void HttpResponseParser::appendBody(QByteArray& buffer, qint64 count)
+bool HttpResponseParser::readChunkLine(const QByteArray& buffer, qsizetype& at)
 {
-    if (_stage == Stage::UntilClose)
-        checkLimit(_response.body.size() + count);
-    if (_response.body.isEmpty() && count == buffer.size()) {
+    // A line of the chunked framing; only a bounded stretch is searched for its end.
+    const qsizetype window = std::min(buffer.size() - at, chunkLineLimit + 2);
+    const char* start = buffer.constData() + at;
+    const auto* feed = static_cast<const char*>(memchr(start, '\n', size_t(window)));
+    if (!feed) {
+        if (window > chunkLineLimit + 1)
+            malformed();
+        return false;
+    }
+    const qsizetype next = feed - start + 1;
+    qsizetype length = next - 1;
+    if (length > 0 && start[length - 1] == '\r')
+        --length;
+    const QByteArrayView line(start, length);
+    at += next;
+
+    switch (_stage) {
+    case Stage::ChunkSize: {
+        const quint64 size = chunkSize(line);
+        checkRoom(size);
+        _remaining = qint64(size);
+        _stage = _remaining == 0 ? Stage::Trailer : Stage::ChunkData;
+        break;
+    }
+    case Stage::ChunkEnd:
+        if (!line.isEmpty())
+            malformed(); // the chunk was longer than it said
+        _stage = Stage::ChunkSize;
+        break;
+    default: // trailer fields are of no use here, but count as a head
+        _trailerSize += next;
+        if (_trailerSize > headLimit)
+            malformed();
+        if (line.isEmpty())
+            _stage = Stage::Done;
+        break;
+    }
+    return true;
+}
+
+void HttpResponseParser::takeBody(QByteArray& buffer, qsizetype& at, qint64 count)
+{
+    if (at == 0 && _response.body.isEmpty() && count == buffer.size()) {
         _response.body = std::move(buffer); // the common case: a whole body in one read
         buffer = QByteArray();
     } else {
-        _response.body.append(buffer.constData(), count);
-        buffer.remove(0, count);
+        _response.body.append(buffer.constData() + at, count);
+        at += count;
     }
     _remaining -= count;
 }

@@ -8,6 +8,10 @@
 // framed by its length, by chunks, or by the end of the connection. Informational answers
 // (100 Continue) are passed over. Terminals run small embedded servers, so everything the
 // protocol allows is taken: folded header lines, repeated headers, chunk extensions and trailers.
+//
+// The bytes come from the network, so every length they state is weighed against what is still
+// allowed before it is used, and each byte is looked at a bounded number of times however the
+// answer is cut into pieces.
 class HttpResponseParser {
 public:
     // `method` decides whether a body can follow (never after HEAD); a body above `bodyLimit`
@@ -36,15 +40,26 @@ public:
 private:
     enum class Stage { Head, Length, ChunkSize, ChunkData, ChunkEnd, Trailer, UntilClose, Done };
 
-    bool readHead(QByteArray& buffer);
+    // Each step reads from `at` on and moves `at` past what it took; false when it needs more.
+    bool step(QByteArray& buffer, qsizetype& at);
+    bool readHead(const QByteArray& buffer, qsizetype& at);
+    void takeHead(const QByteArray& head);
     void startBody();
-    void appendBody(QByteArray& buffer, qint64 count);
-    void checkLimit(qint64 size) const;
+    bool readChunkLine(const QByteArray& buffer, qsizetype& at);
+    void takeBody(QByteArray& buffer, qsizetype& at, qint64 count);
+    // Refuses `size` more body bytes when they do not fit under the limit.
+    void checkRoom(quint64 size) const;
 
     QByteArray _method;
     qint64 _bodyLimit;
     Stage _stage = Stage::Head;
     qint64 _remaining = 0; // of the body or of the current chunk
+    // Where the head's current line starts and how far it was searched for its end, counted
+    // from the head's first byte: a head that arrives in pieces is searched once, not again
+    // from its start with every piece.
+    qsizetype _lineStart = 0;
+    qsizetype _searched = 0;
+    qsizetype _trailerSize = 0;
     bool _started = false;
     bool _keepAlive = false;
     HttpResponse _response;

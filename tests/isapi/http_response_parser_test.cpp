@@ -146,6 +146,55 @@ INSTANTIATE_TEST_SUITE_P(
                   Outcome::TooLarge}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Lengths and heads from a peer that does not play by the rules: each is refused at once, with
+// the transport's own error, before it can wrap a size or grow a buffer without end.
+const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+const QByteArray sized = "HTTP/1.1 200 OK\r\nContent-Length: ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, Parsing,
+    ::testing::Values(
+        ParseCase{"ChunkSizeNearTwoToThe63",
+                  chunked + "1\r\na\r\n7fffffffffffffff\r\n" + QByteArray(600, 'b'),
+                  Outcome::TooLarge},
+        ParseCase{"ChunkSizeOfSixteenFs", chunked + "ffffffffffffffff\r\n", Outcome::TooLarge},
+        ParseCase{"ChunkSizeOverSixteenDigits", chunked + "00000000000000001\r\na\r\n0\r\n\r\n",
+                  Outcome::NotHttp},
+        ParseCase{"ChunkSizeWithPlus", chunked + "+1\r\na\r\n0\r\n\r\n", Outcome::NotHttp},
+        ParseCase{"ChunkSizeWithMinus", chunked + "-1\r\na\r\n0\r\n\r\n", Outcome::NotHttp},
+        ParseCase{"ChunkSizeWithPrefix", chunked + "0x1\r\na\r\n0\r\n\r\n", Outcome::NotHttp},
+        ParseCase{"ChunkSizeWithTrailingBytes", chunked + "1 1\r\na\r\n0\r\n\r\n",
+                  Outcome::NotHttp},
+        ParseCase{"ChunkSizeEmpty", chunked + "\r\na\r\n0\r\n\r\n", Outcome::NotHttp},
+        ParseCase{"ChunkLineBeyondItsLimit",
+                  chunked + "1;" + QByteArray(2000, 'e') + "\r\na\r\n0\r\n\r\n",
+                  Outcome::NotHttp},
+        ParseCase{"EndlessTrailer",
+                  chunked + "0\r\n" + QByteArray("Field: value\r\n").repeated(6000) + "\r\n",
+                  Outcome::NotHttp},
+        ParseCase{"LengthBeyondSixtyFourBits", sized + "99999999999999999999999\r\n\r\n",
+                  Outcome::TooLarge},
+        ParseCase{"LengthWithPlus", sized + "+1\r\n\r\na", Outcome::NotHttp},
+        ParseCase{"LengthList", sized + "1, 1\r\n\r\na", Outcome::NotHttp},
+        ParseCase{"LengthEmpty", sized + "\r\n\r\n", Outcome::NotHttp},
+        ParseCase{"LengthWithLeadingZeros", sized + "0002\r\n\r\nok", Outcome::Answer, 200,
+                  "ok"},
+        ParseCase{"StatusWithSign", "HTTP/1.1 +20 OK\r\nContent-Length: 0\r\n\r\n",
+                  Outcome::NotHttp},
+        // The head limit holds for a head that arrives whole as for one that never ends.
+        ParseCase{"WholeHeadBeyondItsLimit",
+                  "HTTP/1.1 200 OK\r\nX: " + QByteArray(70 * 1024, 'a') +
+                      "\r\nContent-Length: 0\r\n\r\n",
+                  Outcome::NotHttp},
+        ParseCase{"InformationalHeadBeyondItsLimit",
+                  "HTTP/1.1 100 Continue\r\nX: " + QByteArray(70 * 1024, 'a') +
+                      "\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n",
+                  Outcome::NotHttp},
+        ParseCase{"ManySmallChunksInOneRead",
+                  chunked + QByteArray("1\r\na\r\n").repeated(900) + "0\r\n\r\nNEXT",
+                  Outcome::Answer, 200, QByteArray(900, 'a'), true, "NEXT"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Parsing, HeadWithoutEndIsNotHttp)
 {
     HttpResponseParser parser("GET", 1000);
