@@ -1,5 +1,7 @@
 #include "app/isapi/isapi_service.h"
 
+#include "app/isapi/json_read.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -16,16 +18,10 @@ QString httpStatusText(int status)
            QLatin1Char('.');
 }
 
-// A JSON value as the text an operator would read: strings as they are, anything else printed.
-QString jsonText(const Json& value)
-{
-    return value.is_string() ? qstr(value.get<std::string>()) : qstr(value.dump());
-}
-
 std::optional<qint64> integerOf(const Json& value)
 {
     if (value.is_number_integer())
-        return value.get<qint64>();
+        return jsonNumber(value);
     if (value.is_number_float()) {
         const double number = value.get<double>();
         if (std::abs(number) < double(std::numeric_limits<qint64>::max()))
@@ -174,16 +170,19 @@ Json IsapiService::_parseJson(const HttpResponse& response)
 {
     // Decoding through QString replaces malformed UTF-8 rather than failing on it.
     const std::string text = QString::fromUtf8(response.body).toStdString();
-    Json object = Json::parse(text, nullptr, false);
-    if (!object.is_object())
-        object = Json();
+    std::optional<Json> parsed = readJsonTree(text);
+    Json object;
+    if (parsed && parsed->is_object())
+        object = std::move(*parsed);
 
     const bool httpOk = response.status >= 200 && response.status <= 299;
     const bool statusOk = !object.is_object() || !object.contains("statusCode") ||
                           integerOf(object["statusCode"]) == 1;
     if (!httpOk || !statusOk)
         throw DeviceException(_describe(object, response), response.status);
-    return object.is_object() ? object : Json::object();
+    if (!object.is_object())
+        return Json::object();
+    return object;
 }
 
 QString IsapiService::_describe(const Json& object, const HttpResponse& response)
@@ -238,13 +237,15 @@ void IsapiService::_checkXml(const HttpResponse& response)
 
 QString IsapiService::_tag(const QString& xml, const QString& name)
 {
-    // Compiling a pattern costs far more than matching it, and the names are few.
+    // Compiling a pattern costs far more than matching it, and the names are few. Attributes
+    // cannot run past the tag's end or into the next tag: a body of unfinished tags would
+    // otherwise be searched to its end from each of them.
     thread_local std::map<QString, QRegularExpression> patterns;
     auto pattern = patterns.find(name);
     if (pattern == patterns.end()) {
         const QString escaped = QRegularExpression::escape(name);
         const QString text = QLatin1Char('<') + escaped +
-                             QStringLiteral(R"((?:\s[^>]*)?>([^<]*)</)") + escaped +
+                             QStringLiteral(R"((?:\s[^<>]*)?>([^<]*)</)") + escaped +
                              QLatin1Char('>');
         pattern = patterns.emplace(name, QRegularExpression(text)).first;
     }
@@ -390,6 +391,7 @@ QCoro::Task<std::optional<qint64>> IsapiService::_eventTotal()
     }
 }
 
+// Recursive: trees come from readJsonTree, which bounds their depth.
 std::optional<qint64> IsapiService::_firstInt(const Json& value,
                                               const std::vector<const char*>& keys)
 {

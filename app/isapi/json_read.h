@@ -11,6 +11,18 @@
 #include <string_view>
 #include <vector>
 
+// The text a terminal's JSON answer is refused with when it cannot be taken as it is.
+QString unreadableAnswerText();
+
+// The JSON value of a terminal's answer; none when the text is not JSON. Answers nested deeper
+// than `jsonDepthLimit` are refused with DeviceException (unreadableAnswerText()) before any tree
+// is built: every reader of a tree walks it recursively. A key that appears twice in one object
+// keeps its first place and takes its last value, found through an index, so that an object with
+// many keys is read in time linear in its size.
+std::optional<Json> readJsonTree(std::string_view text);
+// No terminal answer comes near this.
+constexpr int jsonDepthLimit = 64;
+
 // Lenient readers for terminal JSON: firmware versions mix texts and numbers for the same field,
 // so values are taken "as text" or "as a number" whatever their JSON type.
 
@@ -34,6 +46,12 @@ inline QString jsonText(const Json& object, const char* key)
 // A JSON number truncated to an integer; none for any other type or an out-of-range value.
 inline std::optional<qint64> jsonNumber(const Json& value)
 {
+    if (value.is_number_unsigned()) {
+        const auto n = value.get<quint64>();
+        if (n > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(n);
+    }
     if (value.is_number_integer())
         return value.get<qint64>();
     if (value.is_number_float()) {

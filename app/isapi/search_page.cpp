@@ -6,6 +6,7 @@
 #include <simdjson.h>
 
 #include <string>
+#include <unordered_set>
 
 namespace dom = simdjson::dom;
 
@@ -27,8 +28,28 @@ std::optional<Json> scalar(dom::element value)
     return std::nullopt;
 }
 
-void readEntry(dom::object entry, EntrySink& sink)
+// Whether no key appears twice in `object`. The tree read keeps the last value of a repeated
+// key; handing each over as it comes would give a record's reader both, so such an entry is
+// left to the tree read.
+bool keysUnique(dom::object object)
 {
+    thread_local std::unordered_set<std::string_view> seen;
+    seen.clear();
+    for (const dom::key_value_pair member : object)
+        if (!seen.insert(member.key).second)
+            return false;
+    return true;
+}
+
+// False when the entry needs the tree read.
+bool readEntry(dom::object entry, EntrySink& sink)
+{
+    if (!keysUnique(entry))
+        return false;
+    for (const dom::key_value_pair member : entry)
+        if (member.value.type() == dom::element_type::OBJECT &&
+            !keysUnique(dom::object(member.value)))
+            return false;
     sink.beginEntry();
     std::string nested;
     for (const dom::key_value_pair member : entry) {
@@ -42,10 +63,11 @@ void readEntry(dom::object entry, EntrySink& sink)
             sink.field(member.key, *field);
         }
     }
+    return true;
 }
 
-// The root object's paging fields and its list; false when the list appears twice, which only
-// the tree read settles as before (the last one counts).
+// The root object's paging fields and its list; false when the list or a key of an entry
+// appears twice, which only the tree read settles (the last one counts).
 bool readRoot(dom::object root, std::string_view listKey, PageShape& shape, EntrySink& sink)
 {
     bool listSeen = false;
@@ -64,8 +86,9 @@ bool readRoot(dom::object root, std::string_view listKey, PageShape& shape, Entr
                 continue;
             for (const dom::element entry : dom::array(member.value)) {
                 ++shape.length;
-                if (entry.type() == dom::element_type::OBJECT)
-                    readEntry(dom::object(entry), sink);
+                if (entry.type() == dom::element_type::OBJECT &&
+                    !readEntry(dom::object(entry), sink))
+                    return false;
             }
         }
     }

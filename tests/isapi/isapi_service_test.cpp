@@ -115,6 +115,11 @@ TEST(ElementText, ReadsTheFirstPlainElement)
     EXPECT_EQ(IsapiService::_tag(xml, QStringLiteral("inner")), QStringLiteral("1"));
     EXPECT_EQ(IsapiService::_tag(xml, QStringLiteral("mode")), QString());
     EXPECT_EQ(IsapiService::_tag(xml, QStringLiteral("empty")), QString());
+    // Attributes end with their tag: an unfinished tag does not reach into the next one.
+    EXPECT_EQ(IsapiService::_tag(QStringLiteral("<statusCode <b>4</statusCode><statusCode>1"
+                                                 "</statusCode>"),
+                                 QStringLiteral("statusCode")),
+              QStringLiteral("1"));
 }
 
 // ---- against the simulated terminal
