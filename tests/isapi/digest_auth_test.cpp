@@ -1,5 +1,7 @@
 #include "app/isapi/digest_client.h"
 
+#include <QCryptographicHash>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,7 +63,7 @@ TEST(DigestSigning, WithoutQopUsesTheShortFormAndQueryBelongsToTheUri)
 
 struct ChallengeCase {
     const char* name;
-    const char* header;
+    QByteArray header;
     bool parsed;
     const char* realm = "";
     const char* nonce = "";
@@ -117,6 +119,18 @@ INSTANTIATE_TEST_SUITE_P(
                       "r", "n", false, false},
         ChallengeCase{"LaterKeyWins", "Digest realm=\"a\", nonce=\"n\", realm=\"b\"", true, "b",
                       "n"},
+        ChallengeCase{"EscapedQuotes",
+                      R"(Digest realm="say \"hi\" \\o/", nonce="n\"", opaque="a\,b")", true,
+                      R"(say "hi" \o/)", "n\"", false, false, "a,b"},
+        // İ lower-cases to two characters; the parameters after "Digest" are still found.
+        ChallengeCase{"NonAsciiLetterFirst", "\xc4\xb0 Digest realm=\"r\", nonce=\"n\"", true,
+                      "r", "n"},
+        ChallengeCase{"SchemeAfterAnother", "Basic realm=\"b\", Digest realm=\"r\", nonce=n", true,
+                      "r", "n"},
+        // Control characters would reach the Authorization header sent back.
+        ChallengeCase{"CarriageReturn", "Digest realm=\"r\r\nX-Injected: 1\", nonce=\"n\"", false},
+        ChallengeCase{"Nul", QByteArray("Digest realm=\"r\0\", nonce=\"n\"", 28), false},
+        ChallengeCase{"UnfinishedQuote", "Digest nonce=\"n\", realm=\"r", false},
         ChallengeCase{"BasicOnly", "Basic realm=\"old camera\"", false},
         ChallengeCase{"NoNonce", "Digest realm=\"r\", qop=\"auth\"", false},
         ChallengeCase{"Empty", "", false}),
@@ -128,6 +142,27 @@ TEST(StaleMarker, IsReadWithoutRegardToCaseOrQuotes)
     EXPECT_TRUE(DigestClient::_isStale("Digest realm=\"r\", STALE = TRUE"));
     EXPECT_FALSE(DigestClient::_isStale("Digest realm=\"r\", stale=\"false\""));
     EXPECT_FALSE(DigestClient::_isStale("Digest realm=\"r\""));
+    // Only the parameter counts, not the same words inside another value.
+    EXPECT_FALSE(DigestClient::_isStale("Digest realm=\"stale=true\", nonce=\"n\""));
+    EXPECT_FALSE(DigestClient::_isStale("Digest realm=\"r\", stale=\"trueish\""));
+}
+
+TEST(DigestSigning, EscapesQuotesInQuotedValues)
+{
+    const auto challenge =
+        DigestClient::_parseChallenge(R"(Digest realm="a \"b\"", nonce="n", opaque="o\\")");
+    ASSERT_TRUE(challenge);
+    const QByteArray header = DigestClient::_authorization(
+        *challenge, QStringLiteral("u\"x"), QStringLiteral("p"), "GET",
+        QUrl(QStringLiteral("http://h/a")), 1, "c");
+    // The hash is taken over the values themselves: MD5(MD5(u"x:a "b":p) ":n:" MD5(GET:/a)).
+    const auto md5 = [](const QByteArray& text) {
+        return QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
+    };
+    const QByteArray response = md5(md5(R"(u"x:a "b":p)") + ":n:" + md5("GET:/a"));
+    EXPECT_EQ(header, QByteArray(R"(Digest username="u\"x", realm="a \"b\"", nonce="n", )"
+                                 R"(uri="/a", algorithm=MD5, response=")") +
+                          response + R"(", opaque="o\\")");
 }
 
 } // namespace
