@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build test bench run clean asan package
+.PHONY: deps configure build test bench run clean asan package fuzz
 
 deps:
 	@bash scripts/install-deps
@@ -30,10 +30,15 @@ bench: deps
 	@cmake --build --preset bench -j $(JOBS)
 	@bash scripts/run-benchmarks build-bench
 
+# Fuzzes every reader of outside bytes for a bounded time (FUZZ_SECONDS each); `make test`
+# replays the committed inputs of each.
+fuzz:
+	@JOBS=$(JOBS) bash scripts/run-fuzz
+
 # The demo needs only the programs it starts; the test programs are built by `make test`.
 run: configure
 	@cmake --build --preset default -j $(JOBS) --target vantiro_app vantiro-terminal vantiro
 	@bash scripts/run-demo $(BUILD_DIR)
 
 clean:
-	rm -rf build build-bench build-asan
+	rm -rf build build-bench build-asan build-fuzz
