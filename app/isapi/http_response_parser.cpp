@@ -75,8 +75,6 @@ quint64 chunkSize(QByteArrayView line)
     return size;
 }
 
-// The digits of a Content-Length value; their number is checked by the caller's limit, so a
-// long run of digits never wraps.
 bool allDigits(QByteArrayView text)
 {
     if (text.isEmpty())
@@ -237,10 +235,14 @@ void HttpResponseParser::startBody()
     const QByteArrayView digits = QByteArrayView(*length).trimmed();
     if (!allDigits(digits))
         malformed();
+    const quint64 room = quint64(_bodyLimit - _response.body.size());
     quint64 size = 0;
     for (const char c : digits) {
-        size = size * 10 + quint64(c - '0');
-        checkRoom(size); // before the next digit could wrap it
+        const quint64 digit = quint64(c - '0');
+        // Weighed before it is computed, so that a long run of digits never wraps.
+        if (size > room / 10 || size * 10 + digit > room)
+            throw DeviceException(limitText(_bodyLimit));
+        size = size * 10 + digit;
     }
     _remaining = qint64(size);
     _stage = _remaining == 0 ? Stage::Done : Stage::Length;
