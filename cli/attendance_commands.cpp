@@ -8,6 +8,7 @@
 #include "app/isapi/isapi_service.h"
 #include "app/shifts/shift_book.h"
 #include "cli/cli_context.h"
+#include "cli/event_output.h"
 
 // Defined with the shift commands.
 QCoro::Task<ShiftBook*> loadShiftBook(CliContext& ctx);
@@ -125,8 +126,7 @@ QCoro::Task<int> attendance(CliContext& ctx)
     const EventResult read =
         co_await service->fetchEvents(first, fetchEndFor(last, now.date()), kAttendanceCap, person);
     if (read.truncated)
-        ctx.err() << "The terminal holds more events than " << kAttendanceCap
-                  << "; the oldest of the period are missing.\n";
+        ctx.err() << leftOutNote(read, QStringLiteral("events of the period")) << '\n';
     const AttendancePeriod period(read.events, first, last, AttendanceFilter{}, *book);
 
     if (ctx.json()) {
@@ -255,7 +255,7 @@ QString percent(const std::optional<double>& fraction)
                     : QStringLiteral("-");
 }
 
-void printAnalytics(CliContext& ctx, const Analytics& a)
+void printAnalytics(CliContext& ctx, const Analytics& a, const QString& leftOut)
 {
     QTextStream& out = ctx.out();
     out << "Today " << a.today.toString(Qt::ISODate) << (a.isWorkDay ? "" : " (no work day)")
@@ -281,8 +281,8 @@ void printAnalytics(CliContext& ctx, const Analytics& a)
     out << "Trend (on time / late)\n";
     for (const TrendDay& t : a.trend)
         out << "  " << t.date.toString(Qt::ISODate) << "  " << t.onTime << " / " << t.late << '\n';
-    if (a.overview.truncated)
-        out << "Only the newest " << kDashboardCap << " events of the period were read.\n";
+    if (!leftOut.isEmpty())
+        out << leftOut << " Today and yesterday were read whole.\n";
 }
 
 // One optional read of the dashboard: a failure leaves the figure out.
@@ -307,8 +307,8 @@ QCoro::Task<int> dashboard(CliContext& ctx)
     Overview overview;
     overview.days = days;
     ctx.progress(QStringLiteral("Reading events..."));
-    EventResult read =
-        co_await service->fetchEvents(now.date().addDays(1 - days), now.date(), kDashboardCap);
+    EventResult read = co_await service->recentEvents(now.date(), days, kDashboardCap);
+    const QString leftOut = leftOutNote(read, QStringLiteral("events of the period"));
     overview.events = std::move(read.events);
     overview.truncated = read.truncated;
     ctx.progress(QStringLiteral("Reading users..."));
@@ -323,7 +323,7 @@ QCoro::Task<int> dashboard(CliContext& ctx)
     if (ctx.json())
         ctx.printJson(analyticsJson(analytics));
     else
-        printAnalytics(ctx, analytics);
+        printAnalytics(ctx, analytics, leftOut);
     co_return 0;
 }
 

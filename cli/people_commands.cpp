@@ -1,9 +1,10 @@
 // People on the terminal, their cards, fingerprints and face photos, and the access events.
 
+#include "app/isapi/face_jpeg.h"
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
-#include "app/isapi/face_jpeg.h"
 #include "cli/cli_context.h"
+#include "cli/event_output.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -68,6 +69,29 @@ QString cardNumber(const QString& text)
     return text;
 }
 
+// A card number the terminal may already hold: cards read at the terminal's own reader carry
+// letters and hyphens too, and must be found and revoked like any other.
+QString heldCardNumber(const QString& text)
+{
+    static const QRegularExpression held(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9-]{1,20}")));
+    if (!held.match(text).hasMatch())
+        throw UsageError(QStringLiteral("a card number is 1 to 20 letters, digits or hyphens, "
+                                        "not '") +
+                         text + QLatin1Char('\''));
+    return text;
+}
+
+// The error of a photo that failed after its person was saved: the person is on the terminal,
+// and the operator must know with which photo.
+DeviceException photoFailure(const PersonDraft& person, const QString& state,
+                             const DeviceException& error)
+{
+    return DeviceException(person.name + QStringLiteral(" (") + person.employeeNo +
+                               QStringLiteral(") ") + state + error.message(),
+                           error.statusCode());
+}
+
 QString choice(const QCommandLineParser& p, const QCommandLineOption& option,
                const QStringList& allowed)
 {
@@ -93,8 +117,11 @@ std::optional<QByteArray> photoOption(const QCommandLineParser& p)
 // Applies the options of `users add` and `users edit` to a draft.
 void applyPersonOptions(const QCommandLineParser& p, PersonDraft& draft)
 {
-    if (p.isSet(kName))
+    if (p.isSet(kName)) {
+        if (p.value(kName).trimmed().isEmpty())
+            throw UsageError("--name must not be empty");
         draft.name = p.value(kName);
+    }
     if (p.isSet(kGender))
         draft.gender = choice(p, kGender,
                               {QStringLiteral("male"), QStringLiteral("female"),
@@ -161,7 +188,7 @@ QCoro::Task<int> usersShow(CliContext& ctx)
 QCoro::Task<int> usersAdd(CliContext& ctx)
 {
     auto& p = ctx.parse(personOptions, 1, 1);
-    if (!p.isSet(kName) || p.value(kName).trimmed().isEmpty())
+    if (!p.isSet(kName))
         throw UsageError("users add needs --name");
     PersonDraft draft;
     draft.employeeNo = ctx.positional().first();
@@ -171,8 +198,13 @@ QCoro::Task<int> usersAdd(CliContext& ctx)
     const std::optional<QByteArray> photo = photoOption(p);
     IsapiService* service = co_await ctx.service();
     co_await service->addUser(draft);
-    if (photo)
-        co_await service->uploadFace(draft.employeeNo, *photo, false);
+    if (photo) {
+        try {
+            co_await service->uploadFace(draft.employeeNo, *photo, false);
+        } catch (const DeviceException& error) {
+            throw photoFailure(draft, QStringLiteral("was added without a photo: "), error);
+        }
+    }
     if (!ctx.json())
         ctx.out() << "Added " << draft.name << " (" << draft.employeeNo << ").\n";
     co_return 0;
@@ -193,8 +225,21 @@ QCoro::Task<int> usersEdit(CliContext& ctx)
     applyPersonOptions(p, draft);
     const std::optional<QByteArray> photo = photoOption(p);
     co_await service->modifyUser(draft);
-    if (photo)
-        co_await service->uploadFace(draft.employeeNo, *photo, true);
+    if (photo) {
+        try {
+            co_await service->uploadFace(draft.employeeNo, *photo, true);
+        } catch (const FaceReplaceError& error) {
+            throw photoFailure(draft,
+                               current.numOfFace > 0
+                                   ? QStringLiteral("was updated, but the old photo was removed "
+                                                    "and the new one was refused: ")
+                                   : QStringLiteral("was updated without a photo: "),
+                               error);
+        } catch (const DeviceException& error) {
+            throw photoFailure(draft, QStringLiteral("was updated, but its photo was not changed: "),
+                               error);
+        }
+    }
     if (!ctx.json())
         ctx.out() << "Updated " << draft.name << " (" << draft.employeeNo << ").\n";
     co_return 0;
@@ -242,7 +287,7 @@ QCoro::Task<int> cardsAdd(CliContext& ctx)
 QCoro::Task<int> cardsDelete(CliContext& ctx)
 {
     ctx.parse({}, 1, 1);
-    const QString card = cardNumber(ctx.positional().first());
+    const QString card = heldCardNumber(ctx.positional().first());
     IsapiService* service = co_await ctx.service();
     co_await service->deleteCard(card);
     if (!ctx.json())
@@ -353,26 +398,12 @@ QCoro::Task<int> eventsList(CliContext& ctx)
                                   : 3000;
     IsapiService* service = co_await ctx.service();
     const EventResult result = co_await service->fetchEvents(from, to, cap, p.value(kPerson));
-    if (ctx.json()) {
-        Json list = Json::array();
-        for (const AccessEvent& e : result.events)
-            list.push_back({{"employeeNo", sstr(e.employeeNo)},
-                            {"name", sstr(e.name)},
-                            {"time", sstr(jsonTime(e.time.toLocalTime()))},
-                            {"major", e.major},
-                            {"minor", e.minor},
-                            {"method", sstr(methodLabel(e.method()).toLower())},
-                            {"failure", e.isFailure()},
-                            {"label", sstr(e.label())}});
-        ctx.printJson(Json{{"events", list}, {"truncated", result.truncated}});
-        co_return 0;
-    }
-    for (const AccessEvent& e : result.events)
-        ctx.out() << jsonTime(e.time.toLocalTime()) << "  " << e.employeeNo.leftJustified(10)
-                  << ' ' << e.name.leftJustified(24) << ' ' << e.label() << '\n';
+    if (ctx.json())
+        writeEventsJson(ctx.out(), result);
+    else
+        writeEventsText(ctx.out(), result);
     if (result.truncated)
-        ctx.err() << "Only the first " << result.events.size()
-                  << " events were read; raise --cap to read more.\n";
+        ctx.err() << leftOutNote(result, QStringLiteral("events")) << " Raise --cap to read more.\n";
     co_return 0;
 }
 

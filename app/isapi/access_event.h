@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -39,5 +40,8 @@ struct AccessEventReader {
 
 struct EventResult {
     std::vector<AccessEvent> events; // newest first
-    bool truncated = false;          // reading stopped at the cap while the terminal had more
+    // Older events of the range were left out: the terminal holds more than the cap.
+    bool truncated = false;
+    // The events the terminal holds in the range, when it said or the read went through them all.
+    std::optional<qint64> total;
 };

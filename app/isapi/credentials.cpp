@@ -13,6 +13,10 @@ const QString cardSearchPath = QStringLiteral("/ISAPI/AccessControl/CardInfo/Sea
 const QString captureCardPath = QStringLiteral("/ISAPI/AccessControl/CaptureCardInfo");
 const QByteArray isapiNamespace = "http://www.isapi.org/ver20/XMLSchema";
 
+// Far beyond the largest terminal's card memory. A terminal reporting more is misbehaving, and
+// following its total would keep the screen waiting for hours.
+constexpr qint64 maxCardsRead = 1000000;
+
 QByteArray xmlRoot(const QByteArray& name, const QByteArray& content = {})
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + name + " version=\"2.0\" xmlns=\"" +
@@ -34,10 +38,9 @@ QString jsonCardNo(const QString& body)
 
 } // namespace
 
-QCoro::Task<std::vector<Json>> IsapiService::_cardPages(std::optional<QString> employeeNo,
-                                                        qsizetype cap)
+QCoro::Task<> IsapiService::_cardPages(std::optional<QString> employeeNo, qsizetype cap,
+                                       std::function<void(const Json&)> take)
 {
-    std::vector<Json> entries;
     qsizetype position = 0;
     while (position < cap) {
         Json cond = {{"searchID", "1"}, {"searchResultPosition", position}, {"maxResults", 30}};
@@ -58,22 +61,28 @@ QCoro::Task<std::vector<Json>> IsapiService::_cardPages(std::optional<QString> e
         if (length == 0)
             break;
         for (const Json* entry : searchEntries(root, "CardInfo"))
-            entries.push_back(*entry);
+            take(*entry);
         position += length;
-        if (position >= jsonNumber(jsonMember(root, "totalMatches")).value_or(0))
+        const qint64 total = jsonNumber(jsonMember(root, "totalMatches")).value_or(0);
+        if (total > maxCardsRead)
+            throw DeviceException(
+                QStringLiteral("The device reported %1 cards, more than any terminal holds.")
+                    .arg(total));
+        if (position >= total)
             break;
     }
-    co_return entries;
 }
 
 QCoro::Task<std::vector<QString>> IsapiService::cardsFor(QString employeeNo)
 {
     return _guard<std::vector<QString>>([this, employeeNo]() -> QCoro::Task<std::vector<QString>> {
         std::vector<QString> cards;
-        for (const Json& entry : co_await _cardPages(employeeNo, 200)) {
+        const std::optional<QString> person = employeeNo;
+        const std::function<void(const Json&)> take = [&cards](const Json& entry) {
             if (entry.contains("cardNo"))
                 cards.push_back(jsonText(entry, "cardNo"));
-        }
+        };
+        co_await _cardPages(person, 200, take);
         co_return cards;
     });
 }
@@ -81,11 +90,14 @@ QCoro::Task<std::vector<QString>> IsapiService::cardsFor(QString employeeNo)
 QCoro::Task<std::map<QString, int>> IsapiService::cardCounts()
 {
     return _guard<std::map<QString, int>>([this]() -> QCoro::Task<std::map<QString, int>> {
+        // Read to the terminal's total: a count that stopped early would look like the whole.
         std::map<QString, int> counts;
-        for (const Json& entry : co_await _cardPages(std::nullopt, 20000)) {
+        const std::optional<QString> everyone;
+        const std::function<void(const Json&)> take = [&counts](const Json& entry) {
             if (entry.contains("employeeNo"))
                 ++counts[jsonText(entry, "employeeNo")];
-        }
+        };
+        co_await _cardPages(everyone, maxCardsRead, take);
         co_return counts;
     });
 }
@@ -97,7 +109,7 @@ QCoro::Task<> IsapiService::addCard(QString employeeNo, QString cardNo)
                              {{"employeeNo", sstr(employeeNo)},
                               {"cardNo", sstr(cardNo)},
                               {"cardType", "normalCard"}}}};
-        co_await _json("POST", QStringLiteral("/ISAPI/AccessControl/CardInfo/Record"), body);
+        co_await _write("POST", QStringLiteral("/ISAPI/AccessControl/CardInfo/Record"), body);
     });
 }
 
@@ -106,7 +118,7 @@ QCoro::Task<> IsapiService::deleteCard(QString cardNo)
     return _guard<void>([this, cardNo]() -> QCoro::Task<> {
         const Json body = {
             {"CardInfoDelCond", {{"CardNoList", Json::array({{{"cardNo", sstr(cardNo)}}})}}}};
-        co_await _json("PUT", QStringLiteral("/ISAPI/AccessControl/CardInfo/Delete"), body);
+        co_await _write("PUT", QStringLiteral("/ISAPI/AccessControl/CardInfo/Delete"), body);
     });
 }
 
@@ -171,7 +183,7 @@ QCoro::Task<> IsapiService::saveFingerprint(QString employeeNo, QString fingerDa
                               {"fingerPrintID", fingerNo},
                               {"fingerType", "normalFP"},
                               {"fingerData", sstr(fingerData)}}}};
-        co_await _json("POST", QStringLiteral("/ISAPI/AccessControl/FingerPrint/SetUp"), body);
+        co_await _write("POST", QStringLiteral("/ISAPI/AccessControl/FingerPrint/SetUp"), body);
     });
 }
 
@@ -184,7 +196,7 @@ QCoro::Task<> IsapiService::deleteFingerprint(QString employeeNo, int fingerNo)
                                {{"employeeNo", sstr(employeeNo)},
                                 {"enableCardReader", {1}},
                                 {"fingerPrintID", {fingerNo}}}}}}};
-        co_await _json("PUT", QStringLiteral("/ISAPI/AccessControl/FingerPrint/Delete"), body);
+        co_await _write("PUT", QStringLiteral("/ISAPI/AccessControl/FingerPrint/Delete"), body);
     });
 }
 

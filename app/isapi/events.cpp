@@ -1,5 +1,5 @@
-// Access events of a date range: paged up to a cap, with a retry for terminals that refuse the
-// all-classes query.
+// Access events of a date range: paged up to a cap that keeps the newest events, with a retry
+// for terminals that refuse the all-classes query.
 #include "app/isapi/isapi_service.h"
 
 #include "app/isapi/json_read.h"
@@ -9,18 +9,39 @@
 
 namespace {
 
-// A caller's cap beyond this is taken as this: a terminal that answers MORE forever must not
-// keep the read going until memory runs out.
+// A caller's cap beyond this is taken as this, and a read that cannot jump to the newest events
+// passes at most this many: a terminal that answers MORE forever must not keep the read going
+// without end.
 constexpr int maxEventsRead = 1000000;
+
+bool newer(const AccessEvent& a, const AccessEvent& b)
+{
+    return a.time > b.time;
+}
+
+// Drops all but the newest `cap` events, in whatever order they were read.
+void keepNewest(std::vector<AccessEvent>& events, qsizetype cap)
+{
+    if (qsizetype(events.size()) <= cap)
+        return;
+    std::nth_element(events.begin(), events.begin() + cap, events.end(), newer);
+    events.resize(size_t(cap));
+}
 
 } // namespace
 
 QCoro::Task<EventResult> IsapiService::_eventPages(QString start, QString end, int major, int cap,
                                                    QString employeeNo)
 {
+    // Terminals answer oldest first, so the newest events of a range are at its end. A terminal
+    // that reports its total is read from total - cap on; one that does not is read through,
+    // keeping the newest `cap` of what passes.
     const std::string searchId = sstr(newSearchId());
     EventResult result;
     qsizetype position = 0;
+    qint64 passed = 0;
+    bool skipped = false;
+    bool totalBelieved = true;
     for (;;) {
         Json cond = {{"searchID", searchId},
                      {"searchResultPosition", position},
@@ -36,18 +57,55 @@ QCoro::Task<EventResult> IsapiService::_eventPages(QString start, QString end, i
             co_await _jsonExchange("POST", QStringLiteral("/ISAPI/AccessControl/AcsEvent"), body);
         SearchPage<AccessEventReader> page =
             readSearchPage<AccessEventReader>(answer, "AcsEvent", "InfoList");
+        if (totalBelieved && !result.total && page.totalMatches) {
+            result.total = page.totalMatches;
+            // Long reads are kept in one allocation, not in a vector doubling its way there.
+            result.events.reserve(size_t(std::min<qint64>(*result.total, cap)) + 30);
+        }
+        passed += qint64(page.records.size());
         result.events.insert(result.events.end(), std::make_move_iterator(page.records.begin()),
                              std::make_move_iterator(page.records.end()));
         const qsizetype length = page.length;
         position += length;
         const bool more = page.responseStatus == QLatin1String("MORE") ||
                           (page.totalMatches && position < *page.totalMatches);
+        if (length == 0 && skipped && totalBelieved && result.events.empty()) {
+            // Nothing where the total said the newest events are: it was not the truth.
+            totalBelieved = false;
+            result = EventResult();
+            position = 0;
+            passed = 0;
+            continue;
+        }
         if (length == 0 || !more)
             break;
-        if (qsizetype(result.events.size()) >= cap || position >= cap) {
+        if (!skipped && result.total && *result.total > cap) {
+            skipped = true;
+            result.truncated = true;
+            result.events.clear();
+            position = qsizetype(*result.total - cap);
+            continue;
+        }
+        if (result.total) {
+            // From where it stands the read needs `cap` events at most; a terminal still saying
+            // MORE after them is not believed any longer.
+            if (qsizetype(result.events.size()) >= cap) {
+                result.truncated = true;
+                break;
+            }
+        } else if (passed >= maxEventsRead) {
             result.truncated = true;
             break;
+        } else if (qsizetype(result.events.size()) >= 2 * qsizetype(cap)) {
+            keepNewest(result.events, cap);
         }
+    }
+    if (!result.total) {
+        // Read through: what passed is the whole range, unless the read was stopped.
+        if (!result.truncated)
+            result.total = passed;
+        result.truncated = result.truncated || passed > cap;
+        keepNewest(result.events, cap);
     }
     co_return result;
 }
@@ -75,8 +133,29 @@ QCoro::Task<EventResult> IsapiService::fetchEvents(QDate from, QDate to, int cap
             std::erase_if(result->events,
                           [&](const AccessEvent& e) { return e.employeeNo != employeeNo; });
         }
-        std::stable_sort(result->events.begin(), result->events.end(),
-                         [](const AccessEvent& a, const AccessEvent& b) { return a.time > b.time; });
+        std::stable_sort(result->events.begin(), result->events.end(), newer);
         co_return std::move(*result);
     });
+}
+
+QCoro::Task<EventResult> IsapiService::recentEvents(QDate today, int days, int cap)
+{
+    // Today's figures and the comparison with yesterday need those two days whole; a busy
+    // terminal records more scans in one day than a cap for the whole period would hold.
+    const QDate yesterday = today.addDays(-1);
+    const QString everyone;
+    EventResult recent = co_await fetchEvents(yesterday, today, maxEventsRead, everyone);
+    if (days <= 2)
+        co_return recent;
+    const QDate first = today.addDays(1 - days);
+    const QDate beforeYesterday = yesterday.addDays(-1);
+    EventResult earlier = co_await fetchEvents(first, beforeYesterday, cap, everyone);
+    recent.events.insert(recent.events.end(), std::make_move_iterator(earlier.events.begin()),
+                         std::make_move_iterator(earlier.events.end()));
+    recent.truncated = recent.truncated || earlier.truncated;
+    if (recent.total && earlier.total)
+        *recent.total += *earlier.total;
+    else
+        recent.total.reset();
+    co_return recent;
 }

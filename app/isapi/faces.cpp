@@ -4,6 +4,7 @@
 
 #include "app/isapi/face_queue.h"
 #include "app/isapi/json_read.h"
+#include "app/isapi/write_answer.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>
@@ -39,9 +40,13 @@ struct Multipart {
 QCoro::Task<> IsapiService::uploadFace(QString employeeNo, QByteArray jpeg, bool replace)
 {
     return _guard<void>([this, employeeNo, jpeg, replace]() -> QCoro::Task<> {
+        // Terminals take no second photo of a person, so the old one goes first; a refusal of
+        // the new one then leaves the person without any, and the error must say so.
+        bool oldRemoved = false;
         if (replace) {
             try {
                 co_await _deleteFace(employeeNo);
+                oldRemoved = true;
             } catch (const DeviceException&) {
                 // Nothing to replace is not a failure.
             }
@@ -57,16 +62,22 @@ QCoro::Task<> IsapiService::uploadFace(QString employeeNo, QByteArray jpeg, bool
         const HttpResponse response =
             co_await _request("POST", QStringLiteral("/ISAPI/Intelligent/FDLib/FaceDataRecord"),
                               query, contentType, body);
-        _parseJson(response);
         _faceCache.erase(employeeNo);
+        try {
+            checkWriteAnswer(response);
+        } catch (const DeviceException& refused) {
+            if (!oldRemoved)
+                throw;
+            throw FaceReplaceError(refused.message(), refused.statusCode());
+        }
     });
 }
 
 QCoro::Task<> IsapiService::_deleteFace(QString employeeNo)
 {
     const Json body = {{"FPID", Json::array({{{"value", sstr(employeeNo)}}})}};
-    co_await _json("PUT", QStringLiteral("/ISAPI/Intelligent/FDLib/FDSearch/Delete"), body,
-                   faceLibrary);
+    co_await _write("PUT", QStringLiteral("/ISAPI/Intelligent/FDLib/FDSearch/Delete"), body,
+                    faceLibrary);
 }
 
 QCoro::Task<std::optional<QByteArray>> IsapiService::faceBytes(PersonRecord person)

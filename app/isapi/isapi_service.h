@@ -25,6 +25,13 @@
 
 class FaceQueue;
 
+// A new face photo was refused after the person's old one (if there was one) had been removed:
+// the person has no photo now. The message is the terminal's reason for the refusal.
+class FaceReplaceError : public DeviceException {
+public:
+    using DeviceException::DeviceException;
+};
+
 // The client of one terminal. Every public operation is asynchronous and runs inside the
 // one-failed-login guard. Owned by the controller (or a short-lived probe) and closed by it.
 class IsapiService {
@@ -68,6 +75,9 @@ public:
     // ---- access events
     QCoro::Task<EventResult> fetchEvents(QDate from, QDate to, int cap = 3000,
                                          QString employeeNo = {});
+    // The `days` days up to `today`: today and yesterday whole, the days before them up to the
+    // newest `cap` events.
+    QCoro::Task<EventResult> recentEvents(QDate today, int days, int cap);
 
     // ---- request core, shared by the operations above and the backup reads
     QUrl _uri(const QString& path, const Query& query = {}) const;
@@ -110,9 +120,15 @@ private:
     std::shared_ptr<FaceQueue> _faceQueue; // made by the first face download
 
     // people and events helpers
-    QCoro::Task<std::vector<Json>> _cardPages(std::optional<QString> employeeNo, qsizetype cap);
+    // Hands every card entry of the search to `take`, up to the terminal's total or `cap`.
+    QCoro::Task<> _cardPages(std::optional<QString> employeeNo, qsizetype cap,
+                             std::function<void(const Json&)> take);
     QCoro::Task<EventResult> _eventPages(QString start, QString end, int major, int cap,
                                          QString employeeNo);
+    // The UserInfo of one person exactly as the terminal holds it.
+    QCoro::Task<Json> _userInfo(QString employeeNo);
+    // A JSON write whose answer must say it was done (write_answer.h).
+    QCoro::Task<> _write(QByteArray method, QString path, Json body, Query extraQuery = {});
     QCoro::Task<> _deleteFace(QString employeeNo);
     QCoro::Task<std::optional<QString>> _lookupFaceUrl(QString employeeNo);
     QCoro::Task<std::optional<QByteArray>> _downloadFace(std::optional<QString> url);

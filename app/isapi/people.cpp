@@ -29,6 +29,34 @@ Json userBody(const PersonDraft& person)
     return {{"UserInfo", info}};
 }
 
+// The modify body: what the edit gives, and for the fields it cannot change (door rights, the
+// schedule, whether validity applies at all) the person's values as the terminal holds them,
+// so that an edit elsewhere is not undone by renaming someone.
+Json modifyBody(const PersonDraft& person, const Json& current)
+{
+    Json body = userBody(person);
+    Json& info = body["UserInfo"];
+    const Json& valid = jsonMember(current, "Valid");
+    if (valid.is_object()) {
+        const bool datesKept = parseDeviceTime(jsonMember(valid, "beginTime")) == person.beginTime &&
+                               parseDeviceTime(jsonMember(valid, "endTime")) == person.endTime;
+        Json kept = valid;
+        if (!datesKept) {
+            // New dates are meant to apply.
+            kept["enable"] = true;
+            kept["beginTime"] = info["Valid"]["beginTime"];
+            kept["endTime"] = info["Valid"]["endTime"];
+        }
+        info["Valid"] = std::move(kept);
+    }
+    for (const char* key : {"doorRight", "RightPlan"}) {
+        const auto it = current.find(key);
+        if (it != current.end())
+            info[key] = *it;
+    }
+    return body;
+}
+
 } // namespace
 
 QCoro::Task<std::vector<PersonRecord>> IsapiService::allUsers()
@@ -62,19 +90,36 @@ QCoro::Task<std::vector<PersonRecord>> IsapiService::allUsers()
     });
 }
 
+QCoro::Task<Json> IsapiService::_userInfo(QString employeeNo)
+{
+    const Json cond = {{"UserInfoSearchCond",
+                        {{"searchID", sstr(newSearchId())},
+                         {"searchResultPosition", 0},
+                         {"maxResults", 30},
+                         {"EmployeeNoList", Json::array({{{"employeeNo", sstr(employeeNo)}}})}}}};
+    const Json answer = co_await _json("POST", userSearchPath, cond);
+    for (const Json* entry : searchEntries(searchRoot(answer, "UserInfoSearch"), "UserInfo")) {
+        if (jsonText(*entry, "employeeNo") == employeeNo)
+            co_return *entry;
+    }
+    throw DeviceException(QStringLiteral("No person with Employee ID ") + employeeNo +
+                          QStringLiteral(" on the device."));
+}
+
 QCoro::Task<> IsapiService::addUser(PersonDraft person)
 {
     return _guard<void>([this, person]() -> QCoro::Task<> {
         const Json body = userBody(person);
-        co_await _json("POST", QStringLiteral("/ISAPI/AccessControl/UserInfo/Record"), body);
+        co_await _write("POST", QStringLiteral("/ISAPI/AccessControl/UserInfo/Record"), body);
     });
 }
 
 QCoro::Task<> IsapiService::modifyUser(PersonDraft person)
 {
     return _guard<void>([this, person]() -> QCoro::Task<> {
-        const Json body = userBody(person);
-        co_await _json("PUT", QStringLiteral("/ISAPI/AccessControl/UserInfo/Modify"), body);
+        const Json current = co_await _userInfo(person.employeeNo);
+        const Json body = modifyBody(person, current);
+        co_await _write("PUT", QStringLiteral("/ISAPI/AccessControl/UserInfo/Modify"), body);
     });
 }
 
@@ -84,7 +129,7 @@ QCoro::Task<> IsapiService::deleteUser(QString employeeNo)
         const Json cond = {
             {"UserInfoDelCond",
              {{"EmployeeNoList", Json::array({{{"employeeNo", sstr(employeeNo)}}})}}}};
-        co_await _json("PUT", QStringLiteral("/ISAPI/AccessControl/UserInfo/Delete"), cond);
+        co_await _write("PUT", QStringLiteral("/ISAPI/AccessControl/UserInfo/Delete"), cond);
         _faceCache.erase(employeeNo);
     });
 }

@@ -13,11 +13,14 @@ namespace {
 // The demo terminal, with readers that present a card or finger after a moment.
 class PeopleCli : public testing::Test {
 protected:
+    explicit PeopleCli(const char* capturedCard = "5550001") : _capturedCard(capturedCard) {}
+
     void SetUp() override
     {
         QFile seed(_dir.filePath(QStringLiteral("seed.json")));
         ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
-        seed.write(R"({"credentials": {"capture": {"presentAfterMs": 100, "card": "5550001"}}})");
+        seed.write(R"({"credentials": {"capture": {"presentAfterMs": 100, "card": ")" +
+                   QByteArray(_capturedCard) + R"("}}})");
         seed.close();
         terminal = std::make_unique<TerminalProcess>(
             QStringList{QStringLiteral("--demo"), QStringLiteral("--seed"), seed.fileName()});
@@ -36,6 +39,7 @@ protected:
     CliUser user;
 
 private:
+    const char* _capturedCard;
     QTemporaryDir _dir;
 };
 
@@ -112,6 +116,44 @@ TEST_F(PeopleCli, BadInputIsRefusedBeforeAnythingIsSent)
                                 QStringLiteral("12-AB")});
     EXPECT_EQ(card.exitCode, 2);
     EXPECT_TRUE(card.err.contains(QStringLiteral("digits"))) << card.err.toStdString();
+
+    const CliResult unnamed = run({QStringLiteral("users"), QStringLiteral("edit"),
+                                   QStringLiteral("1"), QStringLiteral("--name"), QString()});
+    EXPECT_EQ(unnamed.exitCode, 2);
+    EXPECT_TRUE(unnamed.err.contains(QStringLiteral("--name must not be empty")))
+        << unnamed.err.toStdString();
+    EXPECT_NE(run({QStringLiteral("--json"), QStringLiteral("users"), QStringLiteral("show"),
+                   QStringLiteral("1")})
+                  .json()["name"],
+              "");
+}
+
+// The terminal's own reader enrols cards with letters; they must be revocable like any other.
+class LetterCardCli : public PeopleCli {
+protected:
+    LetterCardCli() : PeopleCli("AB-7731") {}
+};
+
+TEST_F(LetterCardCli, CardReadAtTheTerminalIsListedAndDeleted)
+{
+    ASSERT_EQ(run({QStringLiteral("cards"), QStringLiteral("capture"), QStringLiteral("3")}).exitCode,
+              0);
+    const QStringList listCards = {QStringLiteral("--json"), QStringLiteral("cards"),
+                                   QStringLiteral("list"), QStringLiteral("3")};
+    auto cards = run(listCards).json();
+    EXPECT_NE(std::find(cards.begin(), cards.end(), "AB-7731"), cards.end());
+
+    const CliResult deleted =
+        run({QStringLiteral("cards"), QStringLiteral("delete"), QStringLiteral("AB-7731")});
+    EXPECT_EQ(deleted.exitCode, 0) << deleted.err.toStdString();
+    cards = run(listCards).json();
+    EXPECT_EQ(std::find(cards.begin(), cards.end(), "AB-7731"), cards.end());
+
+    for (const char* bad : {"AB 7731", "123456789012345678901", "AB_7731"}) {
+        const CliResult refused =
+            run({QStringLiteral("cards"), QStringLiteral("delete"), QString::fromLatin1(bad)});
+        EXPECT_EQ(refused.exitCode, 2) << bad;
+    }
 }
 
 TEST_F(PeopleCli, CardAndFingerAreEnrolledAtTheTerminal)
@@ -169,12 +211,22 @@ TEST_F(PeopleCli, EventsOfOnePersonNewestFirst)
     EXPECT_TRUE(events[0].contains("label") && events[0].contains("method") &&
                 events[0].contains("failure"));
 
-    const auto capped = run({QStringLiteral("--json"), QStringLiteral("events"),
-                             QStringLiteral("--from"), from, QStringLiteral("--to"), to,
-                             QStringLiteral("--cap"), QStringLiteral("40")})
-                            .json();
-    EXPECT_EQ(capped["truncated"], true);
-    EXPECT_EQ(capped["events"].size(), 60u);
+    // A capped read keeps the newest events of the period, not its first days.
+    const auto all = run({QStringLiteral("--json"), QStringLiteral("events"),
+                          QStringLiteral("--from"), from, QStringLiteral("--to"), to,
+                          QStringLiteral("--cap"), QStringLiteral("1000000")})
+                         .json()["events"];
+    const CliResult capped = run({QStringLiteral("--json"), QStringLiteral("events"),
+                                  QStringLiteral("--from"), from, QStringLiteral("--to"), to,
+                                  QStringLiteral("--cap"), QStringLiteral("40")});
+    EXPECT_EQ(capped.json()["truncated"], true);
+    ASSERT_EQ(capped.json()["events"].size(), 40u);
+    ASSERT_GT(all.size(), 40u);
+    for (size_t i = 0; i < 40; ++i)
+        EXPECT_EQ(capped.json()["events"][i]["time"], all[i]["time"]) << i;
+    EXPECT_TRUE(capped.err.contains(QStringLiteral("Only the newest 40 of %1 events were read")
+                                        .arg(all.size())))
+        << capped.err.toStdString();
 }
 
 } // namespace

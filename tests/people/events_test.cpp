@@ -37,35 +37,49 @@ struct PagingCase {
     int cap;
     bool totalMatches;
     bool moreForever;
+    std::optional<qint64> claimedTotal;
     size_t requests;
     size_t read;
     bool truncated;
+    std::optional<qint64> total;
+    int oldestKept; // minute of the oldest event returned; -1 when the terminal repeats events
 };
 
 class EventPagingTest : public EventsTest, public testing::WithParamInterface<PagingCase> {};
 
-TEST_P(EventPagingTest, ReadsUpToTheCap)
+TEST_P(EventPagingTest, KeepsTheNewestEventsUpToTheCap)
 {
     const PagingCase& c = GetParam();
     addScans(c.stored);
     events().paging.totalMatches = c.totalMatches;
     events().paging.moreForever = c.moreForever;
+    events().paging.claimedTotal = c.claimedTotal;
     const EventResult result = runTask(service->fetchEvents(day, day, c.cap));
     EXPECT_EQ(events().majorsAsked.size(), c.requests);
-    EXPECT_EQ(result.events.size(), c.read);
+    ASSERT_EQ(result.events.size(), c.read);
     EXPECT_EQ(result.truncated, c.truncated);
+    EXPECT_EQ(result.total, c.total);
+    if (c.oldestKept >= 0) {
+        const QDateTime first(day, QTime(6, 0));
+        EXPECT_EQ(result.events.front().time, first.addSecs((c.stored - 1) * 60));
+        EXPECT_EQ(result.events.back().time, first.addSecs(c.oldestKept * 60));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, EventPagingTest,
-    testing::Values(PagingCase{"twoPages", 45, 3000, true, false, 2, 45, false},
+    testing::Values(PagingCase{"twoPages", 45, 3000, true, false, {}, 2, 45, false, 45, 0},
                     // Without a total, MORE tells that a page follows.
-                    PagingCase{"moreWithoutTotal", 45, 3000, false, false, 2, 45, false},
-                    PagingCase{"capReached", 100, 60, true, false, 2, 60, true},
-                    // The cap is checked after whole pages: up to 29 beyond it.
-                    PagingCase{"capMidPage", 100, 50, true, false, 2, 60, true},
+                    PagingCase{"moreWithoutTotal", 45, 3000, false, false, {}, 2, 45, false, 45, 0},
+                    // The first page tells the total; reading goes on at total - cap.
+                    PagingCase{"capReached", 100, 60, true, false, {}, 3, 60, true, 100, 40},
+                    PagingCase{"capMidPage", 100, 50, true, false, {}, 3, 50, true, 100, 50},
+                    // Without a total the range is read through, keeping the newest.
+                    PagingCase{"capWithoutTotal", 100, 60, false, false, {}, 4, 60, true, 100, 40},
+                    // Nothing where the total points: the range is read through instead.
+                    PagingCase{"falseTotal", 100, 60, true, false, 1000, 7, 60, true, 100, 40},
                     // A terminal that never stops saying MORE is stopped by the cap.
-                    PagingCase{"moreForever", 10, 3000, true, true, 100, 3000, true}),
+                    PagingCase{"moreForever", 10, 3000, true, true, {}, 100, 3000, true, 10, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EventsTest, TerminalRefusingMajorZeroIsAskedForAccessEvents)

@@ -1,4 +1,5 @@
 #include "app/isapi/face_jpeg.h"
+#include "tests/support/large_pictures.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -85,6 +86,24 @@ TEST(FaceJpegTest, TransparentPixelsBecomeWhiteNotBlack)
     cutout.fill(Qt::transparent);
     const QImage result = decode(prepareFaceJpeg(encode(cutout, "PNG")));
     EXPECT_GT(qGray(result.pixel(150, 150)), 240);
+}
+
+// Above about 33 megapixels a picture decoded whole is more than Qt's reader allocates; an
+// ordinary phone photo is larger than that.
+TEST(FaceJpegTest, PhotoOfManyMegapixelsIsPrepared)
+{
+    struct Case {
+        const char* name;
+        QByteArray (*encode)(int, int);
+    };
+    for (const Case& c : {Case{"jpeg", streamedJpeg}, Case{"png", streamedPng}}) {
+        SCOPED_TRACE(c.name);
+        const QImage result = decode(prepareFaceJpeg(c.encode(7000, 5000)));
+        EXPECT_EQ(result.size(), QSize(720, 514));
+        // The bands survive: dark on the left, bright on the right.
+        EXPECT_LT(qRed(result.pixel(5, 257)), 40);
+        EXPECT_GT(qRed(result.pixel(714, 257)), 215);
+    }
 }
 
 } // namespace

@@ -96,4 +96,28 @@ TEST_F(FacesTest, UploadReplacesTheOldPhotoAndTheCachedOne)
     EXPECT_EQ(runTask(service->faceBytes(person(QStringLiteral("1")))), fresh);
 }
 
+// Terminals take a person's new photo only once the old one is gone, so a refused replacement
+// leaves the person without any; the caller must learn that, not just the refusal.
+TEST_F(FacesTest, RefusedReplacementTellsThatThePersonHasNoPhotoNow)
+{
+    const QByteArray notAJpeg(400, 'x');
+    try {
+        runTask(service->uploadFace(QStringLiteral("1"), notAJpeg, true));
+        FAIL() << "the terminal accepted a photo that is not one";
+    } catch (const FaceReplaceError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("pictureFormatError")))
+            << error.message().toStdString();
+    }
+    EXPECT_FALSE(faces().photos.contains(QStringLiteral("1")));
+
+    // Without replacing, the refusal is all there is to tell.
+    try {
+        runTask(service->uploadFace(QStringLiteral("2"), notAJpeg, false));
+        FAIL() << "the terminal accepted a photo that is not one";
+    } catch (const FaceReplaceError&) {
+        FAIL() << "nothing was removed";
+    } catch (const DeviceException&) {
+    }
+}
+
 } // namespace

@@ -121,4 +121,116 @@ TEST_F(PeopleTest, AddedPersonReadsBackWithValidityTypeAndAdminRight)
     EXPECT_TRUE(people().users.empty());
 }
 
+// A person whose validity is switched off and whose schedule was set elsewhere.
+class ModifyTest : public PeopleTest {
+protected:
+    void SetUp() override
+    {
+        PeopleTest::SetUp();
+        people().add(Json::parse(R"({"employeeNo": "7", "name": "Ana", "doorRight": "1,2",
+            "Valid": {"enable": false, "beginTime": "2024-02-01T00:00:00",
+                      "endTime": "2026-01-31T23:59:59", "timeType": "local"},
+            "RightPlan": [{"doorNo": 1, "planTemplateNo": "3"}, {"doorNo": 2, "planTemplateNo": "4"}]})"));
+        draft.employeeNo = QStringLiteral("7");
+        draft.name = QStringLiteral("Ana");
+        draft.beginTime = QDateTime(QDate(2024, 2, 1), QTime(0, 0));
+        draft.endTime = QDateTime(QDate(2026, 1, 31), QTime(23, 59, 59));
+    }
+    const Json& stored() { return *people().find(QStringLiteral("7")); }
+
+    PersonDraft draft;
+};
+
+TEST_F(ModifyTest, RenameKeepsWhatTheEditDoesNotChange)
+{
+    draft.name = QStringLiteral("Ana Lind");
+    runTask(service->modifyUser(draft));
+    EXPECT_EQ(stored()["name"], "Ana Lind");
+    EXPECT_EQ(stored()["Valid"]["enable"], false);
+    EXPECT_EQ(stored()["Valid"]["endTime"], "2026-01-31T23:59:59");
+    EXPECT_EQ(stored()["doorRight"], "1,2");
+    EXPECT_EQ(stored()["RightPlan"], Json::parse(R"([{"doorNo": 1, "planTemplateNo": "3"},
+                                                    {"doorNo": 2, "planTemplateNo": "4"}])"));
+}
+
+TEST_F(ModifyTest, NewDatesSwitchValidityOn)
+{
+    draft.endTime = QDateTime(QDate(2027, 6, 30), QTime(23, 59, 59));
+    runTask(service->modifyUser(draft));
+    EXPECT_EQ(stored()["Valid"]["enable"], true);
+    EXPECT_EQ(stored()["Valid"]["beginTime"], "2024-02-01T00:00:00");
+    EXPECT_EQ(stored()["Valid"]["endTime"], "2027-06-30T23:59:59");
+    EXPECT_EQ(stored()["RightPlan"][0]["planTemplateNo"], "3");
+}
+
+TEST_F(ModifyTest, UnknownPersonIsNamedInTheError)
+{
+    draft.employeeNo = QStringLiteral("8");
+    EXPECT_EQ(messageOf(service->modifyUser(draft)),
+              QStringLiteral("No person with Employee ID 8 on the device."));
+}
+
+// Terminals often answer a refused write with HTTP 200, and in whatever form they like.
+TEST_F(PeopleTest, WriteCountsAsDoneOnlyWhenTheAnswerSaysSo)
+{
+    struct Case {
+        const char* name;
+        int status;
+        QByteArray body;
+        const char* message; // "" when the write counts as done
+    };
+    const QByteArray xmlHead = R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                               R"(<ResponseStatus version="2.0" xmlns="http://www.isapi.org/ver20/XMLSchema">)";
+    const Case cases[] = {
+        {"emptyBody", 200, "", ""},
+        {"jsonOk", 200, R"({"statusCode": 1, "statusString": "OK", "subStatusCode": "ok"})", ""},
+        {"jsonWithoutStatus", 200, R"({"requestURL": "/x"})", ""},
+        {"xmlOk", 200, xmlHead + "<statusCode>1</statusCode><statusString>OK</statusString>"
+                                 "<subStatusCode>ok</subStatusCode></ResponseStatus>", ""},
+        {"xmlRefusal", 200,
+         xmlHead + "<statusCode>4</statusCode><statusString>Invalid Operation</statusString>"
+                   "<subStatusCode>notSupport</subStatusCode></ResponseStatus>",
+         "notSupport - Invalid Operation"},
+        {"xmlKnownRefusal", 200,
+         xmlHead + "<statusCode>6</statusCode><statusString>Invalid Content</statusString>"
+                   "<subStatusCode>employeeNoAlreadyExist</subStatusCode></ResponseStatus>",
+         "That Employee ID already exists on the device."},
+        {"xmlRefusalWithHttpError", 400,
+         xmlHead + "<statusCode>6</statusCode><subStatusCode>badParameters</subStatusCode>"
+                   "</ResponseStatus>",
+         "badParameters"},
+        {"xmlWithoutStatus", 200, xmlHead + "</ResponseStatus>",
+         "The device sent an answer that could not be read."},
+        {"htmlPage", 200, "<html><body><h1>Welcome</h1></body></html>",
+         "The device sent an answer that could not be read."},
+        {"jsonErrorWithoutStatus", 200, R"({"errorCode": 1610637344, "errorMsg": "checkUser"})",
+         "checkUser"},
+        {"jsonNotAnObject", 200, "[1, 2]", "The device sent an answer that could not be read."},
+        {"plainText", 200, "OK", "The device sent an answer that could not be read."},
+    };
+    PersonDraft draft;
+    draft.employeeNo = QStringLiteral("7");
+    draft.name = QStringLiteral("Ana");
+    draft.beginTime = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
+    draft.endTime = QDateTime(QDate(2030, 1, 1), QTime(0, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int status = c.status;
+        const QByteArray body = c.body;
+        terminal().routes().answer("POST", QStringLiteral("/ISAPI/AccessControl/UserInfo/Record"),
+                                   [status, body](const SimRequest&) {
+                                       SimResponse response;
+                                       response.status = status;
+                                       response.contentType = body.startsWith('<')
+                                                                  ? "application/xml"
+                                                                  : "application/json";
+                                       response.body = body;
+                                       return response;
+                                   });
+        EXPECT_EQ(messageOf(service->addUser(draft)),
+                  *c.message ? QLatin1String(c.message) : QLatin1String("(no error)"));
+    }
+}
+
 } // namespace
+

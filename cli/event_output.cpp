@@ -1,0 +1,56 @@
+#include "cli/event_output.h"
+
+#include "app/models.h"
+
+namespace {
+
+QString timeText(const QDateTime& time)
+{
+    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+
+Json eventJson(const AccessEvent& e)
+{
+    return {{"employeeNo", sstr(e.employeeNo)},
+            {"name", sstr(e.name)},
+            {"time", sstr(timeText(e.time))},
+            {"major", e.major},
+            {"minor", e.minor},
+            {"method", sstr(methodLabel(e.method()).toLower())},
+            {"failure", e.isFailure()},
+            {"label", sstr(e.label())}};
+}
+
+} // namespace
+
+void writeEventsText(QTextStream& out, const EventResult& result)
+{
+    for (const AccessEvent& e : result.events)
+        out << timeText(e.time) << "  " << e.employeeNo.leftJustified(10) << ' '
+            << e.name.leftJustified(24) << ' ' << e.label() << '\n';
+}
+
+void writeEventsJson(QTextStream& out, const EventResult& result)
+{
+    // One record per line inside the document.
+    out << "{\n  \"events\": [";
+    const char* separator = "\n    ";
+    for (const AccessEvent& e : result.events) {
+        out << separator << QString::fromStdString(eventJson(e).dump());
+        separator = ",\n    ";
+    }
+    out << (result.events.empty() ? "]" : "\n  ]") << ",\n  \"truncated\": "
+        << (result.truncated ? "true" : "false") << "\n}" << Qt::endl;
+}
+
+QString leftOutNote(const EventResult& result, const QString& scope)
+{
+    if (!result.truncated)
+        return {};
+    const QString read = QString::number(result.events.size());
+    if (result.total)
+        return QStringLiteral("Only the newest %1 of %2 %3 were read; the older ones were left out.")
+            .arg(read, QString::number(*result.total), scope);
+    return QStringLiteral("Only the newest %1 %2 were read; the older ones were left out.")
+        .arg(read, scope);
+}

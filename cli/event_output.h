@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/isapi/access_event.h"
+
+#include <QTextStream>
+
+// The output of `events`. A long period holds hundreds of thousands of events, so both forms are
+// written record by record: the output never exists whole in memory beside the events.
+void writeEventsText(QTextStream& out, const EventResult& result);
+void writeEventsJson(QTextStream& out, const EventResult& result);
+
+// What a capped read left out, as one sentence for the operator; "" when nothing was left out.
+// `scope` names the events read ("events", "events of the period").
+QString leftOutNote(const EventResult& result, const QString& scope);
