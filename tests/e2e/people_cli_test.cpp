@@ -205,8 +205,9 @@ TEST_F(PeopleCli, EventsOfOnePersonNewestFirst)
     ASSERT_GT(events.size(), 10u);
     for (size_t i = 0; i < events.size(); ++i) {
         EXPECT_EQ(events[i]["employeeNo"], "2");
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(events[i - 1]["time"].get<std::string>(), events[i]["time"].get<std::string>());
+        }
     }
     EXPECT_TRUE(events[0].contains("label") && events[0].contains("method") &&
                 events[0].contains("failure"));

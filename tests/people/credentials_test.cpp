@@ -23,6 +23,23 @@ TEST_F(PeopleTest, CardsAreAddedListedCountedAndDeleted)
     EXPECT_EQ(credentials().cardsOf(QStringLiteral("1")), 1);
 }
 
+// A count that stopped early would pass for the whole: the count follows the terminal's total,
+// and a total no terminal can hold ends in a clear failure rather than a partial figure.
+TEST_F(PeopleTest, CardCountFollowsTheTotalAndRefusesAnAbsurdOne)
+{
+    addPeople(3);
+    for (int i = 0; i < 65; ++i)
+        credentials().cards.push_back({QString::number(1000 + i), QString::number(1 + i % 3)});
+    EXPECT_EQ(runTask(service->cardCounts()),
+              (std::map<QString, int>{{QStringLiteral("1"), 22}, {QStringLiteral("2"), 22},
+                                      {QStringLiteral("3"), 21}}));
+
+    credentials().cardPaging.moreForever = true;
+    credentials().cardPaging.claimedTotal = 2'000'000'000;
+    EXPECT_EQ(messageOf(service->cardCounts()),
+              QStringLiteral("The device reported 2000000000 cards, more than any terminal holds."));
+}
+
 TEST_F(PeopleTest, RefusedCardsCarryTheOperatorText)
 {
     addPeople(2);
