@@ -1,7 +1,5 @@
 #include "app/isapi/face_jpeg.h"
 
-#include "app/isapi/png_scaled.h"
-
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -16,16 +14,12 @@ constexpr qsizetype maxFaceBytes = 190 * 1024;
 
 // Longest side a photo is decoded at: twice the largest side sent, so that the final scaling
 // still has pixels to smooth with. A phone photo of 50 to 200 megapixels decoded whole would take
-// hundreds of megabytes (and is beyond what the image reader allocates at all); decoders that
-// can scale while reading (JPEG) never hold more than this.
+// hundreds of megabytes (and is beyond what the image reader allocates at all); asked for a
+// scaled size, the JPEG and PNG readers scale while they read and hold little more than that.
 constexpr int decodeSide = 1440;
 
 QImage decodeUpright(const QByteArray& bytes)
 {
-    // Qt's PNG reader holds the whole picture before it scales; large ones are read row by row.
-    // A broken large PNG goes on to Qt's reader, which refuses it.
-    if (std::optional<QImage> png = readPngScaled(bytes, decodeSide))
-        return *png;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

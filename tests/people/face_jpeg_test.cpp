@@ -70,14 +70,21 @@ TEST(FaceJpegTest, LargePortraitIsScaledToTheSideLimitAndFitsTheTerminal)
 
 TEST(FaceJpegTest, ExifTurnIsAppliedSoThePersonStandsUpright)
 {
-    QImage sideways(400, 200, QImage::Format_RGB32);
-    sideways.fill(Qt::blue);
-    QPainter(&sideways).fillRect(0, 0, 200, 200, Qt::red); // red on the stored left half
-    const QImage result =
-        decode(prepareFaceJpeg(encode(sideways, "JPG", QImageIOHandler::TransformationRotate90)));
-    ASSERT_EQ(result.size(), QSize(200, 400));
-    EXPECT_GT(qRed(result.pixel(100, 50)), 200); // a clockwise turn puts the left half on top
-    EXPECT_GT(qBlue(result.pixel(100, 350)), 200);
+    // The larger picture is decoded scaled, which must not mix up its sides.
+    for (const auto& [stored, upright] : {std::pair(QSize(400, 200), QSize(200, 400)),
+                                          std::pair(QSize(3000, 1500), QSize(360, 720))}) {
+        SCOPED_TRACE(stored.width());
+        QImage sideways(stored, QImage::Format_RGB32);
+        sideways.fill(Qt::blue);
+        // Red on the stored left half.
+        QPainter(&sideways).fillRect(0, 0, stored.width() / 2, stored.height(), Qt::red);
+        const QImage result = decode(
+            prepareFaceJpeg(encode(sideways, "JPG", QImageIOHandler::TransformationRotate90)));
+        ASSERT_EQ(result.size(), upright);
+        // A clockwise turn puts the left half on top.
+        EXPECT_GT(qRed(result.pixel(upright.width() / 2, upright.height() / 8)), 200);
+        EXPECT_GT(qBlue(result.pixel(upright.width() / 2, upright.height() * 7 / 8)), 200);
+    }
 }
 
 TEST(FaceJpegTest, TransparentPixelsBecomeWhiteNotBlack)
