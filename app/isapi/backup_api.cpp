@@ -1,0 +1,277 @@
+#include "app/isapi/backup_api.h"
+
+#include "app/isapi/json_read.h"
+
+#include <QLocale>
+#include <QUrlQuery>
+
+#include <map>
+
+namespace {
+
+// Far beyond the largest terminal's memory: a terminal that keeps paging past it misbehaves.
+constexpr qsizetype maxRecords = 100000;
+// Anything shorter is an error page or a placeholder, not a photo.
+constexpr qsizetype minPhotoBytes = 100;
+
+bool mentionsEmptySlot(const QString& text)
+{
+    const QString lower = text.toLower();
+    return lower.contains(QLatin1String("nofp")) || lower.contains(QLatin1String("no match")) ||
+           lower.contains(QLatin1String("not exist"));
+}
+
+QString rangeTime(QDate day, QTime time, const QString& offset)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+               .toString(QDateTime(day, time), QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) +
+           offset;
+}
+
+std::optional<int> totalOf(const Json& root)
+{
+    return jsonInt(jsonMember(root, "totalMatches"));
+}
+
+void appendObjects(std::vector<Json>& out, const Json& root, const char* listKey)
+{
+    for (const Json* entry : searchEntries(root, listKey))
+        out.push_back(*entry);
+}
+
+} // namespace
+
+QCoro::Task<std::vector<Json>> IsapiBackup::backupUsers(Progress onProgress)
+{
+    return _service._guard<std::vector<Json>>([this, onProgress]() -> QCoro::Task<std::vector<Json>> {
+        const std::string searchId = sstr(newSearchId());
+        std::vector<Json> users;
+        qsizetype position = 0;
+        for (;;) {
+            const Json body = {{"UserInfoSearchCond",
+                                {{"searchID", searchId},
+                                 {"searchResultPosition", position},
+                                 {"maxResults", 30}}}};
+            const Json answer = co_await _service._json(
+                "POST", QStringLiteral("/ISAPI/AccessControl/UserInfo/Search"), body);
+            const Json& root = searchRoot(answer, "UserInfoSearch");
+            const qsizetype length = pageLength(root, "UserInfo");
+            appendObjects(users, root, "UserInfo");
+            const int total = totalOf(root).value_or(int(users.size()));
+            onProgress(int(users.size()), total);
+            if (length == 0 || position + length >= total)
+                break;
+            position += length;
+            if (position >= maxRecords)
+                throw DeviceException(
+                    QStringLiteral("The device keeps sending users beyond %1.").arg(maxRecords));
+        }
+        co_return users;
+    });
+}
+
+QCoro::Task<std::vector<Json>> IsapiBackup::backupCards(Progress onProgress)
+{
+    return _service._guard<std::vector<Json>>([this, onProgress]() -> QCoro::Task<std::vector<Json>> {
+        std::vector<Json> cards;
+        qsizetype position = 0;
+        while (position < maxRecords) {
+            Json answer;
+            try {
+                const Json body = {{"CardInfoSearchCond",
+                                    {{"searchID", "1"},
+                                     {"searchResultPosition", position},
+                                     {"maxResults", 30}}}};
+                answer = co_await _service._json(
+                    "POST", QStringLiteral("/ISAPI/AccessControl/CardInfo/Search"), body);
+            } catch (const DeviceException& error) {
+                // Terminals report an empty card list as a refusal.
+                if (error.message().toLower().contains(QLatin1String("no match")))
+                    break;
+                throw;
+            }
+            const Json& root = jsonMember(answer, "CardInfoSearch");
+            if (!jsonMember(root, "CardInfo").is_array())
+                break;
+            const qsizetype length = pageLength(root, "CardInfo");
+            appendObjects(cards, root, "CardInfo");
+            const int total = totalOf(root).value_or(0);
+            onProgress(int(cards.size()), total);
+            if (length == 0 || position + length >= total)
+                break;
+            position += length;
+        }
+        co_return cards;
+    });
+}
+
+QCoro::Task<std::vector<Json>> IsapiBackup::backupFingerprints(QString employeeNo, int count,
+                                                               std::function<void(QString)> note)
+{
+    return _service._guard<std::vector<Json>>([this, employeeNo, count,
+                                              note]() -> QCoro::Task<std::vector<Json>> {
+        // Keyed by finger number: a finger reported twice keeps the later record.
+        std::map<int, Json> kept;
+        for (int finger = 1; finger <= 10; ++finger) {
+            Json answer;
+            try {
+                const Json body = {{"FingerPrintCond",
+                                    {{"searchID", "1"},
+                                     {"employeeNo", sstr(employeeNo)},
+                                     {"cardReaderNo", 1},
+                                     {"fingerPrintID", finger}}}};
+                answer = co_await _service._json(
+                    "POST", QStringLiteral("/ISAPI/AccessControl/FingerPrintUpload"), body);
+            } catch (const DeviceException& error) {
+                if (!mentionsEmptySlot(error.message()))
+                    note(QStringLiteral("slot %1: %2").arg(finger).arg(error.message()));
+                continue;
+            }
+            const Json& info = jsonMember(answer, "FingerPrintInfo");
+            if (!info.is_object()) {
+                note(QStringLiteral("unexpected reply (no FingerPrintInfo)"));
+                continue;
+            }
+            const QString status = jsonText(info, "status");
+            std::vector<const Json*> candidates = searchEntries(info, "FingerPrintList");
+            if (candidates.empty() && !jsonText(info, "fingerData").isEmpty())
+                candidates.push_back(&info);
+            bool found = false;
+            for (const Json* candidate : candidates) {
+                const Json& data = jsonMember(*candidate, "fingerData");
+                if (!data.is_string() || data.get_ref<const std::string&>().empty())
+                    continue;
+                Json copy = *candidate;
+                const int id = jsonInt(*candidate, "fingerPrintID").value_or(finger);
+                copy["fingerPrintID"] = id;
+                kept[id] = std::move(copy);
+                found = true;
+            }
+            if (!found && !status.isEmpty() && status.toLower() != QLatin1String("nofp"))
+                note(QStringLiteral("slot %1 status \"%2\"").arg(finger).arg(status));
+            if (count > 0 && int(kept.size()) >= count)
+                break;
+        }
+        std::vector<Json> templates;
+        for (auto& [id, record] : kept)
+            templates.push_back(std::move(record));
+        co_return templates;
+    });
+}
+
+QCoro::Task<IsapiBackup::Events> IsapiBackup::_eventPages(QString start, QString end, int major,
+                                                          std::function<bool()> isCancelled,
+                                                          Progress onProgress)
+{
+    const std::string searchId = sstr(newSearchId());
+    Events result;
+    qsizetype position = 0;
+    for (;;) {
+        if (isCancelled()) {
+            result.truncated = true;
+            break;
+        }
+        const Json body = {{"AcsEventCond",
+                            {{"searchID", searchId},
+                             {"searchResultPosition", position},
+                             {"maxResults", 30},
+                             {"major", major},
+                             {"minor", 0},
+                             {"startTime", sstr(start)},
+                             {"endTime", sstr(end)}}}};
+        const Json answer =
+            co_await _service._json("POST", QStringLiteral("/ISAPI/AccessControl/AcsEvent"), body);
+        const Json& root = jsonMember(answer, "AcsEvent");
+        if (!root.is_object())
+            break;
+        const qsizetype length = pageLength(root, "InfoList");
+        appendObjects(result.events, root, "InfoList");
+        const std::optional<qint64> total = jsonNumber(jsonMember(root, "totalMatches"));
+        onProgress(int(result.events.size()),
+                   total ? std::optional<int>(int(std::min<qint64>(*total, maxEvents)))
+                         : std::nullopt);
+        position += length;
+        const bool more = jsonText(root, "responseStatusStrg") == QLatin1String("MORE") ||
+                          (total && position < *total);
+        if (length == 0 || !more)
+            break;
+        if (qsizetype(result.events.size()) >= maxEvents) {
+            result.truncated = true;
+            break;
+        }
+    }
+    co_return result;
+}
+
+QCoro::Task<IsapiBackup::Events> IsapiBackup::backupEvents(QDate from, QDate to,
+                                                           std::function<bool()> isCancelled,
+                                                           Progress onProgress)
+{
+    return _service._guard<Events>([this, from, to, isCancelled,
+                                    onProgress]() -> QCoro::Task<Events> {
+        const QString offset = co_await _service._deviceOffset();
+        const QString start = rangeTime(from, QTime(0, 0, 0), offset);
+        const QString end = rangeTime(to, QTime(23, 59, 59), offset);
+        std::optional<Events> result;
+        try {
+            result = co_await _eventPages(start, end, 0, isCancelled, onProgress);
+        } catch (const DeviceException&) {
+            // Some terminals accept only the access-control class.
+        }
+        if (!result)
+            result = co_await _eventPages(start, end, 5, isCancelled, onProgress);
+        co_return std::move(*result);
+    });
+}
+
+QCoro::Task<std::optional<QString>> IsapiBackup::_faceUrl(QString employeeNo)
+{
+    const Json body = {{"searchResultPosition", 0},
+                       {"maxResults", 1},
+                       {"faceLibType", "blackFD"},
+                       {"FDID", "1"},
+                       {"FPID", sstr(employeeNo)}};
+    const Json answer =
+        co_await _service._json("POST", QStringLiteral("/ISAPI/Intelligent/FDLib/FDSearch"), body);
+    const Json& matches = jsonMember(answer, "MatchList");
+    if (!matches.is_array() || matches.empty() || jsonText(matches.front(), "faceURL").isEmpty())
+        co_return std::nullopt;
+    co_return jsonText(matches.front(), "faceURL");
+}
+
+QCoro::Task<std::optional<QByteArray>> IsapiBackup::_download(QString url)
+{
+    // Only the path of the link is asked, of the configured terminal: terminals name themselves
+    // by an address they believe they have, and our login must never go to another host.
+    const QUrl link(url);
+    IsapiService::Query query;
+    for (const auto& [key, value] : QUrlQuery(link).queryItems(QUrl::FullyDecoded))
+        query.emplace_back(key, value);
+    const HttpResponse response =
+        co_await _service._request("GET", link.path(QUrl::FullyDecoded), query);
+    if (response.status == 404)
+        co_return std::nullopt;
+    if (response.status != 200)
+        IsapiService::_parseJson(response); // raises the terminal's own words
+    if (response.body.size() < minPhotoBytes)
+        co_return std::nullopt;
+    co_return response.body;
+}
+
+QCoro::Task<std::optional<QByteArray>> IsapiBackup::backupFace(PersonRecord person)
+{
+    return _service._guard<std::optional<QByteArray>>(
+        [this, person]() -> QCoro::Task<std::optional<QByteArray>> {
+            if (person.faceURL && !person.faceURL->isEmpty()) {
+                std::optional<QByteArray> photo = co_await _download(*person.faceURL);
+                if (photo)
+                    co_return photo;
+            }
+            // Some firmware lists no link with the person, or a link that is out of date.
+            const std::optional<QString> url = co_await _faceUrl(person.employeeNo);
+            if (!url)
+                co_return std::nullopt;
+            std::optional<QByteArray> photo = co_await _download(*url);
+            co_return photo;
+        });
+}
