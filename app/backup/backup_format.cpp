@@ -1,0 +1,143 @@
+#include "app/backup/backup_format.h"
+
+#include "app/export/attendance_exporter.h"
+#include "app/export/attendance_tables.h"
+#include "app/isapi/access_event.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+bool safeInName(char32_t c, bool dotAllowed)
+{
+    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9') ||
+           c == U'_' || c == U'-' || (dotAllowed && c == U'.');
+}
+
+QByteArray jsonBytes(const Json& json)
+{
+    return QByteArray::fromStdString(json.dump(2));
+}
+
+QString minuteText(const std::optional<QDateTime>& time)
+{
+    return time ? time->toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString();
+}
+
+ExportTable usersTable(std::vector<QStringList> rows)
+{
+    return ExportTable{QStringLiteral("Users"),
+                       {QStringLiteral("Employee ID"), QStringLiteral("Name"),
+                        QStringLiteral("Type"), QStringLiteral("Gender"),
+                        QStringLiteral("Valid from"), QStringLiteral("Valid to"),
+                        QStringLiteral("Admin menu"), QStringLiteral("Face"),
+                        QStringLiteral("Fingerprints"), QStringLiteral("Cards")},
+                       std::move(rows),
+                       {}};
+}
+
+QByteArray attendanceCsv(const std::vector<Json>& records)
+{
+    std::vector<AccessEvent> events;
+    events.reserve(records.size());
+    for (const Json& record : records)
+        events.push_back(AccessEvent::fromJson(record));
+    return AttendanceExporter::csvBytes(scansTable(events));
+}
+
+} // namespace
+
+QString personLabel(const QString& name, const QString& employeeNo)
+{
+    if (name.isEmpty())
+        return QStringLiteral("ID ") + employeeNo;
+    return name + QStringLiteral(" (ID ") + employeeNo + QLatin1Char(')');
+}
+
+QString faceEntryName(int position, const QString& employeeNo)
+{
+    QString id;
+    for (const char32_t c : employeeNo.toUcs4())
+        id += safeInName(c, true) ? QString::fromUcs4(&c, 1) : QStringLiteral("_");
+    return QStringLiteral("faces/") + QString::number(position) + QLatin1Char('_') + id +
+           QStringLiteral(".jpg");
+}
+
+QString backupFileName(const QString& deviceName, BackupScope scope, const QDateTime& start)
+{
+    QString name;
+    for (const char32_t c : deviceName.toUcs4()) {
+        const bool keep = safeInName(c, false);
+        if (keep || !name.endsWith(QLatin1Char('_')))
+            name += keep ? QString::fromUcs4(&c, 1) : QStringLiteral("_");
+    }
+    static const QRegularExpression underscores(QStringLiteral("_+"));
+    name.replace(underscores, QStringLiteral("_"));
+    if (name.isEmpty() || name == QLatin1String("_"))
+        name = QStringLiteral("device");
+    return QStringLiteral("vantiro_backup_") + name + QLatin1Char('_') + scopeName(scope) +
+           QLatin1Char('_') + start.toString(QStringLiteral("yyyy-MM-dd_HHmm")) +
+           QStringLiteral(".zip");
+}
+
+QString manifestTime(const QDateTime& time)
+{
+    return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+QStringList userCsvRow(const PersonRecord& person, bool face, int fingerprints,
+                       const std::vector<QString>& cards)
+{
+    QStringList cardNumbers;
+    for (const QString& card : cards)
+        if (!card.isEmpty())
+            cardNumbers << card;
+    const auto yesNo = [](bool value) { return value ? QStringLiteral("Yes") : QStringLiteral("No"); };
+    return {person.employeeNo,
+            person.name,
+            person.userType,
+            person.gender,
+            minuteText(person.beginTime),
+            minuteText(person.endTime),
+            yesNo(person.localUIRight),
+            yesNo(face),
+            QString::number(fingerprints),
+            cardNumbers.join(QStringLiteral("; "))};
+}
+
+QByteArray packBackup(BackupContent content)
+{
+    std::vector<ZipFile> files = std::move(content.faces);
+    if (content.users) {
+        const int count = int(content.users->size());
+        const Json doc = {{"formatVersion", 1},
+                          {"count", count},
+                          {"users", std::move(*content.users)}};
+        files.emplace_back(QStringLiteral("users.json"), jsonBytes(doc));
+        files.emplace_back(QStringLiteral("users.csv"),
+                           AttendanceExporter::csvBytes(usersTable(std::move(content.userRows))));
+    }
+    if (content.events) {
+        QByteArray csv = attendanceCsv(*content.events);
+        const int count = int(content.events->size());
+        const Json doc = {{"formatVersion", 1},
+                          {"from", sstr(content.eventsFrom.toString(QStringLiteral("yyyy-MM-dd")))},
+                          {"to", sstr(content.eventsTo.toString(QStringLiteral("yyyy-MM-dd")))},
+                          {"count", count},
+                          {"events", std::move(*content.events)}};
+        files.emplace_back(QStringLiteral("attendance.json"), jsonBytes(doc));
+        files.emplace_back(QStringLiteral("attendance.csv"), std::move(csv));
+    }
+    if (content.shifts)
+        files.emplace_back(QStringLiteral("shifts.json"), jsonBytes(*content.shifts));
+
+    std::vector<std::string> names;
+    for (const ZipFile& file : files)
+        names.push_back(sstr(file.first));
+    std::sort(names.begin(), names.end());
+    content.manifest["files"] = names;
+    files.emplace_back(QStringLiteral("manifest.json"), jsonBytes(content.manifest));
+    return packZip(files);
+}

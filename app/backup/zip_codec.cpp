@@ -1,0 +1,155 @@
+#include "app/backup/zip_codec.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <memory>
+
+namespace {
+
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+
+struct FileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+
+[[noreturn]] void fail(const char* what, zip_error_t* error)
+{
+    const std::string text = std::string(what) + ": " + zip_error_strerror(error);
+    zip_error_fini(error);
+    throw ZipError(text);
+}
+
+[[noreturn]] void fail(const char* what, zip_t* archive)
+{
+    throw ZipError(std::string(what) + ": " + zip_strerror(archive));
+}
+
+bool isPhoto(const QString& name)
+{
+    return name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
+           name.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QByteArray packZip(const std::vector<ZipFile>& files)
+{
+    // libzip writes to a file and renames it into place; written to memory, the archive would be
+    // held twice while it is copied out of libzip's buffer.
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw ZipError("no temporary folder for packing: " + folder.errorString().toStdString());
+    const QString path = folder.filePath(QStringLiteral("pack.zip"));
+    int code = 0;
+    zip_t* opened = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!opened) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        fail("cannot create the archive", &error);
+    }
+    Archive archive(opened);
+    std::vector<QByteArray> names; // libzip copies names, but keep them alive until close anyway
+    for (const auto& [name, data] : files) {
+        zip_source_t* source =
+            zip_source_buffer(archive.get(), data.constData(), zip_uint64_t(data.size()), 0);
+        if (!source)
+            fail("cannot add an entry", archive.get());
+        names.push_back(name.toUtf8());
+        const zip_int64_t index =
+            zip_file_add(archive.get(), names.back().constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            fail("cannot add an entry", archive.get());
+        }
+        // Level 6, as zip and gzip use by default; libzip's own default is the slowest level.
+        const bool stored = isPhoto(name);
+        if (zip_set_file_compression(archive.get(), zip_uint64_t(index),
+                                     stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, stored ? 0 : 6) != 0)
+            fail("cannot set the compression", archive.get());
+    }
+    if (zip_close(archive.get()) != 0)
+        fail("cannot write the archive", archive.get());
+    archive.release(); // closed
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ZipError("cannot read the packed archive: " + file.errorString().toStdString());
+    return file.readAll();
+}
+
+std::vector<ZipFile> unpackZip(const QByteArray& bytes, const ZipLimits& limits)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source =
+        zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    if (!source)
+        fail("cannot read the bytes", &error);
+    zip_t* opened = zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (!opened) {
+        zip_source_free(source);
+        fail("not a zip archive", &error);
+    }
+    zip_error_fini(&error);
+    Archive archive(opened);
+
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    if (count > limits.maxEntries)
+        throw ZipTooLarge("too many entries: " + std::to_string(count));
+
+    // The sizes the directory claims are checked before anything is inflated...
+    qint64 claimed = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) != 0)
+            fail("cannot read the directory", archive.get());
+        if (!(stat.valid & ZIP_STAT_SIZE))
+            continue;
+        if (stat.size > zip_uint64_t(limits.maxEntryBytes))
+            throw ZipTooLarge("an entry inflates to " + std::to_string(stat.size) + " bytes");
+        claimed += qint64(stat.size);
+        if (claimed > limits.maxTotalBytes)
+            throw ZipTooLarge("the entries inflate to more than the limit");
+    }
+
+    // ... and the bytes really inflated are counted too, since the directory may lie.
+    std::vector<ZipFile> files;
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* rawName = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!rawName)
+            fail("cannot read an entry name", archive.get());
+        const QString name = QString::fromUtf8(rawName);
+        if (name.endsWith(QLatin1Char('/')))
+            continue;
+        zip_stat_t stat;
+        zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat);
+        std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive.get(), zip_uint64_t(i), 0));
+        if (!file)
+            fail("cannot open an entry", archive.get());
+        QByteArray data;
+        // The claim only sizes the first allocation, and only up to a modest size.
+        constexpr zip_uint64_t trustedClaim = 16 << 20;
+        data.reserve(qsizetype(std::min(stat.size, trustedClaim)));
+        char chunk[64 * 1024];
+        for (;;) {
+            const zip_int64_t read = zip_fread(file.get(), chunk, sizeof chunk);
+            if (read < 0)
+                throw ZipError(std::string("cannot inflate an entry: ") +
+                               zip_file_strerror(file.get()));
+            if (read == 0)
+                break;
+            total += read;
+            if (data.size() + read > limits.maxEntryBytes || total > limits.maxTotalBytes)
+                throw ZipTooLarge("an entry inflates beyond what its directory claims");
+            data.append(chunk, qsizetype(read));
+        }
+        files.emplace_back(name, std::move(data));
+    }
+    return files;
+}

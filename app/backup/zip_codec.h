@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+// One file of a zip: its name inside the archive and its bytes.
+using ZipFile = std::pair<QString, QByteArray>;
+
+// What an archive may hold before reading it would exhaust memory: a few kilobytes of zip can
+// claim to inflate to terabytes.
+struct ZipLimits {
+    qint64 maxEntries = 200000;
+    qint64 maxEntryBytes = qint64(1) << 30; // 1 GiB
+    qint64 maxTotalBytes = qint64(4) << 30; // 4 GiB
+};
+
+// The archive is unreadable or breaks a limit; `what()` says which, for the log.
+class ZipError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ZipTooLarge : public ZipError {
+public:
+    using ZipError::ZipError;
+};
+
+// A zip of the files in the given order. JPEG photos are stored: deflate wins about 0.2 % on
+// them at most of the packing time, and every zip reader reads stored entries. Everything else
+// is deflated. Throws ZipError.
+QByteArray packZip(const std::vector<ZipFile>& files);
+
+// Every file entry (directories skipped), in archive order. Throws ZipTooLarge past a limit,
+// ZipError when the bytes are not a readable zip.
+std::vector<ZipFile> unpackZip(const QByteArray& bytes, const ZipLimits& limits = {});

@@ -1,0 +1,182 @@
+#include "tests/backup/backup_fixture.h"
+
+#include "app/backup/zip_codec.h"
+
+#include <map>
+
+using testing_support::runTask;
+
+namespace {
+
+std::map<QString, QByteArray> filesOf(const BackupResult& result)
+{
+    std::map<QString, QByteArray> files;
+    for (auto& [name, data] : unpackZip(result.bytes))
+        files[name] = data;
+    return files;
+}
+
+Json jsonOf(const std::map<QString, QByteArray>& files, const char* name)
+{
+    const QByteArray& bytes = files.at(QString::fromLatin1(name));
+    return Json::parse(bytes.constBegin(), bytes.constEnd());
+}
+
+const BackupOptions usersOnly{BackupScope::users, BackupPeriod::days90, true};
+
+class FingerprintSlotTest : public BackupTest,
+                            public testing::WithParamInterface<PersonFaultsModule::EmptyFinger> {};
+
+TEST_P(FingerprintSlotTest, AsksFingersUntilTheKnownCountAndEmptySlotsSayNothing)
+{
+    addPerson(terminal(), QStringLiteral("7"), QStringLiteral("Ana"));
+    credentials(terminal()).fingerprints[QStringLiteral("7")] = {{1, QStringLiteral("T1")},
+                                                                 {3, QStringLiteral("T3")}};
+    faults(terminal()).emptyFinger = GetParam();
+
+    const BackupResult result = runTask(backup(usersOnly));
+
+    EXPECT_EQ(credentials(terminal()).fingerprintQueries, 3); // fingers 1, 2 and 3
+    EXPECT_EQ(result.fingerprints, 2);
+    EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join(QLatin1Char('\n')).toStdString();
+    const Json templates = jsonOf(filesOf(result), "users.json")["users"][0]["fingerprints"];
+    ASSERT_EQ(templates.size(), 2u);
+    EXPECT_EQ(templates[0]["fingerPrintID"], 1);
+    EXPECT_EQ(templates[0]["fingerData"], "T1");
+    EXPECT_EQ(templates[1]["fingerPrintID"], 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(EmptySlotAnswers, FingerprintSlotTest,
+                         testing::Values(PersonFaultsModule::EmptyFinger::status,
+                                         PersonFaultsModule::EmptyFinger::noFP,
+                                         PersonFaultsModule::EmptyFinger::notExist));
+
+TEST_F(BackupTest, FingerprintsNotFoundAreNamedWithWhatTheTerminalSaid)
+{
+    addPerson(terminal(), QStringLiteral("7"), QStringLiteral("Ana"));
+    credentials(terminal()).fingerprints[QStringLiteral("7")] = {{2, QStringLiteral("T2")}};
+    terminal().setFault(QStringLiteral("/ISAPI/AccessControl/FingerPrintUpload"),
+                        SimFault{.serverError = true});
+
+    const BackupResult result = runTask(backup(usersOnly));
+
+    EXPECT_EQ(result.fingerprints, 0);
+    EXPECT_EQ(result.warnings,
+              QStringList({QStringLiteral("Fingerprints for 1 person could not be read: Ana (ID 7)."),
+                           QStringLiteral("What the terminal said about fingerprints: slot 1: The "
+                                          "device returned HTTP 500. | slot 2: The device "
+                                          "returned HTTP 500. | slot 3: The device returned HTTP "
+                                          "500. | slot 4: The device returned HTTP 500. | slot 5: "
+                                          "The device returned HTTP 500.")}));
+}
+
+TEST_F(BackupTest, NoCardsAnsweredNoMatchIsNoWarning)
+{
+    addPerson(terminal(), QStringLiteral("7"), QStringLiteral("Ana"));
+    ASSERT_TRUE(credentials(terminal()).noMatchAsRefusal);
+
+    const BackupResult result = runTask(backup(usersOnly));
+
+    EXPECT_EQ(result.cards, 0);
+    EXPECT_TRUE(result.warnings.isEmpty());
+    EXPECT_EQ(jsonOf(filesOf(result), "users.json")["users"][0]["cards"], Json::array());
+}
+
+TEST_F(BackupTest, FacesThatCannotBeReadAreNamed)
+{
+    for (const char* name : {"Ana", "Ben", "", "Dan", "Eve"})
+        addPerson(terminal(), QString::number(people(terminal()).users.size() + 1),
+                  QString::fromUtf8(name), true);
+    faults(terminal()).faceReads = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5")};
+
+    const BackupResult result = runTask(backup(usersOnly));
+
+    EXPECT_EQ(result.faces, 2);
+    EXPECT_EQ(result.warnings, QStringList(QStringLiteral(
+                                   "The face photo for 3 people could not be read: Ben (ID 2), "
+                                   "ID 3, Eve (ID 5).")));
+    const auto files = filesOf(result);
+    EXPECT_EQ(files.at(QStringLiteral("faces/1_1.jpg")), photo(1));
+    EXPECT_EQ(files.at(QStringLiteral("faces/4_4.jpg")), photo(4));
+    EXPECT_EQ(jsonOf(files, "users.json")["users"][1]["face"], nullptr);
+}
+
+struct FailureRunCase {
+    const char* name;
+    int failingInRow;
+    bool lostContact;
+};
+
+class FailureRunTest : public BackupTest, public testing::WithParamInterface<FailureRunCase> {};
+
+TEST_P(FailureRunTest, OnlyTheEighthFailureInARowEndsTheRun)
+{
+    for (int i = 1; i <= 10; ++i)
+        addPerson(terminal(), QString::number(i), {}, true);
+    for (int i = 1; i <= GetParam().failingInRow; ++i)
+        faults(terminal()).faceReads.insert(QString::number(i));
+
+    if (GetParam().lostContact) {
+        EXPECT_EQ(messageOf(backup(usersOnly)), BackupService::lostContactText());
+        EXPECT_EQ(faces(terminal()).downloads, 0);
+    } else {
+        const BackupResult result = runTask(backup(usersOnly));
+        EXPECT_EQ(result.faces, 10 - GetParam().failingInRow);
+        EXPECT_TRUE(result.warnings.front().startsWith(QStringLiteral("The face photo for 7 people")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, FailureRunTest,
+                         testing::Values(FailureRunCase{"SevenThenSuccess", 7, false},
+                                         FailureRunCase{"Eight", 8, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BackupTest, AttendanceScopeAsksNothingAboutPeople)
+{
+    addPerson(terminal(), QStringLiteral("7"), QStringLiteral("Ana"), true);
+    credentials(terminal()).cards.push_back({QStringLiteral("123"), QStringLiteral("7")});
+    events(terminal()).add(QStringLiteral("7"), QStringLiteral("Ana"),
+                           QDateTime(QDate(2016, 5, 2), QTime(8, 1)), 5, 75);
+    events(terminal()).add(QStringLiteral("7"), QStringLiteral("Ana"),
+                           QDateTime(QDate(2025, 3, 19), QTime(8, 2)), 5, 1);
+
+    const BackupResult result =
+        runTask(backup({BackupScope::attendance, BackupPeriod::all, true}));
+
+    for (const char* path : {"/ISAPI/AccessControl/UserInfo/Search", "/ISAPI/AccessControl/CardInfo/Search",
+                             "/ISAPI/AccessControl/FingerPrintUpload", "/ISAPI/Intelligent/FDLib/FDSearch"})
+        EXPECT_EQ(requestsTo(terminal(), QString::fromLatin1(path)), 0) << path;
+    EXPECT_EQ(faces(terminal()).downloads, 0);
+    const auto files = filesOf(result);
+    EXPECT_FALSE(files.contains(QStringLiteral("users.json")));
+    EXPECT_FALSE(files.contains(QStringLiteral("users.csv")));
+    EXPECT_FALSE(files.contains(QStringLiteral("shifts.json")));
+    EXPECT_EQ(result.events, 2);
+    EXPECT_EQ(result.users + result.faces + result.cards + result.fingerprints, 0);
+    const Json manifest = jsonOf(files, "manifest.json");
+    EXPECT_EQ(manifest["attendancePeriod"]["from"], "2015-01-01");
+    EXPECT_EQ(manifest["attendancePeriod"]["to"], "2025-03-20");
+    EXPECT_EQ(manifest["files"], Json({"attendance.csv", "attendance.json"}));
+    const Json asked = Json::parse(terminal().requests().back().body.toStdString());
+    EXPECT_TRUE(asked["AcsEventCond"]["startTime"].get<std::string>().starts_with(
+        "2015-01-01T00:00:00"));
+    EXPECT_TRUE(files.at(QStringLiteral("attendance.csv")).contains("2016-05-02,08:01:00,7,Ana"));
+}
+
+TEST_F(BackupTest, CancelDuringTheEventReadStopsBeforeTheNextPage)
+{
+    for (int i = 0; i < 100; ++i)
+        events(terminal()).add(QStringLiteral("7"), {}, QDateTime(QDate(2025, 3, 19), QTime(8, 0)).addSecs(i), 5, 1);
+    const auto cancel = std::make_shared<BackupCancel>();
+    const std::function<void(BackupProgress)> onProgress = [cancel](BackupProgress progress) {
+        if (progress.label == QLatin1String("Reading attendance") && progress.done > 0)
+            cancel->cancel();
+    };
+
+    EXPECT_EQ(messageOf(backup({BackupScope::attendance, BackupPeriod::days30, true}, nullptr,
+                               cancel, onProgress)),
+              QStringLiteral("Backup cancelled."));
+    EXPECT_EQ(requestsTo(terminal(), QStringLiteral("/ISAPI/AccessControl/AcsEvent")), 1);
+}
+
+} // namespace
