@@ -94,6 +94,7 @@ void registerDeviceCommands(CommandRegistry& registry);
 void registerPeopleCommands(CommandRegistry& registry);
 void registerShiftCommands(CommandRegistry& registry);
 void registerAttendanceCommands(CommandRegistry& registry);
+void registerBackupCommands(CommandRegistry& registry);
 
 // Shared parsing helpers for command options.
 QDate parseDateOption(const QString& text, const QString& option);

@@ -119,6 +119,7 @@ int main(int argc, char** argv)
     registerPeopleCommands(registry);
     registerShiftCommands(registry);
     registerAttendanceCommands(registry);
+    registerBackupCommands(registry);
 
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);

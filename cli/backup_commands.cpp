@@ -1,0 +1,380 @@
+// Backing a terminal up into one file and restoring one to a terminal, with a progress bar on a
+// terminal and Ctrl-C as the cancel button.
+
+#include "app/backup/backup_archive.h"
+#include "app/backup/backup_service.h"
+#include "app/backup/restore_service.h"
+#include "app/backup/zip_codec.h"
+#include "app/desktop/app_settings.h"
+#include "app/export/attendance_exporter.h"
+#include "app/isapi/isapi_service.h"
+#include "cli/cli_context.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const QCommandLineOption kScope(QStringLiteral("scope"), QString(),
+                                QStringLiteral("users|attendance|everything"));
+const QCommandLineOption kPeriod(QStringLiteral("period"), QString(),
+                                 QStringLiteral("30|90|year|all"));
+const QCommandLineOption kNoFingerprints(QStringLiteral("no-fingerprints"));
+const QCommandLineOption kOut(QStringLiteral("out"), QString(), QStringLiteral("FILE|DIR"));
+const QCommandLineOption kOverwrite(QStringLiteral("overwrite"));
+const QCommandLineOption kNoFaces(QStringLiteral("no-faces"));
+const QCommandLineOption kNoCards(QStringLiteral("no-cards"));
+const QCommandLineOption kNoShifts(QStringLiteral("no-shifts"));
+const QCommandLineOption kDryRun(QStringLiteral("dry-run"));
+const QCommandLineOption kYes(QStringLiteral("yes"));
+
+// The job Ctrl-C cancels. Only an atomic store happens in the handler.
+std::atomic<BackupCancel*> interruptible{nullptr};
+
+extern "C" void onInterrupt(int)
+{
+    if (BackupCancel* cancel = interruptible.load())
+        cancel->cancel();
+    // A second Ctrl-C ends the program at once.
+    std::signal(SIGINT, SIG_DFL);
+}
+
+// Ctrl-C sets the cancel flag while this lives; the job stops at its next check.
+class CancelOnInterrupt {
+public:
+    explicit CancelOnInterrupt(BackupCancel& cancel)
+    {
+        interruptible = &cancel;
+        _previous = std::signal(SIGINT, onInterrupt);
+    }
+    ~CancelOnInterrupt()
+    {
+        std::signal(SIGINT, _previous);
+        interruptible = nullptr;
+    }
+    CancelOnInterrupt(const CancelOnInterrupt&) = delete;
+    CancelOnInterrupt& operator=(const CancelOnInterrupt&) = delete;
+
+private:
+    void (*_previous)(int) = SIG_DFL;
+};
+
+// One line redrawn in place on stderr, only when stderr is a terminal.
+class ProgressBar {
+public:
+    explicit ProgressBar(CliContext& ctx) : _ctx(ctx), _shown(isatty(fileno(stderr))) {}
+    ~ProgressBar() { finish(); }
+
+    void show(const BackupProgress& progress)
+    {
+        if (!_shown)
+            return;
+        constexpr int width = 30;
+        QString line = progress.label;
+        if (const std::optional<double> fraction = progress.fraction()) {
+            const int filled = int(*fraction * width);
+            line += QStringLiteral(" [") + QString(filled, QLatin1Char('#')) +
+                    QString(width - filled, QLatin1Char('-')) + QStringLiteral("] ") +
+                    QString::number(progress.done) + QLatin1Char('/') +
+                    QString::number(*progress.total);
+        } else if (progress.done > 0) {
+            line += QStringLiteral(" ") + QString::number(progress.done);
+        }
+        _ctx.err() << '\r' << line.leftJustified(_width) << Qt::flush;
+        _width = std::max(_width, int(line.size()));
+        _drawn = true;
+    }
+    void finish()
+    {
+        if (_drawn)
+            _ctx.err() << Qt::endl;
+        _drawn = false;
+    }
+
+private:
+    CliContext& _ctx;
+    bool _shown;
+    bool _drawn = false;
+    int _width = 0;
+};
+
+BackupPeriod parsePeriod(const QString& text)
+{
+    if (text == QLatin1String("30"))
+        return BackupPeriod::days30;
+    if (text == QLatin1String("90"))
+        return BackupPeriod::days90;
+    if (text == QLatin1String("year"))
+        return BackupPeriod::year;
+    if (text == QLatin1String("all"))
+        return BackupPeriod::all;
+    throw UsageError(QStringLiteral("--period is 30, 90, year or all, not '") + text +
+                     QLatin1Char('\''));
+}
+
+// --out names a folder when it is one (or ends in a slash), else the file itself.
+QString outputPath(const QString& out, const QString& fileName)
+{
+    if (out.isEmpty())
+        return QDir(AttendanceExporter::defaultFolder()).filePath(fileName);
+    if (QFileInfo(out).isDir() || out.endsWith(QLatin1Char('/')))
+        return QDir(out).filePath(fileName);
+    return out;
+}
+
+void writeWhole(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw VantiroError(QStringLiteral("The folder %1 cannot be created.").arg(info.absolutePath()));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw VantiroError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+}
+
+Json warningsJson(const QStringList& warnings)
+{
+    Json list = Json::array();
+    for (const QString& warning : warnings)
+        list.push_back(sstr(warning));
+    return list;
+}
+
+void printWarnings(CliContext& ctx, const QStringList& warnings)
+{
+    for (const QString& warning : warnings)
+        ctx.out() << "warning: " << warning << '\n';
+    ctx.out().flush();
+}
+
+QCoro::Task<int> runBackup(CliContext& ctx)
+{
+    const QCommandLineParser& args = ctx.parse({kScope, kPeriod, kNoFingerprints, kOut}, 0, 0);
+    BackupOptions options;
+    if (args.isSet(kScope)) {
+        const std::optional<BackupScope> scope = scopeFromName(args.value(kScope));
+        if (!scope)
+            throw UsageError(QStringLiteral("--scope is users, attendance or everything, not '") +
+                             args.value(kScope) + QLatin1Char('\''));
+        options.scope = *scope;
+    }
+    if (args.isSet(kPeriod))
+        options.period = parsePeriod(args.value(kPeriod));
+    options.fingerprintsIncluded = !args.isSet(kNoFingerprints);
+    const QString out = args.value(kOut);
+
+    IsapiService* service = co_await ctx.service();
+    AppSettings& settings = AppSettings::instance();
+    co_await settings.load();
+    const ShiftSeed workRule{settings.startMinutes(), settings.graceMinutes(), settings.workDays()};
+    BackupService job(*service, LocalShiftRepository(), workRule);
+
+    const auto cancel = std::make_shared<BackupCancel>();
+    const CancelOnInterrupt interrupt(*cancel);
+    ProgressBar bar(ctx);
+    const std::function<void(BackupProgress)> onProgress = [&bar](BackupProgress progress) {
+        bar.show(progress);
+    };
+    const BackupResult result = co_await job.run(options, cancel, onProgress);
+    bar.finish();
+
+    const QString path = outputPath(out, result.fileName);
+    writeWhole(path, result.bytes);
+    if (ctx.json()) {
+        ctx.printJson({{"file", sstr(QFileInfo(path).absoluteFilePath())},
+                       {"bytes", result.bytes.size()},
+                       {"counts",
+                        {{"users", result.users},
+                         {"faces", result.faces},
+                         {"fingerprints", result.fingerprints},
+                         {"cards", result.cards},
+                         {"events", result.events},
+                         {"shifts", result.shifts}}},
+                       {"warnings", warningsJson(result.warnings)}});
+        co_return 0;
+    }
+    ctx.out() << "Saved " << QFileInfo(path).absoluteFilePath() << '\n'
+              << "users " << result.users << ", face photos " << result.faces
+              << ", fingerprints " << result.fingerprints << ", cards " << result.cards
+              << ", events " << result.events << ", shifts " << result.shifts << '\n';
+    printWarnings(ctx, result.warnings);
+    co_return 0;
+}
+
+QString peopleText(int n)
+{
+    return QString::number(n) + (n == 1 ? QStringLiteral(" person") : QStringLiteral(" people"));
+}
+
+// What the restore would do, as the restore screen shows it before asking.
+void printPreview(CliContext& ctx, const QString& file, const BackupArchive& archive,
+                  int existing, const std::optional<QString>& terminalSerial,
+                  const RestoreOptions& options)
+{
+    const int total = int(archive.entries.size());
+    QTextStream& out = ctx.out();
+    out << QFileInfo(file).fileName() << '\n';
+    QStringList made;
+    if (archive.createdAt)
+        made << QStringLiteral("Made ") +
+                    QLocale(QLocale::English, QLocale::UnitedStates)
+                        .toString(*archive.createdAt, QStringLiteral("MMM d, yyyy · HH:mm"));
+    if (!archive.deviceName.isEmpty())
+        made << QStringLiteral("from ") + archive.deviceName;
+    if (!made.isEmpty())
+        out << made.join(QLatin1Char(' ')) << '\n';
+    const auto row = [&out](const char* label, int value) {
+        out << "  " << QString::fromUtf8(label).leftJustified(26) << value << '\n';
+    };
+    row("People in the file", total);
+    row("Not on the terminal yet", total - existing);
+    row("Already on the terminal", existing);
+    row("Face photos", archive.faceCount());
+    row("Cards", archive.cardCount());
+    row("Fingerprints", archive.fingerCount());
+    if (archive.shifts)
+        row("Shifts", int(archive.shifts->shifts.size()));
+    if (archive.events > 0)
+        row("Scans (archive only)", archive.events);
+    if (archive.serial && terminalSerial && *archive.serial != *terminalSerial)
+        out << "This backup was made from a different terminal ("
+            << (archive.deviceName.isEmpty() ? QStringLiteral("unknown") : archive.deviceName)
+            << "). That is fine for moving people to a new terminal, just make sure it is what "
+               "you want.\n";
+    if (total == 0)
+        out << "This backup has no users in it (it is attendance only), so there is nothing to "
+               "restore to the terminal.\n";
+    else if (existing > 0)
+        out << (options.overwrite ? QStringLiteral("Overwrite ") + peopleText(existing) +
+                                        QStringLiteral(" already on it")
+                                  : QStringLiteral("Leave ") + QString::number(existing) +
+                                        QStringLiteral(" already on it untouched"))
+            << '\n';
+    out.flush();
+}
+
+bool confirmed(CliContext& ctx)
+{
+    ctx.err() << "Restore to the terminal? [y/N] " << Qt::flush;
+    QTextStream in(stdin);
+    const QString answer = in.readLine().trimmed().toLower();
+    return answer == QLatin1String("y") || answer == QLatin1String("yes");
+}
+
+QCoro::Task<int> runRestore(CliContext& ctx)
+{
+    const QCommandLineParser& args = ctx.parse(
+        {kOverwrite, kNoFaces, kNoFingerprints, kNoCards, kNoShifts, kDryRun, kYes}, 1, 1);
+    const QString file = ctx.positional().front();
+    const RestoreOptions options{args.isSet(kOverwrite), !args.isSet(kNoFaces),
+                                 !args.isSet(kNoFingerprints), !args.isSet(kNoCards),
+                                 !args.isSet(kNoShifts)};
+    const bool dryRun = args.isSet(kDryRun);
+    const bool yes = args.isSet(kYes);
+    if (!dryRun && !yes && !isatty(fileno(stdin)))
+        throw UsageError("restoring writes to the terminal: confirm with --yes when not asked on a "
+                         "terminal");
+
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly))
+        throw VantiroError(QStringLiteral("%1: %2").arg(file, input.errorString()));
+    if (input.size() > ZipLimits().maxTotalBytes)
+        throw BackupFormatException(QStringLiteral("This file is larger than any Vantiro backup."));
+    QByteArray bytes = input.readAll();
+    input.close();
+    QCoro::Task<BackupArchive> opening = BackupArchive::open(std::move(bytes));
+    BackupArchive opened = co_await std::move(opening);
+    const auto archive = std::make_shared<const BackupArchive>(std::move(opened));
+
+    IsapiService* service = co_await ctx.service();
+    RestoreService job(*service);
+    const QSet<QString> existing = co_await job.existingIds();
+    std::optional<QString> serial;
+    try {
+        const DeviceInfo info = co_await service->deviceInfo();
+        if (!info.serial.isEmpty())
+            serial = info.serial;
+    } catch (const AuthFailedException&) {
+        throw;
+    } catch (const std::exception&) {
+        // Only the different-terminal notice needs it.
+    }
+    const int already = int(std::count_if(archive->entries.begin(), archive->entries.end(),
+                                          [&](const BackupEntry& e) {
+                                              return existing.contains(e.user.employeeNo);
+                                          }));
+    if (!ctx.json())
+        printPreview(ctx, file, *archive, already, serial, options);
+    if (dryRun) {
+        if (ctx.json())
+            ctx.printJson({{"people", archive->entries.size()},
+                           {"new", int(archive->entries.size()) - already},
+                           {"existing", already},
+                           {"faces", archive->faceCount()},
+                           {"cards", archive->cardCount()},
+                           {"fingerprints", archive->fingerCount()},
+                           {"shifts", archive->shifts ? int(archive->shifts->shifts.size()) : 0},
+                           {"events", archive->events}});
+        co_return 0;
+    }
+    if (archive->entries.empty() && !(archive->shifts && options.shifts)) {
+        ctx.err() << "Nothing to restore." << Qt::endl;
+        co_return 1;
+    }
+    if (!yes && !confirmed(ctx)) {
+        ctx.err() << "Nothing was restored." << Qt::endl;
+        co_return 1;
+    }
+
+    const auto cancel = std::make_shared<BackupCancel>();
+    const CancelOnInterrupt interrupt(*cancel);
+    ProgressBar bar(ctx);
+    const std::function<void(BackupProgress)> onProgress = [&bar](BackupProgress progress) {
+        bar.show(progress);
+    };
+    const RestoreResult result = co_await job.run(archive, options, cancel, existing, onProgress);
+    bar.finish();
+    if (ctx.json()) {
+        ctx.printJson({{"added", result.added},
+                       {"overwritten", result.overwritten},
+                       {"left", result.left},
+                       {"failed", result.failed},
+                       {"faces", result.faces},
+                       {"fingerprints", result.fingerprints},
+                       {"cards", result.cards},
+                       {"shiftsRestored", result.shiftsRestored},
+                       {"cancelled", cancel->cancelled()},
+                       {"warnings", warningsJson(result.warnings)}});
+    } else {
+        ctx.out() << "added " << result.added << ", overwritten " << result.overwritten
+                  << ", left as they were " << result.left << ", failed " << result.failed
+                  << ", face photos " << result.faces << ", fingerprints " << result.fingerprints
+                  << ", cards " << result.cards << ", shifts "
+                  << (result.shiftsRestored ? "restored" : "not restored") << '\n';
+        printWarnings(ctx, result.warnings);
+    }
+    // A cancelled restore did not do what was asked; its warning above says so.
+    co_return cancel->cancelled() ? 1 : 0;
+}
+
+} // namespace
+
+void registerBackupCommands(CommandRegistry& registry)
+{
+    registry[QStringLiteral("backup")] = {
+        QStringLiteral("backup [--scope users|attendance|everything] [--period 30|90|year|all] "
+                       "[--no-fingerprints] [--out FILE|DIR]"),
+        QStringLiteral("back the terminal up into one zip file (Downloads by default)"), runBackup};
+    registry[QStringLiteral("restore")] = {
+        QStringLiteral("restore FILE [--overwrite] [--no-faces] [--no-fingerprints] [--no-cards] "
+                       "[--no-shifts] [--dry-run] [--yes]"),
+        QStringLiteral("show what a backup holds, then write its people to the terminal"),
+        runRestore};
+}
