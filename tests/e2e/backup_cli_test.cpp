@@ -1,0 +1,72 @@
+#include "tests/e2e/e2e_support.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+// A demo terminal backed up with the command-line tool and restored into an empty one.
+class BackupCli : public testing::Test {
+protected:
+    CliResult on(const TerminalProcess& terminal, QStringList args)
+    {
+        return user.run(QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                                    QStringLiteral("--port"), QString::number(terminal.port())} +
+                            args,
+                        terminal.password());
+    }
+
+    TerminalProcess demo{{QStringLiteral("--demo")}};
+    TerminalProcess empty;
+    CliUser user;
+};
+
+TEST_F(BackupCli, BacksUpIntoAFolderAndRestoresAfterThePreview)
+{
+    const QString folder = QDir(user.home()).filePath(QStringLiteral("backups/"));
+    const CliResult backup = on(demo, {QStringLiteral("--json"), QStringLiteral("backup"),
+                                       QStringLiteral("--period"), QStringLiteral("30"),
+                                       QStringLiteral("--out"), folder});
+    ASSERT_EQ(backup.exitCode, 0) << backup.err.toStdString();
+    const auto summary = backup.json();
+    const QString file = QString::fromStdString(summary["file"].get<std::string>());
+    EXPECT_TRUE(file.startsWith(folder) && file.endsWith(QStringLiteral(".zip")))
+        << file.toStdString();
+    const int people = summary["counts"]["users"].get<int>();
+    EXPECT_GT(people, 0);
+
+    const CliResult preview = on(empty, {QStringLiteral("restore"), file, QStringLiteral("--dry-run")});
+    ASSERT_EQ(preview.exitCode, 0) << preview.err.toStdString();
+    EXPECT_TRUE(preview.out.contains(QStringLiteral("Not on the terminal yet   ") +
+                                     QString::number(people)))
+        << preview.out.toStdString();
+
+    // Off a terminal nothing asks, so nothing is written without --yes.
+    EXPECT_EQ(on(empty, {QStringLiteral("restore"), file}).exitCode, 2);
+
+    const CliResult restore =
+        on(empty, {QStringLiteral("--json"), QStringLiteral("restore"), file, QStringLiteral("--yes")});
+    ASSERT_EQ(restore.exitCode, 0) << restore.err.toStdString();
+    EXPECT_EQ(restore.json()["added"], people);
+    EXPECT_EQ(restore.json()["failed"], 0);
+}
+
+TEST_F(BackupCli, RefusesAFileThatIsNoBackup)
+{
+    const QString path = QDir(user.home()).filePath(QStringLiteral("notes.zip"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("just text");
+    file.close();
+    const CliResult result = on(empty, {QStringLiteral("restore"), path, QStringLiteral("--dry-run")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(
+        QStringLiteral("This file is not a zip archive, so it is not a Vantiro backup.")))
+        << result.err.toStdString();
+}
+
+} // namespace
