@@ -30,9 +30,8 @@ protected:
         people(sim).add({{"employeeNo", "4"}, {"gender", "male"}});
         faces(sim).setPhoto(QStringLiteral("1"), photo(1));
         faces(sim).setPhoto(QStringLiteral("a/../b:c"), photo(3));
-        credentials(sim).cards = {{QStringLiteral("1001"), QStringLiteral("1")},
-                                  {QStringLiteral("1002"), QStringLiteral("1")},
-                                  {QStringLiteral("2001"), QStringLiteral("2")}};
+        for (const auto& [cardNo, holder] : {std::pair{"1001", "1"}, {"1002", "1"}, {"2001", "2"}})
+            credentials(sim).cards.push_back({QString::fromLatin1(cardNo), QString::fromLatin1(holder)});
         credentials(sim).fingerprints[QStringLiteral("1")] = {{1, QStringLiteral("TA1")},
                                                              {3, QStringLiteral("TA3")}};
         credentials(sim).fingerprints[QStringLiteral("a/../b:c")] = {{2, QStringLiteral("TW2")}};
