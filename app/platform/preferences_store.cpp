@@ -1,11 +1,29 @@
 #include "app/platform/preferences_store.h"
 
+#include <QLockFile>
+
+namespace {
+
+// Long enough for any honest update; a lock held longer belongs to a program that hangs.
+constexpr int lockWaitMs = 10000;
+
+} // namespace
+
 std::optional<QString> PreferencesStore::text(const QString& key) const
 {
     auto v = value(key);
     if (!v)
         return std::nullopt;
     return v->toString();
+}
+
+void PreferencesStore::update(const QString& key, const Change& change)
+{
+    std::optional<QVariant> next = change(value(key));
+    if (next)
+        setValue(key, *next);
+    else
+        remove(key);
 }
 
 SettingsPreferences::SettingsPreferences()
@@ -61,4 +79,14 @@ void MemoryPreferences::remove(const QString& key)
     if (failWrites)
         throw PreferencesError("writes fail");
     values.erase(key);
+}
+
+void SettingsPreferences::update(const QString& key, const Change& change)
+{
+    // A lock file of our own beside the settings file: QSettings locks only while it writes,
+    // not across our read and write, and it uses the name "<file>.lock" for that itself.
+    QLockFile lock(_settings.fileName() + QStringLiteral(".update.lock"));
+    if (!lock.tryLock(lockWaitMs))
+        throw PreferencesError("the preferences are being changed by another program");
+    PreferencesStore::update(key, change); // value() re-reads the file, so this sees what is stored now
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -17,6 +18,14 @@ public:
     // Throws when the store cannot be written.
     virtual void setValue(const QString& key, const QVariant& value) = 0;
     virtual void remove(const QString& key) = 0;
+
+    // What to store under a key, given what is stored there now: none removes the key. It may
+    // throw to leave the store as it is.
+    using Change = std::function<std::optional<QVariant>(const std::optional<QVariant>& current)>;
+    // The app and any number of command-line runs share the store, so a value built from an
+    // earlier read would undo what another process wrote in between. This reads the value
+    // stored now and writes `change` of it while no other process can do the same.
+    virtual void update(const QString& key, const Change& change);
 
     std::optional<QString> text(const QString& key) const;
 };
@@ -33,6 +42,7 @@ public:
     std::optional<QVariant> value(const QString& key) const override;
     void setValue(const QString& key, const QVariant& value) override;
     void remove(const QString& key) override;
+    void update(const QString& key, const Change& change) override;
 
 private:
     mutable QSettings _settings;
