@@ -4,8 +4,8 @@
 
 QString describeError(const std::exception& error, const QString& host)
 {
-    if (dynamic_cast<const AuthFailedException*>(&error))
-        return AuthFailedException::text();
+    if (auto login = dynamic_cast<const AuthFailedException*>(&error))
+        return login->message(); // with what the terminal said about the account's lock
     if (auto device = dynamic_cast<const DeviceException*>(&error))
         return device->message();
     if (dynamic_cast<const TimeoutError*>(&error))

@@ -15,6 +15,12 @@ TEST(DescribeError, EachKindHasItsText)
     const Case cases[] = {
         {std::make_exception_ptr(AuthFailedException()),
          QStringLiteral("The device rejected the username or password.")},
+        {std::make_exception_ptr(
+             AuthFailedException(QStringLiteral("The account is locked for another 30 minutes."))),
+         QStringLiteral("The device rejected the username or password. The account is locked for "
+                        "another 30 minutes.")},
+        {std::make_exception_ptr(RejectedBeforeException()),
+         QStringLiteral("The device rejected this password before, so it was not sent again.")},
         {std::make_exception_ptr(DeviceException(QStringLiteral("Card busy"), 400)),
          QStringLiteral("Card busy")},
         {std::make_exception_ptr(TimeoutError(QStringLiteral("timed out"))),
