@@ -34,7 +34,26 @@ private:
 class AuthFailedException : public VantiroError {
 public:
     AuthFailedException() : VantiroError(text()) {}
+    // `lockReport`: what the terminal said about the account's lock, for the operator.
+    explicit AuthFailedException(const QString& lockReport)
+        : VantiroError(lockReport.isEmpty() ? text() : text() + QLatin1Char(' ') + lockReport) {}
     static QString text() { return QStringLiteral("The device rejected the username or password."); }
+
+protected:
+    struct OwnText {};
+    AuthFailedException(OwnText, QString message) : VantiroError(std::move(message)) {}
+};
+
+// These credentials were rejected by this terminal before, in this run or an earlier one, so
+// nothing was sent: a terminal locks the account after a few failures, and a scheduled job
+// with a stale password would otherwise lock out everyone else.
+class RejectedBeforeException : public AuthFailedException {
+public:
+    RejectedBeforeException() : AuthFailedException(OwnText{}, text()) {}
+    static QString text()
+    {
+        return QStringLiteral("The device rejected this password before, so it was not sent again.");
+    }
 };
 
 // Transport failures, made from socket errors in one place (the terminal connection).

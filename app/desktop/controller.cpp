@@ -70,6 +70,8 @@ QCoro::Task<> DesktopController::select(DeviceConfig config, bool searched)
     QPointer<DesktopController> self(this);
     std::shared_ptr<IsapiService> previous = std::move(_service);
     std::shared_ptr<IsapiService> mine = _serviceFactory(_launchPassword.applyTo(config, _devices));
+    if (std::exchange(_retryLogin, false))
+        mine->allowRetry();
     _service = mine;
     _config = config;
     _info.reset();
@@ -174,7 +176,9 @@ QCoro::Task<> DesktopController::retry()
 {
     if (!_config || !_service)
         co_return;
-    _service->allowRetry();
+    // The operator's explicit word: the password goes to the terminal once more, even where
+    // this or another run stored its rejection.
+    _retryLogin = true;
     co_await select(*_config);
 }
 

@@ -121,4 +121,5 @@ private:
     // Only the client gets it: the saved list and `_config` keep what the store holds, so that
     // saving them back never writes it anywhere.
     LaunchPassword _launchPassword;
+    bool _retryLogin = false; // the next select lets a rejected login through once more
 };

@@ -3,6 +3,7 @@
 #include "app/errors.h"
 #include "app/isapi/http_connection.h"
 #include "app/isapi/exchange_log.h"
+#include "app/isapi/lock_report.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -182,7 +183,7 @@ QCoro::Task<HttpResponse> DigestClient::State::signedSend(std::shared_ptr<State>
     }
     self->failed = true;
     ExchangeLog::loginRejected();
-    throw AuthFailedException();
+    throw AuthFailedException(lockReport(response.body));
 }
 
 QCoro::Task<> DigestClient::State::handshake(std::shared_ptr<State> self, QUrl uri)

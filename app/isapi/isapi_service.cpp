@@ -1,6 +1,7 @@
 #include "app/isapi/isapi_service.h"
 
 #include "app/isapi/json_read.h"
+#include "app/platform/app_services.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -73,13 +74,15 @@ const std::vector<FigureRead>& figureReads()
 
 const std::vector<const char*> eventTotalKeys{"totalNum"};
 
-} // namespace
-
-std::set<QString>& rejectedCredentials()
+// The terminal answered and refused (or lacks) the read: the figure is simply not reported.
+// Failures made up on this side carry no status (a certificate that changed, an answer over
+// the size limit, no Digest on offer) and must fail the whole call, not read as "not reported".
+bool answeredRefusal(const DeviceException& error)
 {
-    static std::set<QString> keys;
-    return keys;
+    return error.statusCode().has_value();
 }
+
+} // namespace
 
 IsapiService::IsapiService(DeviceConfig config, std::shared_ptr<CertificateTrust> trust)
     : _config(std::move(config)),
@@ -101,7 +104,27 @@ void IsapiService::close()
 void IsapiService::allowRetry()
 {
     rejectedCredentials().erase(_credKey());
+    RejectedLogins(AppServices::instance().prefs).remove(_login());
+    _retryAllowed = true; // even where the stored refusal could not be removed
     _client->reset();
+}
+
+RejectedLogins::Login IsapiService::_login() const
+{
+    const QString terminal = _config.id.isEmpty()
+                                 ? _config.host + QLatin1Char(':') + QString::number(_config.port)
+                                 : _config.id;
+    return {terminal, _config.username, _config.password};
+}
+
+bool IsapiService::_rejectedBefore() const
+{
+    return !_retryAllowed && RejectedLogins(AppServices::instance().prefs).contains(_login());
+}
+
+void IsapiService::_rememberRejection() const
+{
+    RejectedLogins(AppServices::instance().prefs).add(_login());
 }
 
 QString IsapiService::_credKey() const
@@ -368,7 +391,9 @@ QCoro::Task<std::optional<qint64>> IsapiService::_intFrom(QString path,
     try {
         const Json result = co_await _json("GET", std::move(path), std::nullopt, std::move(query));
         co_return _firstInt(result, keys);
-    } catch (const DeviceException&) {
+    } catch (const DeviceException& refusal) {
+        if (!answeredRefusal(refusal))
+            throw;
         co_return std::nullopt; // a figure this terminal does not report
     }
 }
@@ -386,7 +411,9 @@ QCoro::Task<std::optional<qint64>> IsapiService::_eventTotal()
         const Json result =
             co_await _json("POST", QStringLiteral("/ISAPI/AccessControl/AcsEventTotalNum"), body);
         co_return _firstInt(result, eventTotalKeys);
-    } catch (const DeviceException&) {
+    } catch (const DeviceException& refusal) {
+        if (!answeredRefusal(refusal))
+            throw;
         co_return std::nullopt;
     }
 }

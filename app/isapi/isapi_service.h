@@ -6,6 +6,7 @@
 #include "app/isapi/device_records.h"
 #include "app/isapi/digest_client.h"
 #include "app/isapi/person_record.h"
+#include "app/isapi/rejected_logins.h"
 #include "app/models.h"
 
 #include <QByteArray>
@@ -98,11 +99,17 @@ public:
     static QString _describe(const Json& object, const HttpResponse& response);
     QCoro::Task<QString> _deviceOffset();
     QString _credKey() const;
+    // The login as the stored refusals name it: the saved entry's id, else host:port.
+    RejectedLogins::Login _login() const;
 
     // Runs `action` inside the one-failed-login guard.
     template <typename T> QCoro::Task<T> _guard(std::function<QCoro::Task<T>()> action);
 
 private:
+    // Whether the stored refusals (of any run) hold this login; the operator's retry passes it.
+    bool _rejectedBefore() const;
+    void _rememberRejection() const;
+
     // ---- device operation helpers
     // One storage figure: the first integer under `keys` in a JSON read, none when the
     // terminal refuses the read.
@@ -118,6 +125,7 @@ private:
     std::optional<QString> _offset;
     std::map<QString, QByteArray> _faceCache;
     std::shared_ptr<FaceQueue> _faceQueue; // made by the first face download
+    bool _retryAllowed = false; // until the terminal rejects the login again
 
     // people and events helpers
     // Hands every card entry of the search to `take`, up to the terminal's total or `cap`.
@@ -134,19 +142,21 @@ private:
     QCoro::Task<std::optional<QByteArray>> _downloadFace(std::optional<QString> url);
 };
 
-// Credential keys rejected by a terminal during this run of the program, shared by every service.
-std::set<QString>& rejectedCredentials();
-
 template <typename T>
 QCoro::Task<T> IsapiService::_guard(std::function<QCoro::Task<T>()> action)
 {
     const QString key = _credKey();
-    if (rejectedCredentials().contains(key))
-        throw AuthFailedException();
+    if (rejectedCredentials().contains(key) || _rejectedBefore())
+        throw RejectedBeforeException();
     try {
         co_return co_await action();
+    } catch (const RejectedBeforeException&) {
+        throw; // an inner guard refused: nothing new to store
     } catch (const AuthFailedException&) {
-        rejectedCredentials().insert(key);
+        _retryAllowed = false;
+        // Operations nest (the event total reads the clock): only the innermost one stores.
+        if (rejectedCredentials().insert(key).second)
+            _rememberRejection();
         throw;
     }
 }

@@ -2,6 +2,7 @@
 #include "app/errors.h"
 #include "app/isapi/certificate_trust.h"
 #include "app/isapi/isapi_service.h"
+#include "app/platform/app_services.h"
 #include "tests/support/run_task.h"
 #include "tools/terminal-sim/terminal_simulator.h"
 
@@ -128,7 +129,9 @@ TEST_F(ControllerFixture, RejectedLoginIsNotRepeatedUntilRetry)
     auto ctl = controller();
     runTask(ctl->select(wrong));
     EXPECT_TRUE(ctl->errorIsAuth());
-    EXPECT_EQ(ctl->errorText(), QStringLiteral("The device rejected the username or password."));
+    EXPECT_EQ(ctl->errorText(), QStringLiteral("The device rejected the username or password. 4 "
+                                               "attempts are left before the device locks the "
+                                               "account."));
     EXPECT_FALSE(ctl->relocating());
 
     sim->clearRequests();
@@ -139,6 +142,24 @@ TEST_F(ControllerFixture, RejectedLoginIsNotRepeatedUntilRetry)
     runTask(ctl->retry());
     EXPECT_TRUE(ctl->errorIsAuth());
     EXPECT_FALSE(sim->requests().empty()); // the retry went to the terminal
+}
+
+TEST_F(ControllerFixture, RefusalFromAnotherRunWaitsForTheExplicitRetry)
+{
+    AppServices::installForTests();
+    auto sim = terminal();
+    const DeviceConfig stale = saved(QStringLiteral("a"), sim->port(), QStringLiteral("nope-2"));
+    RejectedLogins(AppServices::instance().prefs).add({stale.id, stale.username, stale.password});
+    auto ctl = controller();
+    runTask(ctl->select(stale));
+    EXPECT_TRUE(ctl->errorIsAuth());
+    EXPECT_EQ(ctl->errorText(), RejectedBeforeException::text());
+    EXPECT_TRUE(sim->requests().empty());
+
+    runTask(ctl->retry()); // "Try again anyway"
+    EXPECT_EQ(sim->failedLogins(), 1);
+    EXPECT_TRUE(ctl->errorText().startsWith(AuthFailedException::text()));
+    AppServices::instance() = AppServices{};
 }
 
 TEST_F(ControllerFixture, UnreachableTerminalIsSearchedForOnceAndFollowed)

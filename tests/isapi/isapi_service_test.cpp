@@ -321,6 +321,74 @@ TEST_F(IsapiServiceTest, CapacityFailsWholeOnTransportFailure)
     EXPECT_THROW(runTask(serviceFor(terminal())->capacity()), SocketError);
 }
 
+// Only the terminal's refusal of one read makes a figure "not reported"; what stops every read
+// from being trusted fails the whole call.
+class CapacityFailure;
+
+struct CapacityFailureCase {
+    const char* name;
+    // Starts the terminal as the case needs it and returns the client to ask.
+    std::function<std::unique_ptr<IsapiService>(CapacityFailure&)> start;
+    const char* message;
+};
+
+void PrintTo(const CapacityFailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CapacityFailure : public TerminalTest,
+                        public ::testing::WithParamInterface<CapacityFailureCase> {
+public:
+    TerminalSimulator& start(SimSettings settings = {}) { return startTerminal(settings); }
+    std::unique_ptr<IsapiService> service(const TerminalSimulator& sim,
+                                          std::optional<QString> pass = std::nullopt,
+                                          std::shared_ptr<CertificateTrust> trust = nullptr)
+    {
+        return serviceFor(sim, pass.value_or(password), std::move(trust));
+    }
+};
+
+TEST_P(CapacityFailure, FailsTheWholeCall)
+{
+    auto service = GetParam().start(*this);
+    const QString message = messageOf(service->capacity());
+    EXPECT_TRUE(message.startsWith(QString::fromUtf8(GetParam().message))) << message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, CapacityFailure,
+    ::testing::Values(
+        CapacityFailureCase{"CertificateChanged",
+                            [](CapacityFailure& f) {
+                                const auto& sim = f.start(SimSettings{.https = true});
+                                return f.service(sim, std::nullopt,
+                                                 std::make_shared<ExpectedCertificateTrust>(
+                                                     QString(64, QLatin1Char('0'))));
+                            },
+                            "The terminal's certificate is not trusted."},
+        CapacityFailureCase{"EveryAnswerOverTheSizeLimit",
+                            [](CapacityFailure& f) {
+                                auto& sim = f.start();
+                                sim.setFault(QString(),
+                                             SimFault{.oversizedBytes = DigestClient::bodyLimit + 1});
+                                return f.service(sim);
+                            },
+                            "The device sent an answer"},
+        CapacityFailureCase{"NoDigestOffered",
+                            [](CapacityFailure& f) {
+                                const auto& sim = f.start(SimSettings{.basicOnly = true});
+                                return f.service(sim);
+                            },
+                            "The device did not offer Digest authentication."},
+        CapacityFailureCase{"LoginRejected",
+                            [](CapacityFailure& f) {
+                                const auto& sim = f.start();
+                                return f.service(sim, QStringLiteral("wrong"));
+                            },
+                            "The device rejected the username or password."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct StatusCase {
     const char* name;
     nlohmann::ordered_json status;

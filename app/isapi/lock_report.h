@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What a terminal's refusal of a login says about the account's lock, as a sentence for the
+// operator: how long the account stays locked, or how many attempts are left before it locks.
+// Newer firmware sends an XML userCheck with lockStatus, unlockTime (seconds) and
+// retryLoginTime (attempts left); some firmware answers a locked account in plain text
+// ("User Locked! ..."). "" when the answer says nothing about it.
+QString lockReport(const QByteArray& body);
