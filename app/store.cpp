@@ -1,5 +1,7 @@
 #include "app/store.h"
 
+#include "app/isapi/rejected_logins.h"
+
 #include <stdexcept>
 
 namespace {
@@ -7,17 +9,10 @@ const QString kDevices = QStringLiteral("devices_v1");
 const QString kLastDevice = QStringLiteral("last_connected_device_id");
 
 QString secretKey(const QString& id) { return QStringLiteral("pw_") + id; }
-} // namespace
 
-DeviceStore::DeviceStore(std::shared_ptr<PreferencesStore> prefs,
-                         std::shared_ptr<SecretStore> secrets)
-    : _prefs(std::move(prefs)), _secrets(std::move(secrets))
+std::vector<DeviceConfig> parseDevices(const std::optional<QVariant>& stored)
 {
-}
-
-std::vector<DeviceConfig> DeviceStore::_read() const
-{
-    const QString text = _prefs->text(kDevices).value_or(QString());
+    const QString text = stored ? stored->toString() : QString();
     if (text.isEmpty())
         return {};
     const Json json = Json::parse(text.toStdString());
@@ -29,17 +24,42 @@ std::vector<DeviceConfig> DeviceStore::_read() const
     return devices;
 }
 
-void DeviceStore::_save(const std::vector<DeviceConfig>& devices)
+} // namespace
+
+bool sameDeviceName(const QString& a, const QString& b)
 {
-    Json list = Json::array();
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+std::vector<DeviceConfig> devicesNamed(const std::vector<DeviceConfig>& devices,
+                                       const QString& nameOrId)
+{
+    std::vector<DeviceConfig> named;
     for (const DeviceConfig& d : devices)
-        list.push_back(d.toJson());
-    _prefs->setValue(kDevices, QString::fromStdString(list.dump()));
+        if (d.id == nameOrId)
+            return {d};
+    for (const DeviceConfig& d : devices)
+        if (sameDeviceName(d.name, nameOrId))
+            named.push_back(d);
+    return named;
+}
+
+DeviceNameTaken::DeviceNameTaken(const QString& name, const QString& holderId)
+    : VantiroError(QStringLiteral("A terminal named \"") + name.trimmed() +
+                   QStringLiteral("\" is already saved (id ") + holderId +
+                   QStringLiteral("); choose another name."))
+{
+}
+
+DeviceStore::DeviceStore(std::shared_ptr<PreferencesStore> prefs,
+                         std::shared_ptr<SecretStore> secrets)
+    : _prefs(std::move(prefs)), _secrets(std::move(secrets))
+{
 }
 
 QCoro::Task<std::vector<DeviceConfig>> DeviceStore::load()
 {
-    std::vector<DeviceConfig> devices = _read();
+    std::vector<DeviceConfig> devices = parseDevices(_prefs->value(kDevices));
     for (DeviceConfig& d : devices) {
         // Kept as its own statement: g++ 12 loses the value of a co_await nested in a larger
         // expression.
@@ -49,25 +69,51 @@ QCoro::Task<std::vector<DeviceConfig>> DeviceStore::load()
     co_return devices;
 }
 
+void DeviceStore::_edit(const Edit& edit)
+{
+    _prefs->update(kDevices, [&](const std::optional<QVariant>& current) {
+        std::vector<DeviceConfig> devices = parseDevices(current);
+        edit(devices);
+        Json list = Json::array();
+        for (const DeviceConfig& d : devices)
+            list.push_back(d.toJson());
+        return std::optional<QVariant>(QString::fromStdString(list.dump()));
+    });
+}
+
 QCoro::Task<> DeviceStore::upsert(DeviceConfig config)
 {
-    std::vector<DeviceConfig> devices = co_await load();
-    auto it = std::find_if(devices.begin(), devices.end(),
-                           [&](const DeviceConfig& d) { return d.id == config.id; });
-    if (it != devices.end())
-        *it = config;
-    else
-        devices.push_back(config);
+    const std::optional<QString> oldPassword = co_await _secrets->read(secretKey(config.id));
+    std::optional<DeviceConfig> before;
+    _edit([&](std::vector<DeviceConfig>& devices) {
+        auto it = std::find_if(devices.begin(), devices.end(),
+                               [&](const DeviceConfig& d) { return d.id == config.id; });
+        // Only a new or changed name is checked, so that an entry of a list saved before names
+        // were unique can still learn its terminal's identity or new address.
+        if (it == devices.end() || !sameDeviceName(it->name, config.name))
+            for (const DeviceConfig& d : devices)
+                if (d.id != config.id && sameDeviceName(d.name, config.name))
+                    throw DeviceNameTaken(config.name, d.id);
+        if (it != devices.end()) {
+            before = *it;
+            *it = config;
+        } else {
+            devices.push_back(config);
+        }
+    });
     co_await _secrets->write(secretKey(config.id), config.password);
-    _save(devices);
+    if (before && (before->username != config.username ||
+                   oldPassword.value_or(QString()) != config.password))
+        RejectedLogins(_prefs).forget(config.id, before->username);
 }
 
 QCoro::Task<> DeviceStore::remove(DeviceConfig config)
 {
-    std::vector<DeviceConfig> devices = co_await load();
-    std::erase_if(devices, [&](const DeviceConfig& d) { return d.id == config.id; });
+    _edit([&](std::vector<DeviceConfig>& devices) {
+        std::erase_if(devices, [&](const DeviceConfig& d) { return d.id == config.id; });
+    });
     co_await _secrets->remove(secretKey(config.id));
-    _save(devices);
+    RejectedLogins(_prefs).forget(config.id);
 }
 
 namespace LastDevice {

@@ -1,22 +1,40 @@
 #pragma once
 
+#include "app/errors.h"
 #include "app/models.h"
 #include "app/platform/preferences_store.h"
 #include "app/platform/secret_store.h"
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+// Terminal names are what operators and scripts choose terminals by (`--device "Front door"`),
+// so no two saved terminals may share one; case and surrounding blanks do not make a name new.
+bool sameDeviceName(const QString& a, const QString& b);
+// The saved entries `nameOrId` names: the one with that id, else every one with that name. More
+// than one comes back only from a list saved before names were unique.
+std::vector<DeviceConfig> devicesNamed(const std::vector<DeviceConfig>& devices,
+                                       const QString& nameOrId);
+
+class DeviceNameTaken : public VantiroError {
+public:
+    DeviceNameTaken(const QString& name, const QString& holderId);
+};
+
 // The saved terminals: the list (without passwords) as one JSON text under "devices_v1", each
-// password in the secure store under "pw_" + id.
+// password in the secure store under "pw_" + id. The app and command-line runs save at the same
+// time, so each change is a locked read-modify-write of the list stored now.
 class DeviceStore {
 public:
     DeviceStore(std::shared_ptr<PreferencesStore> prefs, std::shared_ptr<SecretStore> secrets);
 
     QCoro::Task<std::vector<DeviceConfig>> load();
+    // Throws DeviceNameTaken when another saved terminal has the name. A new password or user
+    // clears what the terminal refused before.
     QCoro::Task<> upsert(DeviceConfig config);
     QCoro::Task<> remove(DeviceConfig config);
 
@@ -25,8 +43,8 @@ public:
     const std::shared_ptr<PreferencesStore>& prefs() const { return _prefs; }
 
 private:
-    std::vector<DeviceConfig> _read() const;
-    void _save(const std::vector<DeviceConfig>& devices);
+    using Edit = std::function<void(std::vector<DeviceConfig>& devices)>;
+    void _edit(const Edit& edit);
 
     std::shared_ptr<PreferencesStore> _prefs;
     std::shared_ptr<SecretStore> _secrets;

@@ -1,3 +1,4 @@
+#include "app/isapi/rejected_logins.h"
 #include "app/store.h"
 #include "tests/support/run_task.h"
 
@@ -63,4 +64,64 @@ TEST_F(StoreFixture, MissingPasswordIsEmptyAndDamagedListFails)
     EXPECT_ANY_THROW(runTask(store.load()));
     prefs->values[QStringLiteral("devices_v1")] = QStringLiteral(R"({"id":"5"})");
     EXPECT_ANY_THROW(runTask(store.load()));
+}
+
+TEST_F(StoreFixture, NamesAreUniqueIgnoringCaseAndBlanks)
+{
+    DeviceConfig front = device("1", "");
+    front.name = QStringLiteral("Front door");
+    runTask(store.upsert(front));
+    DeviceConfig other = device("2", "");
+    for (const char* taken : {"Front door", " front DOOR ", "FRONT DOOR\t"}) {
+        other.name = QString::fromUtf8(taken);
+        EXPECT_THROW(runTask(store.upsert(other)), DeviceNameTaken) << taken;
+    }
+    EXPECT_EQ(runTask(store.load()).size(), 1u);
+
+    other.name = QStringLiteral("Front door 2");
+    EXPECT_NO_THROW(runTask(store.upsert(other)));
+    front.name = QStringLiteral("FRONT DOOR"); // its own name, written differently
+    EXPECT_NO_THROW(runTask(store.upsert(front)));
+}
+
+TEST_F(StoreFixture, NamesPickOneEntryOrSayThatSeveralMatch)
+{
+    // A list saved before names were unique.
+    prefs->values[QStringLiteral("devices_v1")] = QStringLiteral(
+        R"([{"id":"1","name":"Gate","host":"a"},{"id":"2","name":" gate","host":"b"},)"
+        R"({"id":"3","name":"Yard","host":"c"}])");
+    const auto devices = runTask(store.load());
+    const auto ids = [&](const char* nameOrId) {
+        QStringList found;
+        for (const DeviceConfig& d : devicesNamed(devices, QString::fromUtf8(nameOrId)))
+            found << d.id;
+        return found.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(ids("GATE"), QStringLiteral("1,2"));
+    EXPECT_EQ(ids("2"), QStringLiteral("2"));
+    EXPECT_EQ(ids(" yard "), QStringLiteral("3"));
+    EXPECT_EQ(ids("Lobby"), QString());
+
+    // Such an entry still learns its terminal's identity.
+    DeviceConfig learned = devices[1];
+    learned.serial = QStringLiteral("SN1");
+    EXPECT_NO_THROW(runTask(store.upsert(learned)));
+}
+
+TEST_F(StoreFixture, NewPasswordOrRemovalClearsWhatTheTerminalRefused)
+{
+    const DeviceConfig saved = device("1", "old");
+    runTask(store.upsert(saved));
+    RejectedLogins refused(prefs);
+    const RejectedLogins::Login old{saved.id, saved.username, saved.password};
+    refused.add(old);
+
+    runTask(store.upsert(saved.copyWith({.host = QStringLiteral("10.0.0.9")})));
+    EXPECT_TRUE(refused.contains(old)) << "the password did not change";
+    runTask(store.upsert(saved.copyWith({.password = QStringLiteral("new")})));
+    EXPECT_FALSE(refused.contains(old));
+
+    refused.add(old);
+    runTask(store.remove(saved));
+    EXPECT_FALSE(refused.contains(old));
 }
