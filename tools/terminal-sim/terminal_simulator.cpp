@@ -118,12 +118,35 @@ bool TerminalSimulator::locked() const { return _auth->locked(); }
 void TerminalSimulator::expireNonces() { _auth->expireNonces(); }
 void TerminalSimulator::unlock() { _auth->unlock(); }
 
-const SimFault* TerminalSimulator::faultFor(const QString& path) const
+void TerminalSimulator::setFault(const QString& path, SimFault fault)
 {
-    auto found = _faults.find(path);
-    if (found == _faults.end())
-        found = _faults.find(QString());
-    return found == _faults.end() ? nullptr : &found->second;
+    _faults[path] = fault;
+    if (path.contains(QLatin1Char('*'))) {
+        // '*' is any run of characters, '/' included: "/ISAPI/*/Count" spans levels.
+        QString pattern = QRegularExpression::escape(path);
+        pattern.replace(QStringLiteral("\\*"), QStringLiteral(".*"));
+        _faultPatterns[path] = QRegularExpression(QRegularExpression::anchoredPattern(pattern));
+    }
+}
+
+void TerminalSimulator::clearFaults()
+{
+    _faults.clear();
+    _faultPatterns.clear();
+}
+
+std::optional<QString> TerminalSimulator::faultFor(const QString& path) const
+{
+    if (_faults.empty())
+        return std::nullopt;
+    if (_faults.contains(path))
+        return path;
+    for (const auto& [pattern, regex] : _faultPatterns)
+        if (_faults.contains(pattern) && regex.match(path).hasMatch())
+            return pattern;
+    if (_faults.contains(QString()))
+        return QString();
+    return std::nullopt;
 }
 
 void TerminalSimulator::handle(const SimRequest& request, SimReply reply)
@@ -136,17 +159,20 @@ void TerminalSimulator::handle(const SimRequest& request, SimReply reply)
                          digestNc(authorization), request.body.left(maxRecordedBody)});
     qCDebug(lcSim) << request.method << request.path;
 
-    SimFault fault = faultFor(request.path) ? *faultFor(request.path) : SimFault{};
+    const std::optional<QString> faultKey = faultFor(request.path);
+    SimFault fault = faultKey ? _faults[*faultKey] : SimFault{};
     if (fault.dropTimes > 0) {
         fault.drop = true;
-        --_faults[_faults.count(request.path) ? request.path : QString()].dropTimes;
+        --_faults[*faultKey].dropTimes;
     }
     if (fault.latency.count() > 0) {
-        QTimer::singleShot(fault.latency, this,
-                           [this, request, reply, fault] { dispatch(request, reply, fault); });
+        spendFault(faultKey);
+        QTimer::singleShot(fault.latency, this, [this, request, reply, fault, faultKey] {
+            dispatch(request, reply, fault, faultKey);
+        });
         return;
     }
-    dispatch(request, reply, fault);
+    dispatch(request, reply, fault, faultKey);
 }
 
 SimResponse TerminalSimulator::answerNow(QByteArray method, const QString& path,
@@ -164,10 +190,21 @@ SimResponse TerminalSimulator::answerNow(QByteArray method, const QString& path,
     return std::move(*answer);
 }
 
-void TerminalSimulator::dispatch(const SimRequest& request, SimReply reply, const SimFault& fault)
+void TerminalSimulator::spendFault(const std::optional<QString>& key)
+{
+    const auto found = key ? _faults.find(*key) : _faults.end();
+    if (found == _faults.end() || found->second.times <= 0 || --found->second.times > 0)
+        return;
+    _faults.erase(found);
+    _faultPatterns.erase(*key);
+}
+
+void TerminalSimulator::dispatch(const SimRequest& request, SimReply reply, const SimFault& fault,
+                                 const std::optional<QString>& faultKey)
 {
     // A dropped request never reaches the login check, so its nonce count stays unused.
     if (fault.drop) {
+        spendFault(faultKey);
         reply.send(SimResponse::dropped());
         return;
     }
@@ -176,6 +213,7 @@ void TerminalSimulator::dispatch(const SimRequest& request, SimReply reply, cons
         return;
     }
     if (fault.serverError) {
+        spendFault(faultKey);
         reply.send(SimResponse::htmlError(500));
         return;
     }
@@ -191,6 +229,7 @@ void TerminalSimulator::dispatch(const SimRequest& request, SimReply reply, cons
         (*handler)(request, reply);
         return;
     }
+    spendFault(faultKey);
     (*handler)(request, SimReply([reply, fault](SimResponse response) {
         if (fault.oversizedBytes > 0) {
             response.body = QByteArray(fault.oversizedBytes, ' ');

@@ -23,6 +23,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
+#include <QRegularExpression>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -48,12 +49,16 @@ struct SimSettings {
     std::chrono::seconds nonceLifetime{300};
     int lockoutThreshold = 5;
     std::chrono::seconds lockoutDuration{30 * 60};
+    // A locked account is answered in plain text ("User Locked! ..."), as some firmware does,
+    // instead of the XML userCheck with lockStatus, unlockTime and retryLoginTime.
+    bool plainTextLock = false;
     // Replaces the WWW-Authenticate value of every challenge; "{realm}", "{nonce}" and
     // "{stale}" are filled in. For the many challenge dialects of other firmware.
     std::optional<QByteArray> challengeTemplate;
 };
 
-// Misbehaviour injected into answers, for one path or for all (path "").
+// Misbehaviour injected into answers, for one path, for the paths a wildcard pattern matches
+// ("/ISAPI/AccessControl/*"), or for all (path "").
 struct SimFault {
     std::chrono::milliseconds latency{0}; // before anything is answered
     bool drop = false;                    // close the connection instead of answering
@@ -62,6 +67,9 @@ struct SimFault {
     bool malformed = false;               // the answer's body cut short and garbled
     qint64 oversizedBytes = 0;            // a body of this many bytes instead of the answer
     bool oversizedWithoutLength = false;  // ... without announcing its length
+    // How many requests the fault takes effect on before it ends (0: no end). An answer the
+    // fault does not change (the login's refusal of a request a 500 was meant for) does not count.
+    int times = 0;
 };
 
 // What the terminal saw of one request. The record keeps the latest 100,000 requests and the
@@ -105,8 +113,8 @@ public:
     }
     const std::vector<std::unique_ptr<SimModule>>& modules() const { return _modules; }
 
-    void setFault(const QString& path, SimFault fault) { _faults[path] = fault; }
-    void clearFaults() { _faults.clear(); }
+    void setFault(const QString& path, SimFault fault);
+    void clearFaults();
 
     // ---- inspection
     const std::vector<RecordedRequest>& requests() const { return _requests; }
@@ -126,8 +134,11 @@ public:
     SimResponse answerNow(QByteArray method, const QString& path, const QByteArray& body = {});
 
 private:
-    void dispatch(const SimRequest& request, SimReply reply, const SimFault& fault);
-    const SimFault* faultFor(const QString& path) const;
+    void dispatch(const SimRequest& request, SimReply reply, const SimFault& fault,
+                  const std::optional<QString>& faultKey);
+    void spendFault(const std::optional<QString>& key);
+    // The key of the fault for `path`: the path itself, else a matching pattern, else "".
+    std::optional<QString> faultFor(const QString& path) const;
 
     SimSettings _settings;
     SimRoutes _routes;
@@ -138,5 +149,6 @@ private:
     QByteArray _keyPem;
     QString _certificateSha256;
     std::map<QString, SimFault> _faults;
+    std::map<QString, QRegularExpression> _faultPatterns; // keys of _faults holding a '*'
     std::vector<RecordedRequest> _requests;
 };
