@@ -9,6 +9,9 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -27,6 +30,63 @@ int fail(const QString& message)
     QTextStream(stderr) << "vantiro-terminal: " << message << '\n';
     return 2;
 }
+
+const char* kFaultHelp =
+    "\nFaults (--drop, --server-error, --slow, --malformed; each may be given more than once):\n"
+    "PATTERN is a request path in which * stands for any characters (\"/ISAPI/AccessControl/*\"),\n"
+    "or * alone for every path. COUNT is how many matching requests get the fault; after them\n"
+    "the terminal answers normally again; a request the login refuses (the first of each\n"
+    "client) does not count for --server-error and --malformed. Without COUNT every matching\n"
+    "request gets the fault. A request path takes the fault of its own PATTERN first.\n";
+
+// The fault switches, by pattern. Throws std::invalid_argument with the operator's text.
+class FaultSwitches {
+public:
+    // "PATTERN[:COUNT]", or with `withMilliseconds` "PATTERN:MS[:COUNT]".
+    void add(const QString& option, const QString& value, bool withMilliseconds,
+             const std::function<void(SimFault&, int)>& apply)
+    {
+        const QStringList parts = value.split(QLatin1Char(':'));
+        const qsizetype fields = withMilliseconds ? 2 : 1;
+        if (parts.first().isEmpty() || parts.size() < fields || parts.size() > fields + 1)
+            throw std::invalid_argument(
+                (QStringLiteral("--") + option + QStringLiteral(" needs ") +
+                 QLatin1String(withMilliseconds ? "PATTERN:MS[:COUNT]" : "PATTERN[:COUNT]"))
+                    .toStdString());
+        const int milliseconds = withMilliseconds ? number(option, parts[1], 0) : 0;
+        const int count = parts.size() > fields ? number(option, parts.last(), 1) : 0;
+        const QString pattern = parts.first() == QLatin1String("*") ? QString() : parts.first();
+        if (_faults.contains(pattern))
+            throw std::invalid_argument(
+                (QStringLiteral("one fault per PATTERN: ") + parts.first() +
+                 QStringLiteral(" is named twice"))
+                    .toStdString());
+        SimFault& fault = _faults[pattern];
+        apply(fault, milliseconds);
+        fault.times = count;
+    }
+    void installOn(TerminalSimulator& terminal) const
+    {
+        for (const auto& [pattern, fault] : _faults)
+            terminal.setFault(pattern, fault);
+    }
+
+private:
+    static int number(const QString& option, const QString& text, int minimum)
+    {
+        bool ok = false;
+        const int value = text.toInt(&ok);
+        if (!ok || value < minimum)
+            throw std::invalid_argument((QStringLiteral("--") + option + QStringLiteral(": '") +
+                                         text +
+                                         QStringLiteral("' is not a whole number of at least ") +
+                                         QString::number(minimum))
+                                            .toStdString());
+        return value;
+    }
+
+    std::map<QString, SimFault> _faults;
+};
 
 } // namespace
 
@@ -76,8 +136,27 @@ int main(int argc, char** argv)
     const QCommandLineOption demo(QStringLiteral("demo"),
                                   QStringLiteral("About forty people with photos, cards, "
                                                  "fingerprints and four weeks of scans."));
+    const QCommandLineOption lockAnswer(
+        QStringLiteral("lock-answer"),
+        QStringLiteral("How a locked account is answered: xml (userCheck with lockStatus, "
+                       "unlockTime and retryLoginTime) or text (\"User Locked! ...\")."),
+        QStringLiteral("FORM"), QStringLiteral("xml"));
+    const QCommandLineOption drop(QStringLiteral("drop"),
+                                  QStringLiteral("Close the connection instead of answering."),
+                                  QStringLiteral("PATTERN[:COUNT]"));
+    const QCommandLineOption serverError(QStringLiteral("server-error"),
+                                         QStringLiteral("Answer HTTP 500 (after the login)."),
+                                         QStringLiteral("PATTERN[:COUNT]"));
+    const QCommandLineOption slow(QStringLiteral("slow"),
+                                  QStringLiteral("Wait MS milliseconds before answering."),
+                                  QStringLiteral("PATTERN:MS[:COUNT]"));
+    const QCommandLineOption malformed(
+        QStringLiteral("malformed"),
+        QStringLiteral("Send the answer's body cut short and garbled."),
+        QStringLiteral("PATTERN[:COUNT]"));
     parser.addOptions({listen, https, algorithm, user, passwordFile, seed, open, basicOnly,
-                       lockoutAttempts, lockoutMinutes, allowRemote, demo});
+                       lockoutAttempts, lockoutMinutes, lockAnswer, allowRemote, demo, drop,
+                       serverError, slow, malformed});
 
     SimSettings settings;
     if (!parser.parse(app.arguments()))
@@ -86,7 +165,7 @@ int main(int argc, char** argv)
         parser.showVersion();
     if (parser.isSet(QStringLiteral("help"))) {
         TerminalSimulator terminal(settings);
-        QTextStream(stdout) << parser.helpText() << seedHelp(terminal);
+        QTextStream(stdout) << parser.helpText() << kFaultHelp << seedHelp(terminal);
         return 0;
     }
 
@@ -125,6 +204,29 @@ int main(int argc, char** argv)
     } else {
         settings.password = qEnvironmentVariable("VANTIRO_TERMINAL_PASSWORD");
     }
+    const QString lockForm = parser.value(lockAnswer);
+    if (lockForm != QLatin1String("xml") && lockForm != QLatin1String("text"))
+        return fail(QStringLiteral("--lock-answer must be xml or text"));
+    settings.plainTextLock = lockForm == QLatin1String("text");
+
+    FaultSwitches faults;
+    try {
+        for (const QString& value : parser.values(drop))
+            faults.add(drop.names().first(), value, false,
+                       [](SimFault& f, int) { f.drop = true; });
+        for (const QString& value : parser.values(serverError))
+            faults.add(serverError.names().first(), value, false,
+                       [](SimFault& f, int) { f.serverError = true; });
+        for (const QString& value : parser.values(slow))
+            faults.add(slow.names().first(), value, true,
+                       [](SimFault& f, int ms) { f.latency = std::chrono::milliseconds(ms); });
+        for (const QString& value : parser.values(malformed))
+            faults.add(malformed.names().first(), value, false,
+                       [](SimFault& f, int) { f.malformed = true; });
+    } catch (const std::invalid_argument& error) {
+        return fail(QString::fromUtf8(error.what()));
+    }
+
     if (settings.password.isEmpty() && !settings.open)
         return fail(QStringLiteral("no password: use --password-file or "
                                    "VANTIRO_TERMINAL_PASSWORD (or --open for no login)"));
@@ -140,6 +242,7 @@ int main(int argc, char** argv)
             const QByteArray text = file.readAll();
             terminal.seed(nlohmann::ordered_json::parse(text.constBegin(), text.constEnd()));
         }
+        faults.installOn(terminal);
         terminal.start(address, quint16(port));
     } catch (const std::exception& error) {
         return fail(QString::fromUtf8(error.what()));

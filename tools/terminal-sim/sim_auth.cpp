@@ -69,12 +69,8 @@ std::optional<SimResponse> SimAuth::check(const SimRequest& request)
 {
     if (_settings.open)
         return std::nullopt;
-    if (locked()) {
-        SimResponse refusal = challenge(false);
-        refusal.body = userCheckXml(QStringLiteral("lock"),
-                                    _lockedUntil->remainingTime() / 1000, 0);
-        return refusal;
-    }
+    if (locked())
+        return lockedAnswer();
     const QByteArray authorization = request.header("authorization");
     const qsizetype space = authorization.indexOf(' ');
     const QByteArray scheme = authorization.left(space).toLower();
@@ -114,6 +110,8 @@ std::optional<SimResponse> SimAuth::checkDigest(const SimRequest& request)
                                   params["response"] == expected;
     if (!credentialsRight) {
         recordFailure();
+        if (locked())
+            return lockedAnswer(); // the failure that locks already says so
         SimResponse refusal = challenge(false);
         refusal.body = userCheckXml(QStringLiteral("unlock"), 0,
                                     std::max(0, _settings.lockoutThreshold - _failuresInRow));
@@ -164,6 +162,21 @@ SimResponse SimAuth::challenge(bool stale)
         401);
     response.headers.append({"WWW-Authenticate", value});
     return response;
+}
+
+SimResponse SimAuth::lockedAnswer()
+{
+    SimResponse refusal = challenge(false);
+    const qint64 seconds = (_lockedUntil->remainingTime() + 999) / 1000;
+    if (_settings.plainTextLock) {
+        refusal.body = QStringLiteral("User Locked! Please try again after %1 minutes.")
+                           .arg((seconds + 59) / 60)
+                           .toUtf8();
+        refusal.contentType = "text/plain";
+    } else {
+        refusal.body = userCheckXml(QStringLiteral("lock"), seconds, 0);
+    }
+    return refusal;
 }
 
 void SimAuth::recordFailure()

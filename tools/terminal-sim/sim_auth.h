@@ -38,6 +38,7 @@ private:
     std::optional<SimResponse> checkDigest(const SimRequest& request);
     bool checkBasic(const QByteArray& credentials) const;
     SimResponse challenge(bool stale);
+    SimResponse lockedAnswer();
     void recordFailure();
     QByteArray newNonce();
     QByteArray hash(const QByteArray& text) const;
