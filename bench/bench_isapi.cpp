@@ -1,7 +1,9 @@
 // The cost of the Digest login on the hot path: sequential deviceInfo calls through
 // IsapiService against the simulated terminal on loopback, beside plain keep-alive GETs of the
-// same path from an open terminal, in the same run. Once the first call has fetched the
-// challenge, every call should cost one exchange: 10,000 calls, exactly one 401.
+// same path from an open terminal, in the same run. The floor is measured over the client's own
+// connection type, so that the ratio isolates the login; Qt's HTTP client is measured beside it
+// for reference. Once the first call has fetched the challenge, every call should cost one
+// exchange: 10,000 calls, exactly one 401.
 
 #include "app/isapi/isapi_service.h"
 #include "bench/plain_gets.h"
@@ -57,8 +59,10 @@ void DeviceInfoAgainstPlainGets(benchmark::State& state)
         const QDeadlineTimer deadline(kBudget);
         qint64 authNs = 0;
         qint64 plainNs = 0;
+        qint64 qtNs = 0;
         int authDone = 0;
         int plainDone = 0;
+        int qtDone = 0;
         // Alternating rounds, so that both sides see the same machine load.
         for (int round = 0; round < kRounds && !deadline.hasExpired(); ++round) {
             QElapsedTimer clock;
@@ -68,20 +72,28 @@ void DeviceInfoAgainstPlainGets(benchmark::State& state)
             authNs += clock.nsecsElapsed();
             clock.restart();
             plainDone += testing_support::runTask(
-                plainGets(http, plainUrl, kCallsPerRound, deadline), kBudget);
+                plainConnectionGets(plainUrl, kCallsPerRound, deadline), kBudget);
             plainNs += clock.nsecsElapsed();
+            clock.restart();
+            qtDone += testing_support::runTask(
+                plainGets(http, plainUrl, kCallsPerRound, deadline), kBudget);
+            qtNs += clock.nsecsElapsed();
         }
         const double authRate = authDone / (double(authNs) / 1e9);
         const double plainRate = plainDone / (double(plainNs) / 1e9);
+        const double qtRate = qtDone / (double(qtNs) / 1e9);
         state.counters["auth_req_per_s"] = authRate;
         state.counters["plain_req_per_s"] = plainRate;
         state.counters["auth_vs_plain"] = authRate / plainRate;
+        state.counters["qt_plain_req_per_s"] = qtRate;
+        state.counters["auth_vs_qt_plain"] = authRate / qtRate;
         state.counters["auth_calls"] = authDone;
         state.counters["challenges_401"] = digest.challengesSent();
-        std::printf("%d authenticated deviceInfo calls: %.0f/s; plain GETs: %.0f/s; ratio %.2f; "
+        std::printf("%d authenticated deviceInfo calls: %.0f/s; plain GETs on the same connection "
+                    "type: %.0f/s (ratio %.2f); through Qt's HTTP client: %.0f/s (ratio %.2f); "
                     "401 answers: %d\n",
-                    authDone, authRate, plainRate, authRate / plainRate,
-                    digest.challengesSent());
+                    authDone, authRate, plainRate, authRate / plainRate, qtRate,
+                    authRate / qtRate, digest.challengesSent());
         if (authDone != kRounds * kCallsPerRound)
             state.SkipWithError("the time budget ran out before 10,000 calls");
         else if (digest.challengesSent() != 1)
