@@ -1,5 +1,7 @@
 #include "app/platform/preferences_store.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 
 namespace {
@@ -85,8 +87,12 @@ void SettingsPreferences::update(const QString& key, const Change& change)
 {
     // A lock file of our own beside the settings file: QSettings locks only while it writes,
     // not across our read and write, and it uses the name "<file>.lock" for that itself.
-    QLockFile lock(_settings.fileName() + QStringLiteral(".update.lock"));
+    const QString file = _settings.fileName();
+    QDir().mkpath(QFileInfo(file).absolutePath()); // before the first value is ever stored
+    QLockFile lock(file + QStringLiteral(".update.lock"));
     if (!lock.tryLock(lockWaitMs))
-        throw PreferencesError("the preferences are being changed by another program");
+        throw PreferencesError(lock.error() == QLockFile::LockFailedError
+                                   ? "the preferences are being changed by another program"
+                                   : "the preferences could not be written");
     PreferencesStore::update(key, change); // value() re-reads the file, so this sees what is stored now
 }
