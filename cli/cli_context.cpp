@@ -49,17 +49,29 @@ DeviceStore& CliContext::store()
 
 QCoro::Task<DeviceConfig> CliContext::savedDevice()
 {
+    if (!_options.device.isEmpty())
+        co_return co_await savedDevice(_options.device);
     const std::vector<DeviceConfig> devices = co_await store().load();
-    if (_options.device.isEmpty()) {
-        if (devices.size() == 1)
-            co_return devices.front();
-        throw UsageError(devices.empty() ? "no terminal is saved: add one with 'devices add'"
-                                         : "several terminals are saved: choose one with --device");
-    }
-    for (const DeviceConfig& d : devices)
-        if (d.id == _options.device || d.name == _options.device)
-            co_return d;
-    throw UsageError(QStringLiteral("no saved terminal is named ") + _options.device);
+    if (devices.size() == 1)
+        co_return devices.front();
+    throw UsageError(devices.empty() ? "no terminal is saved: add one with 'devices add'"
+                                     : "several terminals are saved: choose one with --device");
+}
+
+QCoro::Task<DeviceConfig> CliContext::savedDevice(QString nameOrId)
+{
+    const std::vector<DeviceConfig> devices = co_await store().load();
+    const std::vector<DeviceConfig> named = devicesNamed(devices, nameOrId);
+    if (named.size() == 1)
+        co_return named.front();
+    if (named.empty())
+        throw UsageError(QStringLiteral("no saved terminal is named ") + nameOrId);
+    // Taking the first could open the wrong door.
+    QStringList ids;
+    for (const DeviceConfig& d : named)
+        ids << d.id;
+    throw UsageError(QStringLiteral("several saved terminals are named ") + nameOrId +
+                     QStringLiteral("; choose one by id: ") + ids.join(QStringLiteral(", ")));
 }
 
 QCoro::Task<IsapiService*> CliContext::service()
@@ -69,13 +81,11 @@ QCoro::Task<IsapiService*> CliContext::service()
     DeviceConfig config;
     std::shared_ptr<CertificateTrust> trust;
     if (!_options.host.isEmpty()) {
-        if (!_options.device.isEmpty())
-            throw UsageError("give either --device or --host, not both");
-        config.id = QStringLiteral("cli");
+        // No id: the login guard then knows the terminal by its address.
         config.name = config.host = _options.host;
         config.https = _options.https;
         config.port = _options.port.value_or(_options.https ? 443 : 80);
-        config.username = _options.user;
+        config.username = _options.user.value_or(config.username);
         config.password = askPassword(QStringLiteral("Password: "));
         trust = std::make_shared<ExpectedCertificateTrust>(_options.trustCertificate);
     } else {
@@ -85,6 +95,8 @@ QCoro::Task<IsapiService*> CliContext::service()
         trust = std::make_shared<PinnedCertificateTrust>(AppServices::instance().prefs, config.id);
     }
     _service = std::make_unique<IsapiService>(config, trust);
+    if (_options.retryLogin)
+        _service->allowRetry();
     co_return _service.get();
 }
 
@@ -101,6 +113,11 @@ QString CliContext::askPassword(const QString& prompt)
 QString CliContext::host() const
 {
     return _service ? _service->config().host : _options.host;
+}
+
+QString CliContext::deviceName() const
+{
+    return _service ? _service->config().name : _options.host;
 }
 
 void CliContext::printJson(const Json& json)

@@ -27,12 +27,13 @@ public:
 // The options that pick the terminal and the output form, given before the command.
 struct GlobalOptions {
     QString device;           // saved terminal by name or id
-    QString host;             // or an unsaved one by address
+    QString host;             // or an unsaved one by address, with the four below
     std::optional<int> port;
     bool https = false;
-    QString user = QStringLiteral("admin");
+    std::optional<QString> user;
     QString trustCertificate; // SHA-256 of an unsaved terminal's certificate
     bool json = false;
+    bool retryLogin = false;  // send a password the terminal rejected before once more
 };
 
 // What a command gets: its own arguments, the chosen terminal, and the output streams.
@@ -55,11 +56,15 @@ public:
     DeviceStore& store();
     // The saved terminal chosen with --device (or the only one saved); throws UsageError.
     QCoro::Task<DeviceConfig> savedDevice();
+    // The saved terminal `nameOrId` names; throws UsageError when none or several do.
+    QCoro::Task<DeviceConfig> savedDevice(QString nameOrId);
     // The client of the chosen terminal: a saved one with its stored password, or --host.
     QCoro::Task<IsapiService*> service();
 
     // The address of the terminal in use, for error texts.
     QString host() const;
+    // What the operator calls the terminal in use: its saved name, else its address.
+    QString deviceName() const;
 
     // A password from VANTIRO_PASSWORD or typed at a prompt; never from the command line, which
     // other users of the machine can see. Throws UsageError when neither is possible.

@@ -144,6 +144,16 @@ QCoro::Task<int> devicesList(CliContext& ctx)
 
 QString newPassword() { return CliContext::askPassword(QStringLiteral("Password for the terminal: ")); }
 
+// A name another saved terminal has is the operator's mistake, like a mistyped option.
+QCoro::Task<> save(CliContext& ctx, DeviceConfig device)
+{
+    try {
+        co_await ctx.store().upsert(device);
+    } catch (const DeviceNameTaken& taken) {
+        throw UsageError(taken.message());
+    }
+}
+
 void warnIfSessionOnly(CliContext& ctx)
 {
     if (!ctx.store().persistentSecrets())
@@ -174,7 +184,7 @@ QCoro::Task<int> devicesAdd(CliContext& ctx)
     if (p.isSet(kUser))
         d.username = p.value(kUser);
     d.password = newPassword();
-    co_await ctx.store().upsert(d);
+    co_await save(ctx, d);
     warnIfSessionOnly(ctx);
     if (ctx.json())
         ctx.printJson(deviceJson(d));
@@ -183,19 +193,10 @@ QCoro::Task<int> devicesAdd(CliContext& ctx)
     co_return 0;
 }
 
-QCoro::Task<DeviceConfig> findSaved(CliContext& ctx, QString nameOrId)
-{
-    const std::vector<DeviceConfig> devices = co_await ctx.store().load();
-    for (const DeviceConfig& d : devices)
-        if (d.id == nameOrId || d.name == nameOrId)
-            co_return d;
-    throw UsageError(QStringLiteral("no saved terminal is named ") + nameOrId);
-}
-
 QCoro::Task<int> devicesEdit(CliContext& ctx)
 {
     auto& p = ctx.parse({kName, kHost, kPort, kHttps, kNoHttps, kUser, kNewPassword}, 1, 1);
-    DeviceConfig d = co_await findSaved(ctx, ctx.positional().first());
+    DeviceConfig d = co_await ctx.savedDevice(ctx.positional().first());
     if (p.isSet(kName))
         d.name = p.value(kName);
     if (p.isSet(kHost))
@@ -208,7 +209,7 @@ QCoro::Task<int> devicesEdit(CliContext& ctx)
         d.username = p.value(kUser);
     if (p.isSet(kNewPassword))
         d.password = newPassword();
-    co_await ctx.store().upsert(d);
+    co_await save(ctx, d);
     // Editing a terminal is the operator's explicit word that its current certificate is the
     // right one: the next connection pins whatever the terminal presents.
     PinnedCertificateTrust::forget(*AppServices::instance().prefs, d.id);
@@ -224,7 +225,7 @@ QCoro::Task<int> devicesEdit(CliContext& ctx)
 QCoro::Task<int> devicesRemove(CliContext& ctx)
 {
     ctx.parse({}, 1, 1);
-    const DeviceConfig d = co_await findSaved(ctx, ctx.positional().first());
+    const DeviceConfig d = co_await ctx.savedDevice(ctx.positional().first());
     co_await ctx.store().remove(d);
     PinnedCertificateTrust::forget(*AppServices::instance().prefs, d.id);
     if (!ctx.json())

@@ -14,10 +14,13 @@ namespace {
 
 const char* kUsage =
     "usage: vantiro [--device NAME|ID | --host H [--port N] [--https] [--user U]\n"
-    "               [--trust-certificate SHA256]] [--json] [--verbose] COMMAND ...\n"
+    "               [--trust-certificate SHA256]] [--retry-login] [--json] [--verbose]\n"
+    "               COMMAND ...\n"
     "       vantiro --version\n"
     "The password comes from the secure store for saved terminals, else VANTIRO_PASSWORD,\n"
-    "else a prompt. Exit codes: 0 success, 1 failure, 2 usage error, 3 login rejected.\n"
+    "else a prompt. A password the terminal rejected is not sent again (by any run) until it\n"
+    "changes or --retry-login asks for one more try.\n"
+    "Exit codes: 0 success, 1 failure, 2 usage error, 3 login rejected.\n"
     "--verbose logs every exchange with the terminal to stderr (method, path, status, time,\n"
     "sizes and the Digest steps; never passwords, photos or fingerprints).\n\n"
     "commands:\n";
@@ -42,7 +45,7 @@ QString takeValue(QStringList& args, const QString& option)
     return args.takeFirst();
 }
 
-// Global options come before the command; --json is also accepted after it.
+// Global options come before the command; --json and --retry-login are also accepted after it.
 GlobalOptions parseGlobal(QStringList& args)
 {
     GlobalOptions options;
@@ -64,6 +67,8 @@ GlobalOptions parseGlobal(QStringList& args)
             options.json = true;
         else if (option == QLatin1String("--verbose"))
             ExchangeLog::enable();
+        else if (option == QLatin1String("--retry-login"))
+            options.retryLogin = true;
         else if (option == QLatin1String("--help"))
             args.prepend(QStringLiteral("help"));
         else
@@ -71,7 +76,24 @@ GlobalOptions parseGlobal(QStringList& args)
     }
     if (args.removeAll(QStringLiteral("--json")) > 0)
         options.json = true;
+    if (args.removeAll(QStringLiteral("--retry-login")) > 0)
+        options.retryLogin = true;
+    if (!options.device.isEmpty() && !options.host.isEmpty())
+        throw UsageError("give either --device or --host, not both");
+    // A saved terminal's address and login are its own; silently ignoring these would talk to
+    // another port or as another user than the one asked for.
+    const bool addressOptions = options.port || options.https || options.user ||
+                                !options.trustCertificate.isEmpty();
+    if (addressOptions && options.host.isEmpty())
+        throw UsageError("--port, --https, --user and --trust-certificate go with --host; a saved "
+                         "terminal is changed with 'devices edit'");
     return options;
+}
+
+// Names with blanks are quoted, so that the command can be pasted as it is.
+QString shellWord(const QString& word)
+{
+    return word.contains(QLatin1Char(' ')) ? QLatin1Char('"') + word + QLatin1Char('"') : word;
 }
 
 int runCommand(const Command& command, CliContext& context)
@@ -97,6 +119,13 @@ int runCommand(const Command& command, CliContext& context)
         std::rethrow_exception(error);
     } catch (const UsageError&) {
         throw;
+    } catch (const RejectedBeforeException&) {
+        context.err() << "The device rejected this password before; change it with `vantiro "
+                         "devices edit "
+                      << shellWord(context.deviceName())
+                      << " --new-password`, or pass `--retry-login` to try it once more."
+                      << Qt::endl;
+        return 3;
     } catch (const AuthFailedException& e) {
         context.err() << e.message() << Qt::endl;
         return 3;
