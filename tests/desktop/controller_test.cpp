@@ -276,8 +276,10 @@ TEST_F(ControllerFixture, HandedOverPasswordServesOnlyTheNamedTerminalWithoutOne
         if (!*c.stored)
             secrets->secrets.erase(QStringLiteral("pw_a"));
         if (c.twinName) {
+            // Only a list saved before names were unique holds twins.
             b.name = a.name;
-            runTask(store.upsert(b));
+            prefs->values[QStringLiteral("devices_v1")] =
+                QString::fromStdString(Json::array({a.toJson(), b.toJson()}).dump());
         }
         auto ctl = controller();
         ctl->setLaunchPassword(LaunchPassword(QString::fromLatin1(c.named), kPassword));

@@ -3,6 +3,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,9 @@ TEST(DeviceCli, ExitCodesTellRejectedLoginsFromUsageErrors)
     const CliResult rejected =
         user.run(hostArgs(terminal) + QStringList{QStringLiteral("info")}, QStringLiteral("wrong"));
     EXPECT_EQ(rejected.exitCode, 3);
-    EXPECT_EQ(rejected.err.trimmed(), QStringLiteral("The device rejected the username or password."));
+    EXPECT_EQ(rejected.err.trimmed(), QStringLiteral("The device rejected the username or password. "
+                                                     "4 attempts are left before the device locks "
+                                                     "the account."));
 
     const struct {
         QStringList args;
@@ -165,4 +168,103 @@ TEST(DeviceCli, UnsavedHttpsTerminalNeedsItsFingerprint)
             QStringList{QStringLiteral("info")},
         terminal.password());
     EXPECT_EQ(trusted.exitCode, 0) << trusted.err.toStdString();
+}
+
+TEST(DeviceCli, NamesAreUniqueAndAnAmbiguousNameIsAUsageError)
+{
+    CliUser user;
+    const auto add = [&](const QString& name) {
+        return user.run({QStringLiteral("devices"), QStringLiteral("add"), name,
+                         QStringLiteral("--host"), QStringLiteral("127.0.0.1")},
+                        QStringLiteral("x"));
+    };
+    ASSERT_EQ(add(QStringLiteral("Front door")).exitCode, 0);
+    const CliResult again = add(QStringLiteral(" front DOOR "));
+    EXPECT_EQ(again.exitCode, 2) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains(QStringLiteral("already saved"))) << again.err.toStdString();
+    ASSERT_EQ(add(QStringLiteral("Back door")).exitCode, 0);
+    const CliResult renamed = user.run({QStringLiteral("devices"), QStringLiteral("edit"),
+                                        QStringLiteral("back door"), QStringLiteral("--name"),
+                                        QStringLiteral("FRONT DOOR")});
+    EXPECT_EQ(renamed.exitCode, 2) << renamed.err.toStdString();
+
+    // A list saved before names were unique: the name picks neither entry.
+    QSettings(user.home() + QStringLiteral("/.config/Vantiro/Vantiro Manager.conf"),
+              QSettings::IniFormat)
+        .setValue(QStringLiteral("devices_v1"),
+                  QStringLiteral(R"([{"id":"111","name":"Gate","host":"127.0.0.1","port":1},)"
+                                 R"({"id":"222","name":"gate ","host":"127.0.0.1","port":1}])"));
+    const QStringList ambiguous[] = {
+        {QStringLiteral("--device"), QStringLiteral("Gate"), QStringLiteral("door"),
+         QStringLiteral("open")},
+        {QStringLiteral("devices"), QStringLiteral("edit"), QStringLiteral("GATE"),
+         QStringLiteral("--host"), QStringLiteral("10.0.0.1")},
+        {QStringLiteral("devices"), QStringLiteral("remove"), QStringLiteral("gate")},
+    };
+    for (const QStringList& args : ambiguous) {
+        const CliResult r = user.run(args, QStringLiteral("x"));
+        EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("111")) && r.err.contains(QStringLiteral("222")))
+            << r.err.toStdString();
+    }
+    EXPECT_EQ(user.run({QStringLiteral("--json"), QStringLiteral("devices"), QStringLiteral("list")})
+                  .json()
+                  .size(),
+              2u);
+}
+
+TEST(DeviceCli, AddressOptionsBesideASavedTerminalAreAUsageError)
+{
+    TerminalProcess terminal;
+    CliUser user;
+    ASSERT_EQ(user.run({QStringLiteral("devices"), QStringLiteral("add"), QStringLiteral("Lobby"),
+                        QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                        QStringLiteral("--port"), QString::number(terminal.port())},
+                       terminal.password())
+                  .exitCode,
+              0);
+    const QStringList ignoredBefore[] = {
+        {QStringLiteral("--port"), QStringLiteral("1")},
+        {QStringLiteral("--https")},
+        {QStringLiteral("--user"), QStringLiteral("operator")},
+    };
+    for (const QStringList& option : ignoredBefore) {
+        const CliResult r = user.run(
+            QStringList{QStringLiteral("--device"), QStringLiteral("Lobby")} + option +
+                QStringList{QStringLiteral("info")},
+            terminal.password());
+        EXPECT_EQ(r.exitCode, 2) << option.first().toStdString() << ": " << r.err.toStdString();
+    }
+}
+
+TEST(DeviceCli, CapacityFailsWhenNoFigureCanBeRead)
+{
+    TerminalProcess basicOnly({QStringLiteral("--basic-only")});
+    TerminalProcess digest;
+    CliUser user;
+    const CliResult noDigest =
+        user.run(hostArgs(basicOnly) + QStringList{QStringLiteral("capacity")}, basicOnly.password());
+    EXPECT_EQ(noDigest.exitCode, 1);
+    EXPECT_EQ(noDigest.err.trimmed(), QStringLiteral("The device did not offer Digest authentication."));
+    EXPECT_FALSE(noDigest.out.contains(QStringLiteral("not reported")));
+
+    const CliResult rejected =
+        user.run(hostArgs(digest) + QStringList{QStringLiteral("capacity")}, QStringLiteral("wrong"));
+    EXPECT_EQ(rejected.exitCode, 3);
+}
+
+TEST(DeviceCli, TerminalsSavedAtTheSameTimeAreAllKept)
+{
+    CliUser user;
+    std::vector<QStringList> adds;
+    for (int i = 1; i <= 6; ++i)
+        adds.push_back({QStringLiteral("devices"), QStringLiteral("add"),
+                        QStringLiteral("Door %1").arg(i), QStringLiteral("--host"),
+                        QStringLiteral("10.0.0.%1").arg(i)});
+    for (const CliResult& added : user.runAll(adds, QStringLiteral("x")))
+        EXPECT_EQ(added.exitCode, 0) << added.err.toStdString();
+    EXPECT_EQ(user.run({QStringLiteral("--json"), QStringLiteral("devices"), QStringLiteral("list")})
+                  .json()
+                  .size(),
+              6u);
 }

@@ -1,0 +1,80 @@
+// A scheduled job with a stale password, run after run, must not lock the terminal's account.
+
+#include "tests/e2e/e2e_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+const QString kStale = QStringLiteral("Stale-Pass9");
+
+QString attemptsLeft(int count)
+{
+    return QStringLiteral("The device rejected the username or password. ") +
+           (count == 1 ? QStringLiteral("1 attempt is") : QString::number(count) + QStringLiteral(" attempts are")) +
+           QStringLiteral(" left before the device locks the account.");
+}
+
+} // namespace
+
+TEST(LoginCli, StalePasswordIsNotSentAgainByLaterRuns)
+{
+    TerminalProcess terminal({QStringLiteral("--lockout-attempts"), QStringLiteral("3")});
+    CliUser user;
+    ASSERT_EQ(user.run({QStringLiteral("devices"), QStringLiteral("add"), QStringLiteral("Night job"),
+                        QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                        QStringLiteral("--port"), QString::number(terminal.port())},
+                       kStale)
+                  .exitCode,
+              0);
+    const QStringList info{QStringLiteral("--device"), QStringLiteral("Night job"),
+                           QStringLiteral("info")};
+
+    const CliResult first = user.run(info, kStale);
+    EXPECT_EQ(first.exitCode, 3);
+    EXPECT_EQ(first.err.trimmed(), attemptsLeft(2));
+    for (int night = 0; night < 4; ++night) {
+        const CliResult later = user.run(info, kStale);
+        EXPECT_EQ(later.exitCode, 3);
+        EXPECT_EQ(later.err.trimmed(),
+                  QStringLiteral("The device rejected this password before; change it with "
+                                 "`vantiro devices edit \"Night job\" --new-password`, or pass "
+                                 "`--retry-login` to try it once more."));
+    }
+
+    const CliResult retried = user.run(info + QStringList{QStringLiteral("--retry-login")}, kStale);
+    EXPECT_EQ(retried.exitCode, 3);
+    EXPECT_EQ(retried.err.trimmed(), attemptsLeft(1));
+    EXPECT_EQ(user.run(info, kStale).exitCode, 3);
+
+    // The account is still open for the right password.
+    const CliResult right = user.run(info, terminal.password());
+    EXPECT_EQ(right.exitCode, 0) << right.err.toStdString();
+}
+
+TEST(LoginCli, LockedAccountIsReportedInEitherForm)
+{
+    const struct {
+        const char* form;
+        const char* report;
+    } cases[] = {
+        {"xml", "The account is locked for another 30 minutes."},
+        {"text", "The device says: User Locked! Please try again after 30 minutes."},
+    };
+    for (const auto& c : cases) {
+        TerminalProcess terminal({QStringLiteral("--lockout-attempts"), QStringLiteral("1"),
+                                  QStringLiteral("--lock-answer"), QString::fromLatin1(c.form)});
+        CliUser user;
+        const CliResult locked = user.run({QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                                           QStringLiteral("--port"),
+                                           QString::number(terminal.port()), QStringLiteral("info")},
+                                          kStale);
+        EXPECT_EQ(locked.exitCode, 3) << c.form;
+        EXPECT_EQ(locked.err.trimmed(),
+                  QStringLiteral("The device rejected the username or password. ") +
+                      QString::fromUtf8(c.report))
+            << c.form;
+    }
+}
