@@ -39,6 +39,11 @@ const char* kFaultHelp =
     "client) does not count for --server-error and --malformed. Without COUNT every matching\n"
     "request gets the fault. A request path takes the fault of its own PATTERN first.\n";
 
+std::invalid_argument invalid(const QString& message)
+{
+    return std::invalid_argument(message.toStdString());
+}
+
 // The fault switches, by pattern. Throws std::invalid_argument with the operator's text.
 class FaultSwitches {
 public:
@@ -49,18 +54,14 @@ public:
         const QStringList parts = value.split(QLatin1Char(':'));
         const qsizetype fields = withMilliseconds ? 2 : 1;
         if (parts.first().isEmpty() || parts.size() < fields || parts.size() > fields + 1)
-            throw std::invalid_argument(
-                (QStringLiteral("--") + option + QStringLiteral(" needs ") +
-                 QLatin1String(withMilliseconds ? "PATTERN:MS[:COUNT]" : "PATTERN[:COUNT]"))
-                    .toStdString());
+            throw invalid(QStringLiteral("--") + option + QStringLiteral(" needs ") +
+                          QLatin1String(withMilliseconds ? "PATTERN:MS[:COUNT]" : "PATTERN[:COUNT]"));
         const int milliseconds = withMilliseconds ? number(option, parts[1], 0) : 0;
         const int count = parts.size() > fields ? number(option, parts.last(), 1) : 0;
         const QString pattern = parts.first() == QLatin1String("*") ? QString() : parts.first();
         if (_faults.contains(pattern))
-            throw std::invalid_argument(
-                (QStringLiteral("one fault per PATTERN: ") + parts.first() +
-                 QStringLiteral(" is named twice"))
-                    .toStdString());
+            throw invalid(QStringLiteral("one fault per PATTERN: ") + parts.first() +
+                          QStringLiteral(" is named twice"));
         SimFault& fault = _faults[pattern];
         apply(fault, milliseconds);
         fault.times = count;
@@ -77,11 +78,9 @@ private:
         bool ok = false;
         const int value = text.toInt(&ok);
         if (!ok || value < minimum)
-            throw std::invalid_argument((QStringLiteral("--") + option + QStringLiteral(": '") +
-                                         text +
-                                         QStringLiteral("' is not a whole number of at least ") +
-                                         QString::number(minimum))
-                                            .toStdString());
+            throw invalid(QStringLiteral("--") + option + QStringLiteral(": '") + text +
+                          QStringLiteral("' is not a whole number of at least ") +
+                          QString::number(minimum));
         return value;
     }
 
