@@ -154,7 +154,8 @@ TEST_P(AccessibleViewTest, ItsTextsAreInTheAccessibilityTree)
     fixture.setLatency(0);
 }
 
-const QString rejected = QStringLiteral("The device rejected the username or password.");
+const QString rejected = QStringLiteral("The device rejected the username or password. 4 attempts "
+                                        "are left before the device locks the account.");
 
 INSTANTIATE_TEST_SUITE_P(
     Views, AccessibleViewTest,
