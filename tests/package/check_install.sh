@@ -20,7 +20,7 @@ version=$(run "$prefix/bin/vantiro" --version)
 if commit=$(git -C "$source" rev-parse --short=12 HEAD 2>/dev/null); then
   [[ $version == *"(git $commit)" ]] || fail "vantiro --version lacks commit $commit: $version"
 fi
-run "$prefix/bin/vantiro-terminal" --help | grep -q -- '--password-file' ||
+run "$prefix/bin/vantiro-terminal" --help | grep -- '--password-file' >/dev/null ||
   fail "vantiro-terminal --help"
 [[ $(run "$prefix/bin/vantiro-terminal" --version) == "vantiro-terminal ${version#vantiro }" ]] ||
   fail "vantiro-terminal --version differs from vantiro's"
@@ -42,8 +42,8 @@ for file in \
   [[ -s $prefix/$file ]] || fail "not installed: $file"
 done
 # A man page made from a program that failed would hold its error, not its options.
-zcat "$prefix/share/man/man1/vantiro.1.gz" | grep -q -- 'devices add' || fail "vantiro.1 lacks the commands"
-zcat "$prefix/share/man/man1/vantiro-terminal.1.gz" | grep -q 'Seed file' ||
+zcat "$prefix/share/man/man1/vantiro.1.gz" | grep -- 'devices add' >/dev/null || fail "vantiro.1 lacks the commands"
+zcat "$prefix/share/man/man1/vantiro-terminal.1.gz" | grep 'Seed file' >/dev/null ||
   fail "vantiro-terminal.1 lacks the options"
 [[ $(head -c 4 "$prefix/share/icons/hicolor/48x48/apps/com.vantiro.Manager.png" | tail -c 3) == PNG ]] ||
   fail "the 48 pixel icon is no PNG"
