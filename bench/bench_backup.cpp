@@ -13,6 +13,7 @@
 #include "app/backup/zip_codec.h"
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
+#include "bench/process_memory.h"
 #include "tests/support/run_task.h"
 #include "tools/terminal-sim/credentials_module.h"
 #include "tools/terminal-sim/events_module.h"
@@ -40,26 +41,6 @@ constexpr qsizetype kPhotoBytes = 40 * 1024; // a terminal's face photo, already
 constexpr qsizetype kTemplateBytes = 1024;
 const QString kPassword = QStringLiteral("bench-pass");
 const QDateTime kNow(QDate(2025, 3, 20), QTime(14, 5));
-
-qint64 statusKiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(strlen(field))).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
-
-// Peak memory is measured from here: the kernel's high-water mark is reset to what is in use.
-qint64 resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-    return statusKiB("VmRSS:");
-}
 
 // The longest time the event loop went without turning, while this lives.
 class LoopWatch {
@@ -162,14 +143,14 @@ void BM_Backup(benchmark::State& state)
         IsapiService service(configFor(*s.source));
         BackupService job(service, LocalShiftRepository(), ShiftSeed{},
                           std::make_shared<FixedClock>(kNow));
-        const qint64 base = resetPeak();
+        const qint64 base = resetPeakKiB();
         LoopWatch watch;
         const BackupResult result = testing_support::runTask(
             job.run({BackupScope::everything, BackupPeriod::days90, true},
                     std::make_shared<BackupCancel>(), [](BackupProgress) {}),
             std::chrono::minutes(10));
         const double longest = watch.longestMs();
-        const qint64 peak = statusKiB("VmHWM:") - base;
+        const qint64 peak = peakResidentKiB() - base;
         if (result.users != kPeople || result.faces != kPeople || result.events != kEvents)
             state.SkipWithError("the backup is incomplete");
         s.zip = result.bytes;
@@ -189,7 +170,7 @@ void BM_Restore(benchmark::State& state)
         const auto target = startTerminal();
         IsapiService service(configFor(*target));
         RestoreService job(service, std::make_shared<FixedClock>(kNow));
-        const qint64 base = resetPeak();
+        const qint64 base = resetPeakKiB();
         LoopWatch watch;
         const BackupArchive opened =
             testing_support::runTask(BackupArchive::open(s.zip), std::chrono::minutes(2));
@@ -200,7 +181,7 @@ void BM_Restore(benchmark::State& state)
                     [](BackupProgress) {}),
             std::chrono::minutes(10));
         const double longest = watch.longestMs();
-        const qint64 peak = statusKiB("VmHWM:") - base;
+        const qint64 peak = peakResidentKiB() - base;
         if (result.added != kPeople || result.faces != kPeople || !result.warnings.isEmpty())
             state.SkipWithError("the restore is incomplete");
         // The empty terminal's own growth (every photo stored) is part of the peak.

@@ -7,6 +7,7 @@
 // (/proc/self/clear_refs), above what was resident before.
 
 #include "app/isapi/face_jpeg.h"
+#include "bench/process_memory.h"
 #include "cli/event_output.h"
 #include "tests/support/large_pictures.h"
 
@@ -15,37 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 
 namespace {
 
 constexpr int kEvents = 500000;
-
-qint64 statusKiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
-
-// Resident memory now, with the high-water mark moved down to it.
-qint64 resetPeakKiB()
-{
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    return statusKiB("VmRSS:");
-}
-
-qint64 peakKiB()
-{
-    return statusKiB("VmHWM:");
-}
 
 EventResult manyEvents()
 {
@@ -73,7 +47,7 @@ void outputPeak(benchmark::State& state, void (*write)(QTextStream&, const Event
         QTextStream out(&sink);
         write(out, result);
         out.flush();
-        peak = std::max(peak, peakKiB() - base);
+        peak = std::max(peak, peakResidentKiB() - base);
     }
     state.counters["records_MiB"] = double(records) / 1024.0;
     state.counters["peak_MiB"] = double(records + peak) / 1024.0;
@@ -102,7 +76,7 @@ void photoPeak(benchmark::State& state, const QByteArray& photo)
     for (auto _ : state) {
         const qint64 base = resetPeakKiB();
         benchmark::DoNotOptimize(prepareFaceJpeg(photo));
-        peak = std::max(peak, peakKiB() - base);
+        peak = std::max(peak, peakResidentKiB() - base);
     }
     state.counters["photo_MB"] = double(photo.size()) / 1e6;
     state.counters["peak_MiB"] = double(peak) / 1024.0;

@@ -9,6 +9,7 @@
 #include "app/isapi/http_connection.h"
 #include "app/isapi/isapi_service.h"
 #include "app/isapi/search_page.h"
+#include "bench/process_memory.h"
 #include "bench/plain_gets.h"
 #include "app/isapi/face_jpeg.h"
 #include "tests/support/run_task.h"
@@ -44,18 +45,6 @@ const QByteArray kUserSearch =
 const QByteArray kEventSearch =
     R"({"AcsEventCond":{"searchID":"1","searchResultPosition":0,"maxResults":30,"major":0,)"
     R"("minor":0,"startTime":"2025-03-17T00:00:00+01:00","endTime":"2025-03-17T23:59:59+01:00"}})";
-
-// Peak resident memory of this process so far, in KiB.
-qint64 peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
 
 // The same GETs over the program's own terminal connection.
 QCoro::Task<int> connectionGets(QUrl url, int count, QDeadlineTimer deadline)
@@ -189,7 +178,7 @@ void report(benchmark::State& state, const char* what, size_t kept, qint64 readN
     std::printf("%zu %s in %d requests: %.0f ms (plain GETs %.0f ms, ratio %.2f); peak memory "
                 "+%lld KiB (%.0f bytes per record), peak now %lld KiB\n",
                 kept, what, requests, double(readNs) / 1e6, double(plainNs) / 1e6, ratio,
-                growthKiB, kept ? double(growthKiB) * 1024.0 / double(kept) : 0.0, peakKiB());
+                growthKiB, kept ? double(growthKiB) * 1024.0 / double(kept) : 0.0, peakResidentKiB());
     std::printf("  of which reading the pages' text into records: %.0f ms (%.0f%%); the same GETs "
                 "over the program's terminal connection: %.0f ms\n",
                 double(parseNs) / 1e6, 100.0 * double(parseNs) / double(readNs),
@@ -207,11 +196,11 @@ void ReadTerminalAgainstPlainGets(benchmark::State& state)
         auto service = full.service();
         QElapsedTimer clock;
 
-        qint64 before = peakKiB();
+        qint64 before = peakResidentKiB();
         clock.start();
         const auto users = testing_support::runTask(service->allUsers(), kBudget);
         const qint64 usersNs = clock.nsecsElapsed();
-        const qint64 usersGrowth = peakKiB() - before;
+        const qint64 usersGrowth = peakResidentKiB() - before;
         const int userPages = (kUsers + kPage - 1) / kPage;
         const Baselines userBase =
             baselines(http, full.url("/bench/users"), userPages, deadline);
@@ -219,12 +208,12 @@ void ReadTerminalAgainstPlainGets(benchmark::State& state)
                usersGrowth,
                readingNs<PersonReader>(full.userPage, "UserInfoSearch", "UserInfo", userPages));
 
-        before = peakKiB();
+        before = peakResidentKiB();
         clock.restart();
         const EventResult events =
             testing_support::runTask(service->fetchEvents(kDay, kDay, kEvents + kPage), kBudget);
         const qint64 eventsNs = clock.nsecsElapsed();
-        const qint64 eventsGrowth = peakKiB() - before;
+        const qint64 eventsGrowth = peakResidentKiB() - before;
         const int eventPages = (kEvents + kPage - 1) / kPage;
         const Baselines eventBase =
             baselines(http, full.url("/bench/events"), eventPages, deadline);

@@ -6,6 +6,7 @@
 // through the client on loopback.
 
 #include "app/isapi/isapi_service.h"
+#include "bench/process_memory.h"
 #include "tests/support/run_task.h"
 #include "tools/terminal-sim/scale_seed.h"
 #include "tools/terminal-sim/terminal_simulator.h"
@@ -29,26 +30,6 @@ using Json = nlohmann::ordered_json;
 const ScaleSeedSize kSize; // 50,000 people, 500,000 events over the 30 days to 2025-03-31
 constexpr qint64 kPage = 30;
 constexpr std::chrono::seconds kBudget{300};
-
-qint64 statusKiB(const QByteArray& field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
-
-// Starts a new peak of resident memory from what is resident now.
-void resetPeak()
-{
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 // Wall-clock and processor time: on a shared machine the wall clock also counts waiting for a
 // core, so both are printed.
@@ -142,15 +123,14 @@ void SimulatorSeedLoad(benchmark::State& state)
     const QByteArray text = seedText();
     for (auto _ : state) {
         auto terminal = openTerminal();
-        resetPeak();
-        const qint64 before = statusKiB("VmRSS:");
+        const qint64 before = resetPeakKiB();
         const Stopwatch watch;
         load(*terminal, text);
         const double ms = watch.wallMs();
         const double cpuMs = watch.cpuMsSince();
-        const qint64 peak = statusKiB("VmHWM:") - before;
+        const qint64 peak = peakResidentKiB() - before;
         malloc_trim(0);
-        const qint64 kept = statusKiB("VmRSS:") - before;
+        const qint64 kept = residentKiB() - before;
         state.counters["load_ms"] = ms;
         state.counters["load_cpu_ms"] = cpuMs;
         state.counters["load_peak_growth_MiB"] = double(peak) / 1024.0;

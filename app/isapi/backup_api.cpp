@@ -224,21 +224,6 @@ QCoro::Task<IsapiBackup::Events> IsapiBackup::backupEvents(QDate from, QDate to,
     });
 }
 
-QCoro::Task<std::optional<QString>> IsapiBackup::_faceUrl(QString employeeNo)
-{
-    const Json body = {{"searchResultPosition", 0},
-                       {"maxResults", 1},
-                       {"faceLibType", "blackFD"},
-                       {"FDID", "1"},
-                       {"FPID", sstr(employeeNo)}};
-    const Json answer =
-        co_await _service._json("POST", QStringLiteral("/ISAPI/Intelligent/FDLib/FDSearch"), body);
-    const Json& matches = jsonMember(answer, "MatchList");
-    if (!matches.is_array() || matches.empty() || jsonText(matches.front(), "faceURL").isEmpty())
-        co_return std::nullopt;
-    co_return jsonText(matches.front(), "faceURL");
-}
-
 QCoro::Task<std::optional<QByteArray>> IsapiBackup::_download(QString url)
 {
     // Only the path of the link is asked, of the configured terminal: terminals name themselves
@@ -268,8 +253,8 @@ QCoro::Task<std::optional<QByteArray>> IsapiBackup::backupFace(PersonRecord pers
                     co_return photo;
             }
             // Some firmware lists no link with the person, or a link that is out of date.
-            const std::optional<QString> url = co_await _faceUrl(person.employeeNo);
-            if (!url)
+            const std::optional<QString> url = co_await _service._lookupFaceUrl(person.employeeNo);
+            if (!url || url->isEmpty())
                 co_return std::nullopt;
             std::optional<QByteArray> photo = co_await _download(*url);
             co_return photo;

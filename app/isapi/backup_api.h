@@ -46,7 +46,6 @@ public:
 private:
     QCoro::Task<Events> _eventPages(QString start, QString end, int major,
                                     std::function<bool()> isCancelled, Progress onProgress);
-    QCoro::Task<std::optional<QString>> _faceUrl(QString employeeNo);
     QCoro::Task<std::optional<QByteArray>> _download(QString url);
 
     IsapiService& _service;

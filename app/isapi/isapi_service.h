@@ -104,6 +104,8 @@ public:
 
     // Runs `action` inside the one-failed-login guard.
     template <typename T> QCoro::Task<T> _guard(std::function<QCoro::Task<T>()> action);
+    // The photo link the face library gives for a person, when the person's record has none.
+    QCoro::Task<std::optional<QString>> _lookupFaceUrl(QString employeeNo);
 
 private:
     // Whether the stored refusals (of any run) hold this login; the operator's retry passes it.
@@ -138,7 +140,6 @@ private:
     // A JSON write whose answer must say it was done (write_answer.h).
     QCoro::Task<> _write(QByteArray method, QString path, Json body, Query extraQuery = {});
     QCoro::Task<> _deleteFace(QString employeeNo);
-    QCoro::Task<std::optional<QString>> _lookupFaceUrl(QString employeeNo);
     QCoro::Task<std::optional<QByteArray>> _downloadFace(std::optional<QString> url);
 };
 
