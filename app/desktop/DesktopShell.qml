@@ -84,11 +84,11 @@ Item {
 
             Repeater {
                 model: [
-                    { title: qsTr("Dashboard"), subtitle: qsTr("Today's attendance at a glance") },
-                    { title: qsTr("Users"), subtitle: qsTr("People on this device") },
-                    { title: qsTr("Attendance"), subtitle: qsTr("Arrivals, departures and hours") },
-                    { title: qsTr("Device"), subtitle: qsTr("Identity, storage, time and door") },
-                    { title: qsTr("Shifts"), subtitle: qsTr("Work hours people are measured against") }
+                    { view: "DashboardPage.qml", title: qsTr("Dashboard"), subtitle: qsTr("Today's attendance at a glance") },
+                    { view: "UsersPage.qml", title: qsTr("Users"), subtitle: qsTr("People on this device") },
+                    { view: "AttendancePage.qml", title: qsTr("Attendance"), subtitle: qsTr("Arrivals, departures and hours") },
+                    { view: "DevicePage.qml", title: qsTr("Device"), subtitle: qsTr("Identity, storage, time and door") },
+                    { view: "ShiftsPage.qml", title: qsTr("Shifts"), subtitle: qsTr("Work hours people are measured against") }
                 ]
 
                 // One slot per device page: empty until the page is first opened after a
@@ -107,25 +107,30 @@ Item {
                     Repeater {
                         model: slot.key !== "" ? [slot.key] : []
 
-                        delegate: PagePlaceholder {
+                        // Every page view takes a title and a subtitle, which it shows in its header.
+                        delegate: Loader {
                             required property string modelData
 
                             objectName: "page-" + modelData
                             width: slot.width
                             height: slot.height
-                            title: slot.modelData.title
-                            subtitle: slot.modelData.subtitle
+                            Component.onCompleted: setSource(shellModel.pageView(slot.modelData.view), {
+                                title: slot.modelData.title,
+                                subtitle: slot.modelData.subtitle
+                            })
                         }
                     }
                 }
             }
 
-            PagePlaceholder {
+            Loader {
                 objectName: "allDevicesPage"
                 anchors.fill: parent
                 visible: shellModel.effectivePage === 5
-                title: qsTr("All devices")
-                subtitle: qsTr("Saved terminals and the ones found on your network")
+                Component.onCompleted: setSource(shellModel.pageView("AllDevicesPage.qml"), {
+                    title: qsTr("All devices"),
+                    subtitle: qsTr("Saved terminals and the ones found on your network")
+                })
             }
 
             SettingsPage {

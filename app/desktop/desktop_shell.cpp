@@ -1,5 +1,7 @@
 #include "app/desktop/desktop_shell.h"
 
+#include <QFile>
+
 #include "app/desktop/controller.h"
 
 namespace {
@@ -117,4 +119,10 @@ QString DesktopShellModel::connectingDetail() const
         return tr("Its IP address may have changed");
     const DeviceConfig& config = *controller()->config();
     return config.host + u':' + QString::number(config.port);
+}
+
+QString DesktopShellModel::pageView(const QString& file) const
+{
+    return QFile::exists(QStringLiteral(":/qt/qml/Vantiro/") + file) ? file
+                                                                     : QStringLiteral("PagePlaceholder.qml");
 }
