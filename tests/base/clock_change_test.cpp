@@ -5,30 +5,13 @@
 #include "app/isapi/person_record.h"
 #include "app/local_time.h"
 #include "tests/isapi/terminal_fixture.h"
+#include "tests/support/zone_scope.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <ctime>
 
 using testing_support::runTask;
 
 namespace {
-
-// The process's zone for one scope; the hermetic test zone afterwards.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone)
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ZoneScope()
-    {
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-    }
-};
 
 struct ClockChange {
     const char* zone;

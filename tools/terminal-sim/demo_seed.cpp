@@ -86,10 +86,8 @@ std::vector<Person> makePeople(QRandomGenerator& random)
 
 Json userInfo(const Person& person, const QDate& today)
 {
-    const auto at = [](QDate day, const char* time) {
-        return QString(day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T') +
-                       QString::fromLatin1(time))
-            .toStdString();
+    const auto at = [](const QDateTime& time) {
+        return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
     };
     QDate begin = today.addYears(-1);
     QDate end = today.addYears(3);
@@ -111,8 +109,9 @@ Json userInfo(const Person& person, const QDate& today)
             {"userType", type},
             {"Valid",
              {{"enable", true},
-              {"beginTime", at(begin, "00:00:00")},
-              {"endTime", at(end, "23:59:59")},
+              // Where the clock skips midnight, a day starts at the first reading after it.
+              {"beginTime", at(begin.startOfDay())},
+              {"endTime", at(QDateTime(end, QTime(23, 59, 59)))},
               {"timeType", "local"}}},
             {"localUIRight", index == 1},
             {"gender", person.female ? "female" : "male"}};
