@@ -1,8 +1,6 @@
 #include "app/backup/backup_format.h"
 
 #include "app/export/attendance_exporter.h"
-#include "app/export/attendance_tables.h"
-#include "app/isapi/access_event.h"
 
 #include <QRegularExpression>
 
@@ -36,15 +34,6 @@ ExportTable usersTable(std::vector<QStringList> rows)
                         QStringLiteral("Fingerprints"), QStringLiteral("Cards")},
                        std::move(rows),
                        {}};
-}
-
-QByteArray attendanceCsv(const std::vector<Json>& records)
-{
-    std::vector<AccessEvent> events;
-    events.reserve(records.size());
-    for (const Json& record : records)
-        events.push_back(AccessEvent::fromJson(record));
-    return AttendanceExporter::csvBytes(scansTable(events));
 }
 
 } // namespace
@@ -119,17 +108,9 @@ QByteArray packBackup(BackupContent content)
         files.emplace_back(QStringLiteral("users.csv"),
                            AttendanceExporter::csvBytes(usersTable(std::move(content.userRows))));
     }
-    if (content.events) {
-        QByteArray csv = attendanceCsv(*content.events);
-        const int count = int(content.events->size());
-        const Json doc = {{"formatVersion", 1},
-                          {"from", sstr(content.eventsFrom.toString(QStringLiteral("yyyy-MM-dd")))},
-                          {"to", sstr(content.eventsTo.toString(QStringLiteral("yyyy-MM-dd")))},
-                          {"count", count},
-                          {"events", std::move(*content.events)}};
-        files.emplace_back(QStringLiteral("attendance.json"), jsonBytes(doc));
-        files.emplace_back(QStringLiteral("attendance.csv"), std::move(csv));
-    }
+    if (content.events)
+        for (ZipFile& file : content.events->take(content.eventsFrom, content.eventsTo))
+            files.push_back(std::move(file));
     if (content.shifts)
         files.emplace_back(QStringLiteral("shifts.json"), jsonBytes(*content.shifts));
 
@@ -139,5 +120,5 @@ QByteArray packBackup(BackupContent content)
     std::sort(names.begin(), names.end());
     content.manifest["files"] = names;
     files.emplace_back(QStringLiteral("manifest.json"), jsonBytes(content.manifest));
-    return packZip(files);
+    return packZip(std::move(files));
 }

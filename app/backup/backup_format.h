@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/backup/attendance_entries.h"
 #include "app/backup/backup_types.h"
 #include "app/backup/zip_codec.h"
 #include "app/isapi/person_record.h"
@@ -41,7 +42,7 @@ struct BackupContent {
     std::vector<ZipFile> faces;
     std::optional<Json> users; // the list of users.json
     std::vector<QStringList> userRows;
-    std::optional<std::vector<Json>> events; // the terminal's records, in the order read
+    std::optional<AttendanceEntries> events;
     QDate eventsFrom;
     QDate eventsTo;
     std::optional<Json> shifts; // the whole shifts.json document

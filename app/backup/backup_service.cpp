@@ -214,16 +214,19 @@ QCoro::Task<BackupResult> BackupService::run(BackupOptions options,
         onProgress({QStringLiteral("Reading attendance"), 0, std::nullopt});
         const std::function<bool()> cancelled = [cancel] { return cancel->cancelled(); };
         const IsapiBackup::Progress eventsRead = reporter(QStringLiteral("Reading attendance"));
-        IsapiBackup::Events read =
-            co_await api.backupEvents(content.eventsFrom, content.eventsTo, cancelled, eventsRead);
+        content.events.emplace();
+        const IsapiBackup::EventSink keep = [&content](const Json& event) {
+            content.events->add(event);
+        };
+        const IsapiBackup::Events read = co_await api.backupEvents(
+            content.eventsFrom, content.eventsTo, cancelled, eventsRead, keep);
         check();
         truncated = read.truncated;
         if (truncated)
             result.warnings << QStringLiteral(
                 "The attendance history is longer than this backup reads in one go, so the "
                 "oldest scans are missing. Back up shorter periods to get all of them.");
-        result.events = int(read.events.size());
-        content.events = std::move(read.events);
+        result.events = read.count;
     }
 
     if (options.scope == BackupScope::everything) {

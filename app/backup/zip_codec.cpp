@@ -1,11 +1,12 @@
 #include "app/backup/zip_codec.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "app/backup/deflate_ahead.h"
+#include "app/backup/memory_target.h"
 
 #include <zip.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -38,48 +39,50 @@ bool isPhoto(const QString& name)
 
 } // namespace
 
-QByteArray packZip(const std::vector<ZipFile>& files)
+QByteArray packZip(std::vector<ZipFile> files)
 {
-    // libzip writes to a file and renames it into place; written to memory, the archive would be
-    // held twice while it is copied out of libzip's buffer.
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        throw ZipError("no temporary folder for packing: " + folder.errorString().toStdString());
-    const QString path = folder.filePath(QStringLiteral("pack.zip"));
-    int code = 0;
-    zip_t* opened = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    MemoryTarget target;
+    // The most the archive can take: every entry as it is (deflating may add a little), its
+    // headers twice, and the end of the directory.
+    qsizetype most = 1024;
+    for (const auto& [name, data] : files)
+        most += data.size() + data.size() / 500 + 2 * (name.size() * 4 + 128);
+    target.bytes.reserve(most);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* sink = memoryTargetSource(target, &error);
+    if (!sink)
+        fail("cannot create the archive", &error);
+    zip_t* opened = zip_open_from_source(sink, ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!opened) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
+        zip_source_free(sink);
         fail("cannot create the archive", &error);
     }
+    zip_error_fini(&error);
     Archive archive(opened);
-    std::vector<QByteArray> names; // libzip copies names, but keep them alive until close anyway
-    for (const auto& [name, data] : files) {
+    for (auto& [name, data] : files) {
+        // Photos are stored: deflate wins about 0.2 % on a JPEG at most of the packing time.
+        // The other entries are handed to their deflating thread, which frees them once done.
+        const bool stored = isPhoto(name);
         zip_source_t* source =
-            zip_source_buffer(archive.get(), data.constData(), zip_uint64_t(data.size()), 0);
+            stored ? zip_source_buffer(archive.get(), data.constData(), zip_uint64_t(data.size()), 0)
+                   : deflateAhead(archive.get(), std::exchange(data, QByteArray()));
         if (!source)
             fail("cannot add an entry", archive.get());
-        names.push_back(name.toUtf8());
         const zip_int64_t index =
-            zip_file_add(archive.get(), names.back().constData(), source, ZIP_FL_ENC_UTF_8);
+            zip_file_add(archive.get(), name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(source);
             fail("cannot add an entry", archive.get());
         }
-        // Level 6, as zip and gzip use by default; libzip's own default is the slowest level.
-        const bool stored = isPhoto(name);
-        if (zip_set_file_compression(archive.get(), zip_uint64_t(index),
-                                     stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, stored ? 0 : 6) != 0)
+        if (stored &&
+            zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_STORE, 0) != 0)
             fail("cannot set the compression", archive.get());
     }
     if (zip_close(archive.get()) != 0)
         fail("cannot write the archive", archive.get());
     archive.release(); // closed
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ZipError("cannot read the packed archive: " + file.errorString().toStdString());
-    return file.readAll();
+    return std::move(target.bytes);
 }
 
 std::vector<ZipFile> unpackZip(const QByteArray& bytes, const ZipLimits& limits)

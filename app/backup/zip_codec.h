@@ -31,8 +31,9 @@ public:
 
 // A zip of the files in the given order. JPEG photos are stored: deflate wins about 0.2 % on
 // them at most of the packing time, and every zip reader reads stored entries. Everything else
-// is deflated. Throws ZipError.
-QByteArray packZip(const std::vector<ZipFile>& files);
+// is deflated, on threads of their own while the photos are written. The files are taken so
+// that each text is freed once deflated. Throws ZipError.
+QByteArray packZip(std::vector<ZipFile> files);
 
 // Every file entry (directories skipped), in archive order. Throws ZipTooLarge past a limit,
 // ZipError when the bytes are not a readable zip.

@@ -35,7 +35,9 @@ QString csvCell(const QString& text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString csvLine(const QStringList& cells)
+} // namespace
+
+QString AttendanceExporter::csvLine(const QStringList& cells)
 {
     QStringList quoted;
     quoted.reserve(cells.size());
@@ -43,6 +45,8 @@ QString csvLine(const QStringList& cells)
         quoted << csvCell(cell);
     return quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
 }
+
+namespace {
 
 // Names come partly from the terminal (a person's name); they must not reach another folder or
 // hold characters that Windows refuses in file names.

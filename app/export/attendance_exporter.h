@@ -18,6 +18,8 @@ public:
     // The file bytes: the UTF-8 byte-order mark (spreadsheet programs need it to read UTF-8)
     // followed by csv(table).
     static QByteArray csvBytes(const ExportTable& table);
+    // One line of that text, for writers that build it a row at a time.
+    static QString csvLine(const QStringList& cells);
     static QByteArray xlsx(const std::vector<ExportTable>& tables);
 
     // Writes the files into `folder` (by default the Downloads folder, else the temporary

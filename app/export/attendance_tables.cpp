@@ -14,13 +14,16 @@ ExportTable scansTable(const std::vector<AccessEvent>& events)
                       {},
                       {}};
     table.rows.reserve(events.size());
-    for (const AccessEvent& e : events) {
-        table.rows.push_back(
-            {e.time.toString(kDate), e.time.toString(kTime), e.employeeNo, e.name,
-             methodLabel(e.method()),
-             e.isFailure() ? QStringLiteral("Rejected") : QStringLiteral("Accepted")});
-    }
+    for (const AccessEvent& e : events)
+        table.rows.push_back(scanRow(e));
     return table;
+}
+
+QStringList scanRow(const AccessEvent& e)
+{
+    return {e.time.toString(kDate), e.time.toString(kTime), e.employeeNo, e.name,
+            methodLabel(e.method()),
+            e.isFailure() ? QStringLiteral("Rejected") : QStringLiteral("Accepted")};
 }
 
 ExportTable shiftSummaryTable(const std::vector<ShiftDay>& records)

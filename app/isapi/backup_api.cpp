@@ -161,7 +161,7 @@ QCoro::Task<std::vector<Json>> IsapiBackup::backupFingerprints(QString employeeN
 
 QCoro::Task<IsapiBackup::Events> IsapiBackup::_eventPages(QString start, QString end, int major,
                                                           std::function<bool()> isCancelled,
-                                                          Progress onProgress)
+                                                          Progress onProgress, EventSink onEvent)
 {
     const std::string searchId = sstr(newSearchId());
     Events result;
@@ -185,9 +185,12 @@ QCoro::Task<IsapiBackup::Events> IsapiBackup::_eventPages(QString start, QString
         if (!root.is_object())
             break;
         const qsizetype length = pageLength(root, "InfoList");
-        appendObjects(result.events, root, "InfoList");
+        for (const Json* event : searchEntries(root, "InfoList")) {
+            onEvent(*event);
+            ++result.count;
+        }
         const std::optional<qint64> total = jsonNumber(jsonMember(root, "totalMatches"));
-        onProgress(int(result.events.size()),
+        onProgress(result.count,
                    total ? std::optional<int>(int(std::min<qint64>(*total, maxEvents)))
                          : std::nullopt);
         position += length;
@@ -195,7 +198,7 @@ QCoro::Task<IsapiBackup::Events> IsapiBackup::_eventPages(QString start, QString
                           (total && position < *total);
         if (length == 0 || !more)
             break;
-        if (qsizetype(result.events.size()) >= maxEvents) {
+        if (result.count >= maxEvents) {
             result.truncated = true;
             break;
         }
@@ -205,22 +208,31 @@ QCoro::Task<IsapiBackup::Events> IsapiBackup::_eventPages(QString start, QString
 
 QCoro::Task<IsapiBackup::Events> IsapiBackup::backupEvents(QDate from, QDate to,
                                                            std::function<bool()> isCancelled,
-                                                           Progress onProgress)
+                                                           Progress onProgress, EventSink onEvent)
 {
-    return _service._guard<Events>([this, from, to, isCancelled,
-                                    onProgress]() -> QCoro::Task<Events> {
+    return _service._guard<Events>([this, from, to, isCancelled, onProgress,
+                                    onEvent]() -> QCoro::Task<Events> {
         const QString offset = co_await _service._deviceOffset();
         const QString start = rangeTime(from, QTime(0, 0, 0), offset);
         const QString end = rangeTime(to, QTime(23, 59, 59), offset);
+        int delivered = 0;
+        const EventSink counted = [onEvent, &delivered](const Json& event) {
+            ++delivered;
+            onEvent(event);
+        };
         std::optional<Events> result;
         try {
-            result = co_await _eventPages(start, end, 0, isCancelled, onProgress);
+            result = co_await _eventPages(start, end, 0, isCancelled, onProgress, counted);
         } catch (const DeviceException&) {
-            // Some terminals accept only the access-control class.
+            // Some terminals accept only the access-control class, and refuse the search for
+            // every class at once. Once events were handed on, a failure is a failed read: a
+            // second search would hand them on twice.
+            if (delivered > 0)
+                throw;
         }
         if (!result)
-            result = co_await _eventPages(start, end, 5, isCancelled, onProgress);
-        co_return std::move(*result);
+            result = co_await _eventPages(start, end, 5, isCancelled, onProgress, onEvent);
+        co_return *result;
     });
 }
 
@@ -240,7 +252,11 @@ QCoro::Task<std::optional<QByteArray>> IsapiBackup::_download(QString url)
         IsapiService::_parseJson(response); // raises the terminal's own words
     if (response.body.size() < minPhotoBytes)
         co_return std::nullopt;
-    co_return response.body;
+    // A backup keeps every photo until it is packed; the body as received can hold twice its
+    // size in spare room.
+    QByteArray photo = response.body;
+    photo.squeeze();
+    co_return photo;
 }
 
 QCoro::Task<std::optional<QByteArray>> IsapiBackup::backupFace(PersonRecord person)

@@ -19,9 +19,12 @@ public:
     // (done, total); total none when the terminal does not say.
     using Progress = std::function<void(int, std::optional<int>)>;
 
+    // Each event record as it is read, in the order read.
+    using EventSink = std::function<void(const Json&)>;
+
     struct Events {
-        std::vector<Json> events; // in the order read
-        bool truncated = false;   // stopped at the cap or by a cancel while more were there
+        int count = 0;
+        bool truncated = false; // stopped at the cap or by a cancel while more were there
     };
 
     // Reading the most events a single backup takes.
@@ -36,8 +39,10 @@ public:
     // terminal says about slots it would not read goes to `note`.
     QCoro::Task<std::vector<Json>> backupFingerprints(QString employeeNo, int count,
                                                       std::function<void(QString)> note);
+    // The records go to `onEvent` page by page rather than into one list: a long history held
+    // as parsed records would cost far more memory than its text.
     QCoro::Task<Events> backupEvents(QDate from, QDate to, std::function<bool()> isCancelled,
-                                     Progress onProgress);
+                                     Progress onProgress, EventSink onEvent);
     // The person's photo; none when the terminal has none. Unlike the screens' cached read, a
     // terminal that fails to answer raises, so that a backup can tell lost contact from a
     // person without a photo.
@@ -45,7 +50,8 @@ public:
 
 private:
     QCoro::Task<Events> _eventPages(QString start, QString end, int major,
-                                    std::function<bool()> isCancelled, Progress onProgress);
+                                    std::function<bool()> isCancelled, Progress onProgress,
+                                    EventSink onEvent);
     QCoro::Task<std::optional<QByteArray>> _download(QString url);
 
     IsapiService& _service;
