@@ -33,6 +33,8 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
 
 constexpr int kPeople = 2000;
@@ -211,13 +213,26 @@ Unpacked& unpacked()
     return state;
 }
 
+// CPU time in ms: this process's, every thread included, or its finished children's. On a
+// machine shared with other work, wall time says more about the others than about the packing;
+// the CPU spent compares the programs' own work.
+double cpuMs(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 void BM_PackOurs(benchmark::State& state)
 {
     Unpacked& in = unpacked();
     qsizetype size = 0;
+    const double cpuBefore = cpuMs(RUSAGE_SELF);
     for (auto _ : state)
         size = packZip(in.files).size();
     state.counters["zip_MiB"] = double(size) / (1 << 20);
+    state.counters["cpu_ms"] = (cpuMs(RUSAGE_SELF) - cpuBefore) / double(state.iterations());
 }
 BENCHMARK(BM_PackOurs)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -235,6 +250,7 @@ void zipCommand(benchmark::State& state, QStringList choices)
     Unpacked& in = unpacked();
     const QString out = in.folder.filePath(QStringLiteral("zip_") +
                                            QString::number(choices.size()) + QStringLiteral(".zip"));
+    const double cpuBefore = cpuMs(RUSAGE_CHILDREN);
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(out);
@@ -246,6 +262,7 @@ void zipCommand(benchmark::State& state, QStringList choices)
             state.SkipWithError("zip is not installed or failed");
     }
     state.counters["zip_MiB"] = double(QFileInfo(out).size()) / (1 << 20);
+    state.counters["cpu_ms"] = (cpuMs(RUSAGE_CHILDREN) - cpuBefore) / double(state.iterations());
 }
 
 void BM_ZipDeflatingAll(benchmark::State& state)
