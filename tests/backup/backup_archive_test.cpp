@@ -193,6 +193,50 @@ TEST(ZipCodec, DirectoryThatUnderstatesAnEntryNeverYieldsMoreThanTheLimit)
     EXPECT_THROW(unpackZip(lying, {10, 1000, 1000}), ZipError);
 }
 
+QByteArray noise(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 12345;
+    for (char& c : bytes) {
+        state = state * 1103515245u + 12345u;
+        c = char('a' + (state >> 16) % 26);
+    }
+    return bytes;
+}
+
+struct PackCase {
+    const char* name;
+    std::vector<ZipFile> files;
+};
+
+class PackTest : public testing::TestWithParam<PackCase> {};
+
+// Texts are deflated on other threads and photos stored, all written into one buffer whose
+// headers are filled in after each entry: what comes out must be exactly what went in.
+TEST_P(PackTest, UnpacksToTheFilesPacked)
+{
+    const std::vector<ZipFile> unpacked = unpackZip(packZip(GetParam().files));
+    ASSERT_EQ(unpacked.size(), GetParam().files.size());
+    for (size_t i = 0; i < unpacked.size(); ++i) {
+        EXPECT_EQ(unpacked[i].first, GetParam().files[i].first);
+        EXPECT_TRUE(unpacked[i].second == GetParam().files[i].second) << unpacked[i].first.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PackTest,
+    testing::Values(
+        PackCase{"Nothing", {}},
+        PackCase{"EmptyEntries",
+                 {{QStringLiteral("faces/1_a.jpg"), {}}, {QStringLiteral("users.json"), {}}}},
+        // Larger than every buffer on the way, and hardly compressible.
+        PackCase{"LongTextBetweenPhotos",
+                 {{QStringLiteral("faces/1_a.jpg"), noise(70000)},
+                  {QStringLiteral("attendance.json"), noise(3 << 20)},
+                  {QStringLiteral("faces/2_b.jpg"), noise(100)},
+                  {QStringLiteral("manifest.json"), QByteArray(5000, '{')}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct NameCase {
     const char* employeeNo;
     const char* entry;
