@@ -180,3 +180,23 @@ TEST_F(BackupTest, CancelDuringTheEventReadStopsBeforeTheNextPage)
 }
 
 } // namespace
+
+namespace {
+
+// Firmware that refuses the search over every event class is asked for the access-control
+// class; events already handed on from the first search must not appear twice.
+TEST_F(BackupTest, TerminalThatTakesOnlyTheAccessControlClassGivesEachEventOnce)
+{
+    events(terminal()).refuseMajorZero = true;
+    for (int i = 0; i < 40; ++i)
+        events(terminal()).add(QStringLiteral("7"), {}, QDateTime(QDate(2025, 3, 19), QTime(8, 0)).addSecs(i), 5, 1);
+
+    const BackupResult result = runTask(backup({BackupScope::attendance, BackupPeriod::days30, true}));
+
+    EXPECT_EQ(result.events, 40);
+    const Json attendance = jsonOf(filesOf(result), "attendance.json");
+    EXPECT_EQ(attendance["count"], 40);
+    EXPECT_EQ(attendance["events"].size(), 40U);
+}
+
+} // namespace

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,30 @@ TEST_F(BackupCli, BacksUpIntoAFolderAndRestoresAfterThePreview)
     ASSERT_EQ(restore.exitCode, 0) << restore.err.toStdString();
     EXPECT_EQ(restore.json()["added"], people);
     EXPECT_EQ(restore.json()["failed"], 0);
+}
+
+TEST_F(BackupCli, CtrlCWhileTheEventsAreReadLeavesNoFile)
+{
+    // Each page of events takes half a second, so the read is still going when Ctrl-C comes.
+    const TerminalProcess slow{{QStringLiteral("--demo"), QStringLiteral("--slow"),
+                                QStringLiteral("/ISAPI/AccessControl/AcsEvent:500")}};
+    const QString folder = QDir(user.home()).filePath(QStringLiteral("backups"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto backup = user.start(
+        {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+         QString::number(slow.port()), QStringLiteral("backup"), QStringLiteral("--scope"),
+         QStringLiteral("attendance"), QStringLiteral("--out"), folder},
+        slow.password());
+    ASSERT_TRUE(backup->waitForStarted(10000));
+    QThread::sleep(5);
+    ASSERT_EQ(backup->state(), QProcess::Running) << backup->readAllStandardError().toStdString();
+
+    ::kill(pid_t(backup->processId()), SIGINT);
+    const CliResult result = CliUser::finish(*backup);
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("Backup cancelled."))) << result.err.toStdString();
+    EXPECT_TRUE(QDir(folder).isEmpty()) << QDir(folder).entryList().join(u' ').toStdString();
 }
 
 TEST_F(BackupCli, RefusesAFileThatIsNoBackup)

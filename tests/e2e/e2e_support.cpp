@@ -75,30 +75,40 @@ CliResult CliUser::run(const QStringList& args, const QString& password) const
 std::vector<CliResult> CliUser::runAll(const std::vector<QStringList>& commands,
                                        const QString& password) const
 {
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QStringList& args : commands)
+        processes.push_back(start(args, password));
+    std::vector<CliResult> results;
+    for (auto& process : processes)
+        results.push_back(finish(*process));
+    return results;
+}
+
+std::unique_ptr<QProcess> CliUser::start(const QStringList& args, const QString& password) const
+{
     QProcessEnvironment env = _env;
     if (!password.isEmpty())
         env.insert(QStringLiteral("VANTIRO_PASSWORD"), password);
-    std::vector<std::unique_ptr<QProcess>> processes;
-    for (const QStringList& args : commands) {
-        auto& process = processes.emplace_back(std::make_unique<QProcess>());
-        process->setProcessEnvironment(env);
-        process->setStandardInputFile(QProcess::nullDevice());
-        process->start(cliPath(), args);
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(env);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->start(cliPath(), args);
+    return process;
+}
+
+CliResult CliUser::finish(QProcess& process)
+{
+    CliResult result;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished(2000);
+        result.err = QStringLiteral("timed out");
+        return result;
     }
-    std::vector<CliResult> results;
-    for (auto& process : processes) {
-        CliResult& result = results.emplace_back();
-        if (!process->waitForFinished(120000)) {
-            process->kill();
-            process->waitForFinished(2000);
-            result.err = QStringLiteral("timed out");
-            continue;
-        }
-        result.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
-        result.out = QString::fromUtf8(process->readAllStandardOutput());
-        result.err = QString::fromUtf8(process->readAllStandardError());
-    }
-    return results;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
 }
 
 } // namespace e2e

@@ -49,6 +49,10 @@ public:
     // Runs the commands at the same time, as several scripts or terminals would.
     std::vector<CliResult> runAll(const std::vector<QStringList>& commands,
                                   const QString& password = {}) const;
+    // A command left running, for a test that acts on it while it works (Ctrl-C, say).
+    std::unique_ptr<QProcess> start(const QStringList& args, const QString& password = {}) const;
+    // Waits for a started command (killed after two minutes) and collects what it wrote.
+    static CliResult finish(QProcess& process);
     QString home() const { return _home.path(); }
 
 private:
