@@ -10,6 +10,10 @@ namespace {
 constexpr std::string_view itemIndent = "    ";
 // Enough for the document's members before the list, whatever the count.
 constexpr qsizetype headRoom = 160;
+// Room reserved for each text at the start. A block this large is mapped on its own: it takes
+// memory only as it is written, and grows without being copied. Grown from small, the text
+// would be copied at every doubling, and copying tens of megabytes stops the event loop.
+constexpr qsizetype startRoom = qsizetype(64) << 20;
 
 QString dayText(QDate day)
 {
@@ -19,9 +23,12 @@ QString dayText(QDate day)
 } // namespace
 
 AttendanceEntries::AttendanceEntries()
-    : _events(headRoom, ' '), _csv(QByteArrayLiteral("\xEF\xBB\xBF") +
-           AttendanceExporter::csvLine(scansTable({}).headers).toUtf8())
 {
+    _events.reserve(startRoom);
+    _events.fill(' ', headRoom);
+    _csv.reserve(startRoom);
+    _csv += QByteArrayLiteral("\xEF\xBB\xBF") +
+            AttendanceExporter::csvLine(scansTable({}).headers).toUtf8();
 }
 
 void AttendanceEntries::add(const Json& record)

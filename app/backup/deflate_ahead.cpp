@@ -1,6 +1,12 @@
 #include "app/backup/deflate_ahead.h"
 
+#include <QtGlobal>
+
 #include <zlib.h>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -59,6 +65,16 @@ Deflated deflateWhole(const QByteArray& input)
     out.bytes.resize(qsizetype(stream.total_out));
     deflateEnd(&stream);
     return out;
+}
+
+// Several entries deflate at once, more threads than a small machine has cores. Lowered, they
+// still use every idle core, but the event loop's thread gets its turn the moment it wakes.
+// (On Linux the nice value belongs to the calling thread alone.)
+void yieldToTheEventLoop()
+{
+#ifdef Q_OS_LINUX
+    setpriority(PRIO_PROCESS, 0, 10);
+#endif
 }
 
 struct Ahead {
@@ -138,7 +154,10 @@ zip_source_t* deflateAhead(zip_t* archive, QByteArray data)
     auto ahead = std::make_unique<Ahead>();
     zip_error_init(&ahead->error);
     ahead->pending =
-        std::async(std::launch::async, [data = std::move(data)] { return deflateWhole(data); });
+        std::async(std::launch::async, [data = std::move(data)] {
+            yieldToTheEventLoop();
+            return deflateWhole(data);
+        });
     zip_source_t* source = zip_source_function(archive, serve, ahead.get());
     if (source)
         ahead.release(); // the source's to free
