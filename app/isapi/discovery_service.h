@@ -15,9 +15,9 @@ public:
 
     // Starts a search; a search already running is cancelled first. `found` follows for each
     // terminal as it is found, then `finished` once both ways of searching have ended.
-    void discover();
+    virtual void discover();
     // Stops the search at its next check; `finished` still follows.
-    void cancel();
+    virtual void cancel();
     bool running() const { return _running; }
 
 signals:
