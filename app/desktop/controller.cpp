@@ -8,6 +8,8 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcDesktop, "vantiro.desktop", QtInfoMsg)
 
 namespace {
@@ -69,14 +71,18 @@ QCoro::Task<> DesktopController::select(DeviceConfig config, bool searched)
 {
     QPointer<DesktopController> self(this);
     std::shared_ptr<IsapiService> previous = std::move(_service);
-    std::shared_ptr<IsapiService> mine = _serviceFactory(_launchPassword.applyTo(config, _devices));
-    if (std::exchange(_retryLogin, false))
+    const DeviceConfig effective = _launchPassword.applyTo(config, _devices);
+    // An empty password is never sent: the operator is asked for one instead.
+    std::shared_ptr<IsapiService> mine;
+    if (!effective.password.isEmpty())
+        mine = _serviceFactory(effective);
+    if (std::exchange(_retryLogin, false) && mine)
         mine->allowRetry();
     _service = mine;
     _config = config;
     _info.reset();
-    _error = nullptr;
-    _connecting = true;
+    _error = mine ? nullptr : std::make_exception_ptr(PasswordMissingException());
+    _connecting = static_cast<bool>(mine);
     _relocating = false;
     ++_generation;
     if (_page > shifts)
@@ -85,6 +91,11 @@ QCoro::Task<> DesktopController::select(DeviceConfig config, bool searched)
     if (previous)
         previous->close();
     LastDevice::set(_store.prefs(), config.id);
+    if (!mine) {
+        if (self)
+            emit passwordNeeded(config.id);
+        co_return;
+    }
 
     const auto stillMine = [&] { return self && _service == mine; };
     std::exception_ptr failure;
@@ -102,7 +113,7 @@ QCoro::Task<> DesktopController::select(DeviceConfig config, bool searched)
     if (failure) {
         if (!stillMine())
             co_return;
-        if (!searched && _addressUnreachable(failure)) {
+        if (!searched && addressUnreachable(failure)) {
             _relocating = true;
             emit changed();
             std::vector<DeviceConfig> others;
@@ -157,7 +168,7 @@ QCoro::Task<> DesktopController::_mergeIdentity(DeviceInfo info)
         co_await reloadDevices();
 }
 
-bool DesktopController::_addressUnreachable(const std::exception_ptr& error)
+bool DesktopController::addressUnreachable(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
@@ -174,7 +185,8 @@ bool DesktopController::_addressUnreachable(const std::exception_ptr& error)
 
 QCoro::Task<> DesktopController::retry()
 {
-    if (!_config || !_service)
+    // Without a service the last attempt never reached the terminal (no password here).
+    if (!_config)
         co_return;
     // The operator's explicit word: the password goes to the terminal once more, even where
     // this or another run stored its rejection.
@@ -233,6 +245,36 @@ QCoro::Task<bool> DesktopController::healMoved(DiscoveredDevice found)
     }
     co_return false;
 }
+
+QCoro::Task<> DesktopController::removeDevice(DeviceConfig config)
+{
+    QPointer<DesktopController> self(this);
+    if (_config && _config->id == config.id)
+        co_await disconnect();
+    if (!self)
+        co_return;
+    co_await _store.remove(config);
+    PinnedCertificateTrust::forget(*_store.prefs(), config.id);
+    if (self)
+        co_await reloadDevices();
+}
+
+QCoro::Task<> DesktopController::adoptSaved(QString id)
+{
+    QPointer<DesktopController> self(this);
+    const bool added = std::none_of(_devices.begin(), _devices.end(),
+                                    [&](const DeviceConfig& d) { return d.id == id; });
+    co_await reloadDevices();
+    if (!self || !(added || (_config && _config->id == id)))
+        co_return;
+    for (const DeviceConfig& d : _devices)
+        if (d.id == id) {
+            co_await select(d);
+            co_return;
+        }
+}
+
+void DesktopController::adoptSavedDevice(const QString& id) { adoptSaved(id); }
 
 void DesktopController::dispose()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/desktop/launch_password.h"
+#include "app/errors.h"
 #include "app/isapi/device_locator.h"
 #include "app/isapi/device_records.h"
 #include "app/models.h"
@@ -19,6 +20,19 @@
 #include <vector>
 
 class IsapiService;
+
+// A saved terminal with no password on this computer (no secure store, or a list copied from
+// another machine). Nothing is sent: an empty password would be a failed login on the
+// terminal's lock-out count, never a way in.
+class PasswordMissingException : public VantiroError {
+public:
+    PasswordMissingException() : VantiroError(text()) {}
+    static QString text()
+    {
+        return QStringLiteral("No password is saved for this device on this computer. Enter it "
+                              "with Edit device.");
+    }
+};
 
 // Owns the saved terminals, the terminal in use, the connection to it and the page on show.
 // Screens key their per-connection state on `generation`: a new generation means a new service.
@@ -58,6 +72,10 @@ public:
     void setRelocator(Relocator relocator) { _relocator = std::move(relocator); }
     void setServiceFactory(ServiceFactory factory) { _serviceFactory = std::move(factory); }
     void setLaunchPassword(LaunchPassword launch) { _launchPassword = std::move(launch); }
+    // The device form proves a login with the same clients and search as the controller.
+    const Relocator& relocator() const { return _relocator; }
+    const ServiceFactory& serviceFactory() const { return _serviceFactory; }
+    DeviceStore& store() { return _store; }
 
     bool loaded() const { return _loaded; }
     bool connecting() const { return _connecting; }
@@ -87,6 +105,12 @@ public:
     QCoro::Task<> reloadDevices();
     // Updates the saved entry of a terminal found at a new address; true when one was updated.
     QCoro::Task<bool> healMoved(DiscoveredDevice found);
+    // Forgets a saved terminal with its password, pinned certificate and refused logins; the
+    // current terminal is disconnected first.
+    QCoro::Task<> removeDevice(DeviceConfig config);
+    // After the device form saved the entry `id`: a new terminal is connected to, and an
+    // edited current one is reconnected so that its new login or address is used at once.
+    QCoro::Task<> adoptSaved(QString id);
     void dispose();
 
     // Entry points for QML, which cannot await.
@@ -96,13 +120,19 @@ public:
     Q_INVOKABLE void disconnectDevice();
     Q_INVOKABLE void reload();
     Q_INVOKABLE void go(int index);
+    Q_INVOKABLE void adoptSavedDevice(const QString& id);
+
+    // The terminal did not answer at its address (time-out, socket or HTTP client failure):
+    // the failures after which it is looked for on the network.
+    static bool addressUnreachable(const std::exception_ptr& error);
 
 signals:
     void changed();
+    // A saved terminal has no password here: the shell opens its device form instead.
+    void passwordNeeded(const QString& id);
 
 private:
     QCoro::Task<> _mergeIdentity(DeviceInfo info);
-    static bool _addressUnreachable(const std::exception_ptr& error);
 
     DeviceStore _store;
     std::vector<DeviceConfig> _devices;

@@ -1,6 +1,7 @@
 #include "app/isapi/certificate_trust.h"
 
 #include "app/errors.h"
+#include "app/isapi/certificate_changed.h"
 #include "app/platform/preferences_store.h"
 
 PinnedCertificateTrust::PinnedCertificateTrust(std::shared_ptr<PreferencesStore> prefs,
@@ -27,10 +28,7 @@ void PinnedCertificateTrust::check(const QString& sha256)
         return;
     }
     if (pinned->compare(sha256, Qt::CaseInsensitive) != 0)
-        throw DeviceException(QStringLiteral(
-            "The terminal's security certificate changed since the last connection. If you "
-            "replaced or reset the terminal, edit the device and connect again to trust the "
-            "new certificate."));
+        throw CertificateChangedException(sha256);
 }
 
 ExpectedCertificateTrust::ExpectedCertificateTrust(QString expectedSha256)

@@ -6,6 +6,8 @@
 #include "tests/support/run_task.h"
 #include "tools/terminal-sim/terminal_simulator.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 using testing_support::runTask;
@@ -313,4 +315,56 @@ TEST(LaunchPasswordTest, IsTakenOutOfTheEnvironment)
     demo.id = QStringLiteral("1");
     demo.name = QStringLiteral("Demo");
     EXPECT_EQ(launch.applyTo(demo, {demo}).password, QStringLiteral("Env-Pass1"));
+}
+
+TEST_F(ControllerFixture, SavedTerminalWithoutPasswordIsNeverLoggedInto)
+{
+    auto sim = terminal();
+    const DeviceConfig a = saved(QStringLiteral("a"), sim->port(), QString());
+    auto ctl = controller();
+    QSignalSpy asked(ctl.get(), &DesktopController::passwordNeeded);
+    runTask(ctl->init());
+    EXPECT_TRUE(sim->requests().empty());
+    EXPECT_EQ(sim->failedLogins(), 0);
+    EXPECT_FALSE(ctl->connected());
+    EXPECT_EQ(ctl->errorText(), PasswordMissingException::text());
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.front().front().toString(), a.id);
+
+    // Trying again asks for the password again rather than sending an empty one.
+    runTask(ctl->retry());
+    EXPECT_EQ(asked.count(), 2);
+    EXPECT_TRUE(sim->requests().empty());
+}
+
+TEST_F(ControllerFixture, AdoptingASavedEntryConnectsNewAndReconnectsCurrent)
+{
+    auto sim = terminal();
+    const DeviceConfig a = saved(QStringLiteral("a"), sim->port());
+    const DeviceConfig b = saved(QStringLiteral("b"), sim->port());
+    auto ctl = controller();
+    runTask(ctl->reloadDevices());
+    runTask(ctl->select(a));
+    ASSERT_TRUE(ctl->connected());
+
+    // Edited elsewhere: another saved terminal stays as it is.
+    int generation = ctl->generation();
+    runTask(ctl->adoptSaved(b.id));
+    EXPECT_EQ(ctl->generation(), generation);
+    EXPECT_EQ(ctl->config()->id, a.id);
+
+    // The current terminal renamed: reconnected under its new name.
+    DeviceConfig renamed = a;
+    renamed.name = QStringLiteral("Renamed");
+    runTask(store.upsert(renamed));
+    runTask(ctl->adoptSaved(a.id));
+    EXPECT_GT(ctl->generation(), generation);
+    EXPECT_EQ(ctl->config()->name, QStringLiteral("Renamed"));
+    EXPECT_TRUE(ctl->connected());
+
+    // A new terminal is connected to.
+    saved(QStringLiteral("c"), sim->port());
+    runTask(ctl->adoptSaved(QStringLiteral("c")));
+    EXPECT_EQ(ctl->config()->id, QStringLiteral("c"));
+    EXPECT_TRUE(ctl->connected());
 }

@@ -1,5 +1,6 @@
 #include "app/isapi/certificate_trust.h"
 
+#include "app/isapi/certificate_changed.h"
 #include "app/platform/preferences_store.h"
 #include "tests/isapi/terminal_fixture.h"
 
@@ -31,10 +32,14 @@ TEST_F(CertificateTrustTest, FirstConnectionPinsAndAnotherCertificateIsRefused)
 
     auto& replaced = startTerminal(https()); // a new certificate, made at its start
     const size_t before = replaced.requests().size();
-    EXPECT_EQ(messageOf(serviceFor(replaced, password, trust)->deviceInfo()),
-              QStringLiteral("The terminal's security certificate changed since the last "
-                             "connection. If you replaced or reset the terminal, edit the device "
-                             "and connect again to trust the new certificate."));
+    try {
+        runTask(serviceFor(replaced, password, trust)->deviceInfo());
+        ADD_FAILURE() << "a changed certificate was trusted";
+    } catch (const CertificateChangedException& changed) {
+        // The operator is shown the new fingerprint to check before trusting it.
+        EXPECT_EQ(changed.presented(), replaced.certificateSha256());
+        EXPECT_TRUE(changed.message().contains(QStringLiteral("Edit device")));
+    }
     EXPECT_EQ(replaced.requests().size(), before) << "nothing is sent to an untrusted terminal";
     EXPECT_EQ(prefs->text(PinnedCertificateTrust::key(deviceId)), original.certificateSha256());
 }

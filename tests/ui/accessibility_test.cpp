@@ -171,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {QAccessible::AlertMessage, rejected},
                   {QAccessible::StaticText,
                    QStringLiteral("To avoid locking the device, the app stops after one failed "
-                                  "login. Use the settings button (top right) to fix the "
-                                  "password, or try again if you changed it on the device.")},
+                                  "login. Use Edit device to fix the password, or try "
+                                  "again if you changed it on the device.")},
                   {QAccessible::Button, QStringLiteral("Try again anyway")},
                   {QAccessible::Button, QStringLiteral("Edit device")},
                   {QAccessible::Button, QStringLiteral("Front door, Offline")}}},

@@ -105,8 +105,8 @@ QString ControlRules::errorNote(ErrorKind kind) const
     if (kind != ErrorAuth)
         return {};
     return QStringLiteral(
-        "To avoid locking the device, the app stops after one failed login. Use the settings "
-        "button (top right) to fix the password, or try again if you changed it on the device.");
+        "To avoid locking the device, the app stops after one failed login. Use Edit device to "
+        "fix the password, or try again if you changed it on the device.");
 }
 
 ControlRules::ErrorKind ControlRules::controllerErrorKind(QObject* controller) const
