@@ -27,8 +27,7 @@ Item {
                 compact: true
                 text: qsTr("Edit device")
                 icon: "tune"
-                // The device form lives on All devices until it opens as a dialog here.
-                onClicked: root.controller.go(5)
+                onClicked: DeviceForms.edit(root, root.controller, root.controller.config.id)
             }
 
             DButton {

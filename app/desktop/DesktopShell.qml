@@ -22,6 +22,12 @@ Item {
     Connections {
         target: root.controller
 
+        // A saved terminal without a password here is never tried with an empty one: its form
+        // opens with the password field focused.
+        function onPasswordNeeded(id) {
+            DeviceForms.edit(body, root.controller, id)
+        }
+
         function onChanged() {
             if (root._toldAboutSecrets || !root.controller.loaded
                     || root.controller.secretsPersistent)

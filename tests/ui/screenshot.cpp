@@ -2,7 +2,7 @@
 // for tests:
 //   vantiro_screenshot --out FILE [--theme light|dark] [--size 1366x840]
 //                      [--state empty|connecting|connected|failed] [--page 0-6]
-//                      [--screen TYPE]
+//                      [--screen 'TYPE [{ settings }]']
 // --state chooses what the simulated terminal (in-process, on 127.0.0.1) makes of the saved
 // device; --page the page on show; --screen renders one QML type of the module alone on the
 // window's backdrop instead of the whole window.
@@ -35,10 +35,14 @@ int fail(const QString& message)
     return 2;
 }
 
-QByteArray screenSource(const QString& type)
+// `type` may carry its own settings: 'DeviceFormScreen { deviceId: "1" }'.
+QByteArray screenSource(QString type)
 {
+    if (!type.contains(u'{'))
+        type += QStringLiteral(" {}");
+    type.insert(type.indexOf(u'{') + 1, QStringLiteral(" anchors.fill: parent; "));
     return "import QtQuick\nimport Vantiro\nWindow {\n  DBackdrop {\n    anchors.fill: parent\n    "
-        + type.toUtf8() + " { anchors.fill: parent }\n  }\n}\n";
+        + type.toUtf8() + "\n  }\n}\n";
 }
 
 } // namespace
@@ -104,6 +108,9 @@ int main(int argc, char** argv)
     window->show();
 
     DesktopController* controller = DesktopScope::of(&engine)->controller();
+    // Alone, a screen has no shell to start the controller.
+    if (parser.isSet(screen))
+        controller->start();
     const auto settled = [&] {
         if (!controller->loaded())
             return false;

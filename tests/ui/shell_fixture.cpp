@@ -2,6 +2,8 @@
 
 #include "app/desktop/app_settings.h"
 #include "app/desktop/desktop_scope.h"
+#include "app/isapi/discovery_service.h"
+#include "app/pages/devices/all_devices_model.h"
 #include "app/platform/app_services.h"
 #include "app/store.h"
 #include "tests/support/run_task.h"
@@ -9,8 +11,34 @@
 
 #include <QPointer>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <qcoro/qcorosignal.h>
+
+namespace {
+
+// The network search of the fixture's world: it finds the simulated terminal, as a search on
+// loopback would, and nothing else.
+class FixtureDiscovery : public DiscoveryService {
+public:
+    explicit FixtureDiscovery(int port) : _port(port) {}
+
+    void discover() override
+    {
+        QTimer::singleShot(0, this, [this] {
+            emit found(DiscoveredDevice{.host = QStringLiteral("127.0.0.1"),
+                                        .port = _port,
+                                        .model = QStringLiteral("DS-K1T341AMF")});
+            emit finished();
+        });
+    }
+    void cancel() override {}
+
+private:
+    int _port;
+};
+
+} // namespace
 
 ShellFixture::ShellFixture(QObject* parent) : QObject(parent)
 {
@@ -19,6 +47,9 @@ ShellFixture::ShellFixture(QObject* parent) : QObject(parent)
     _terminal = std::make_unique<TerminalSimulator>(settings);
     _terminal->start();
     reset();
+
+    AllDevicesModel::setDiscoveryFactory(
+        [port = port()] { return std::make_unique<FixtureDiscovery>(port); });
 
     QPointer<ShellFixture> self(this);
     DesktopScope::setControllerSetup([self](DesktopController& controller) {
@@ -34,6 +65,7 @@ ShellFixture::ShellFixture(QObject* parent) : QObject(parent)
 ShellFixture::~ShellFixture()
 {
     DesktopScope::setControllerSetup({});
+    AllDevicesModel::setDiscoveryFactory([] { return std::make_unique<DiscoveryService>(); });
 }
 
 int ShellFixture::port() const

@@ -23,7 +23,10 @@ QQC.Popup {
     modal: true
     dim: true
     padding: 0
-    closePolicy: QQC.Popup.CloseOnPressOutside | QQC.Popup.CloseOnEscape
+    // A screen busy with the terminal says so with `closable: false`.
+    closePolicy: contentItem.item && contentItem.item.closable === false
+        ? QQC.Popup.NoAutoClose
+        : QQC.Popup.CloseOnPressOutside | QQC.Popup.CloseOnEscape
     background: null
     QQC.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
 

@@ -1,0 +1,322 @@
+import QtQuick
+import QtQuick.Controls as QQC
+import QtQuick.Layouts
+import Vantiro
+
+// Adds a found terminal or edits a saved one; the login is proven before anything is saved.
+// Shown with DeviceForms (or Dialogs.showScreenDialog); finishes with the saved entry.
+Rectangle {
+    id: root
+
+    property alias controller: form.controller
+    property alias deviceId: form.deviceId
+    property alias foundDevice: form.foundDevice
+    readonly property DeviceFormModel model: form
+    // The dialog may be left only while nothing runs.
+    readonly property bool closable: form.phase === DeviceFormModel.Idle
+    property bool usernameUnlocked: false
+
+    signal finished(var result)
+
+    color: Pal.card
+    radius: 24
+    clip: true
+
+    DeviceFormModel {
+        id: form
+
+        controller: DesktopScope.controller
+        onFinished: config => root.finished(config)
+        onPasswordFocusRequested: passwordField.field.forceActiveFocus()
+        onScrollToTopRequested: scrollBack.restart()
+        onCertificateConfirmationRequested: {
+            Dialogs.confirm(root, qsTr("Trust the new certificate?"), form.certificateQuestion,
+                            qsTr("Trust"), false).then(ok => {
+                if (ok)
+                    form.trustCertificate()
+            })
+        }
+    }
+
+    // Whoever opens the form sets its entry after it was made, so the first field is chosen
+    // once that has happened.
+    Timer {
+        running: true
+        interval: 1
+        onTriggered: (form.isNew ? nameField : passwordField).field.forceActiveFocus()
+    }
+
+    NumberAnimation {
+        id: scrollBack
+        target: scroller
+        property: "contentY"
+        to: 0
+        duration: 300
+        easing.type: Easing.OutCubic
+    }
+
+    Flickable {
+        id: scroller
+
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.implicitHeight + 48
+        boundsBehavior: Flickable.StopAtBounds
+        enabled: form.phase === DeviceFormModel.Idle
+        QQC.ScrollBar.vertical: QQC.ScrollBar {}
+
+        ColumnLayout {
+            id: column
+
+            x: 24
+            y: 20
+            width: scroller.width - 48
+            spacing: 14
+
+            Item {
+                Layout.fillWidth: true
+                implicitHeight: 40
+
+                SquareButton {
+                    objectName: "backButton"
+                    icon: "arrowBack"
+                    tooltip: qsTr("Back")
+                    enabled: root.closable
+                    onClicked: root.finished(undefined)
+                }
+                Text {
+                    anchors.centerIn: parent
+                    text: form.title
+                    font.pixelSize: 18
+                    font.weight: Font.Bold
+                    color: Pal.text
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+            }
+
+            Rectangle {
+                objectName: "errorBanner"
+                Layout.fillWidth: true
+                visible: form.errorText !== ""
+                implicitHeight: bannerColumn.implicitHeight + 28
+                radius: 16
+                color: Qt.rgba(Pal.danger.r, Pal.danger.g, Pal.danger.b, 0.12)
+
+                ColumnLayout {
+                    id: bannerColumn
+                    x: 14
+                    y: 14
+                    width: parent.width - 28
+                    spacing: 4
+
+                    RowLayout {
+                        spacing: 8
+                        DIcon {
+                            name: "wifiOff"
+                            size: 18
+                            color: Pal.danger
+                        }
+                        Text {
+                            text: qsTr("Couldn't connect")
+                            font.pixelSize: 14
+                            font.weight: Font.Bold
+                            color: Pal.danger
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
+                        }
+                    }
+                    Text {
+                        objectName: "errorText"
+                        Layout.fillWidth: true
+                        text: form.errorText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 13
+                        color: Pal.text
+                        Accessible.role: Accessible.AlertMessage
+                        Accessible.name: text
+                    }
+                    DButton {
+                        objectName: "saveAnywayButton"
+                        visible: form.canSaveAnyway
+                        kind: DButton.Kind.Ghost
+                        compact: true
+                        text: qsTr("Save anyway")
+                        onClicked: form.saveAnyway()
+                    }
+                    DButton {
+                        objectName: "trustCertificateButton"
+                        visible: form.certificateQuestion !== ""
+                        kind: DButton.Kind.Ghost
+                        compact: true
+                        text: qsTr("Check the new certificate")
+                        onClicked: form.certificateConfirmationRequested()
+                    }
+                }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: heroColumn.implicitHeight + 36
+                radius: 22
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: Pal.gradientStart }
+                    GradientStop { position: 1; color: Pal.gradientEnd }
+                }
+
+                ColumnLayout {
+                    id: heroColumn
+                    anchors.centerIn: parent
+                    width: parent.width - 36
+                    spacing: 8
+
+                    GlassPanel {
+                        Layout.alignment: Qt.AlignHCenter
+                        DeviceImage {
+                            size: 120
+                        }
+                    }
+                    Text {
+                        objectName: "heroTitle"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
+                        text: form.heroTitle
+                        color: "white"
+                        font.pixelSize: 20
+                        font.weight: Font.Bold
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        text: form.heroAddress
+                        color: Qt.rgba(1, 1, 1, 0.85)
+                        font.pixelSize: 13
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    StatusPill {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: form.heroPill
+                        icon: form.isNew ? "check" : "devices"
+                        foreground: "white"
+                        background: form.isNew ? Qt.rgba(0.2, 0.75, 0.4, 0.55) : Qt.rgba(1, 1, 1, 0.18)
+                    }
+                }
+            }
+
+            SectionLabel {
+                label: qsTr("Name")
+            }
+            InputField {
+                id: nameField
+                objectName: "nameField"
+                Layout.fillWidth: true
+                label: qsTr("Device name")
+                hint: qsTr("e.g. Front door")
+                text: form.name
+                error: form.nameError !== ""
+                helper: form.nameError
+                field.inputMethodHints: Qt.ImhPreferUppercase
+                onEdited: value => form.name = value
+                field.onAccepted: connectButton.clicked()
+            }
+
+            SectionLabel {
+                label: qsTr("Login")
+            }
+            InputField {
+                id: usernameField
+                objectName: "usernameField"
+                Layout.fillWidth: true
+                label: qsTr("Device username")
+                text: form.username
+                field.readOnly: !root.usernameUnlocked
+                error: form.usernameError !== ""
+                helper: form.usernameError !== "" ? form.usernameError
+                    : root.usernameUnlocked ? "" : qsTr("username is usually 'admin'")
+                onEdited: value => form.username = value
+                field.onAccepted: connectButton.clicked()
+
+                SquareButton {
+                    objectName: "usernameLockButton"
+                    size: 36
+                    icon: root.usernameUnlocked ? "check" : "edit"
+                    tooltip: root.usernameUnlocked ? qsTr("Lock username") : qsTr("Edit username")
+                    onClicked: {
+                        root.usernameUnlocked = !root.usernameUnlocked
+                        if (root.usernameUnlocked)
+                            usernameField.field.forceActiveFocus()
+                    }
+                }
+            }
+            InputField {
+                id: passwordField
+                objectName: "passwordField"
+                property bool hidden: true
+
+                Layout.fillWidth: true
+                label: qsTr("Device password")
+                text: form.password
+                field.echoMode: hidden ? TextInput.Password : TextInput.Normal
+                field.inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+                error: form.passwordError !== ""
+                helper: form.passwordError
+                onEdited: value => form.password = value
+                field.onAccepted: connectButton.clicked()
+
+                SquareButton {
+                    objectName: "passwordEyeButton"
+                    size: 36
+                    icon: passwordField.hidden ? "face" : "lock"
+                    tooltip: passwordField.hidden ? qsTr("Show password") : qsTr("Hide password")
+                    onClicked: passwordField.hidden = !passwordField.hidden
+                }
+            }
+
+            Text {
+                Layout.fillWidth: true
+                visible: !form.isNew
+                text: qsTr("The address updates by itself if the terminal gets a new IP address "
+                           + "from your router.")
+                wrapMode: Text.Wrap
+                font.pixelSize: 12.5
+                color: Pal.muted
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                Layout.fillWidth: true
+                text: qsTr("Enter the activation password created during the first setup of the "
+                           + "device. A wrong password counts toward the device's lock-out limit.")
+                wrapMode: Text.Wrap
+                font.pixelSize: 12.5
+                color: Pal.muted
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
+            GradientButton {
+                id: connectButton
+                objectName: "connectButton"
+                Layout.fillWidth: true
+                Layout.topMargin: 6
+                text: form.mainButtonText
+                icon: form.isNew ? "contactless" : "check"
+                onClicked: {
+                    root.forceActiveFocus()
+                    form.connectDevice()
+                }
+            }
+        }
+    }
+
+    DeviceFormOverlay {
+        anchors.fill: parent
+        radius: root.radius
+        form: form
+    }
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "app/desktop/controller_view_model.h"
+#include "app/isapi/device_records.h"
+#include "app/models.h"
+
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <optional>
+
+// The device form: adds a found terminal or edits a saved one, and proves the login before
+// saving it. It saves the entry itself but never changes the controller; whoever opened it
+// decides (DeviceForms.add / DeviceForms.edit in QML open it and adopt the result).
+// Edit mode: set `deviceId` to a saved entry's id. Add mode: set `foundDevice` to a found
+// terminal (host, port, https, model, serial, mac).
+class DeviceFormModel : public ControllerViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString deviceId READ deviceId WRITE setDeviceId NOTIFY changed)
+    Q_PROPERTY(QVariantMap foundDevice READ foundDevice WRITE setFoundDevice NOTIFY changed)
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
+    Q_PROPERTY(QString username READ username WRITE setUsername NOTIFY changed)
+    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
+    Q_PROPERTY(bool isNew READ isNew NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString heroTitle READ heroTitle NOTIFY changed)
+    Q_PROPERTY(QString heroAddress READ heroAddress NOTIFY changed)
+    Q_PROPERTY(QString heroPill READ heroPill NOTIFY changed)
+    Q_PROPERTY(QString mainButtonText READ mainButtonText NOTIFY changed)
+    Q_PROPERTY(QString nameError READ nameError NOTIFY changed)
+    Q_PROPERTY(QString usernameError READ usernameError NOTIFY changed)
+    Q_PROPERTY(QString passwordError READ passwordError NOTIFY changed)
+    Q_PROPERTY(Phase phase READ phase NOTIFY changed)
+    Q_PROPERTY(bool relocating READ relocating NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(bool canSaveAnyway READ canSaveAnyway NOTIFY changed)
+    Q_PROPERTY(QString overlayTitle READ overlayTitle NOTIFY changed)
+    Q_PROPERTY(QString overlayDetail READ overlayDetail NOTIFY changed)
+    Q_PROPERTY(QString connectedModel READ connectedModel NOTIFY changed)
+    Q_PROPERTY(QString certificateQuestion READ certificateQuestion NOTIFY changed)
+    // How long the success stays on show before the form closes.
+    Q_PROPERTY(int closeDelay MEMBER _closeDelay NOTIFY changed)
+
+public:
+    enum Phase { Idle, Connecting, Success };
+    Q_ENUM(Phase)
+
+    explicit DeviceFormModel(QObject* parent = nullptr);
+
+    QString deviceId() const { return _saved ? _saved->id : _pendingId; }
+    void setDeviceId(const QString& id);
+    QVariantMap foundDevice() const { return _found; }
+    void setFoundDevice(const QVariantMap& found);
+    QString name() const { return _name; }
+    void setName(const QString& name);
+    QString username() const { return _username; }
+    void setUsername(const QString& username);
+    QString password() const { return _password; }
+    void setPassword(const QString& password);
+
+    bool isNew() const { return !_saved; }
+    QString title() const;
+    QString heroTitle() const;
+    QString heroAddress() const;
+    QString heroPill() const;
+    QString mainButtonText() const;
+    QString nameError() const;
+    QString usernameError() const;
+    QString passwordError() const;
+    Phase phase() const { return _phase; }
+    bool relocating() const { return _relocating; }
+    QString errorText() const { return _errorText; }
+    bool canSaveAnyway() const;
+    QString overlayTitle() const;
+    QString overlayDetail() const;
+    QString connectedModel() const;
+    // Non-empty after the terminal presented a new certificate: what to confirm before
+    // trusting it.
+    QString certificateQuestion() const;
+
+    // Validates, proves the login (looking for a saved terminal that moved), saves, and
+    // finishes `closeDelay` ms after success.
+    Q_INVOKABLE void connectDevice();
+    // Edit mode: saves the form without contacting the terminal, and finishes.
+    Q_INVOKABLE void saveAnyway();
+    // The operator checked the new certificate: it is pinned and the login tried again.
+    Q_INVOKABLE void trustCertificate();
+
+    // "AB:CD:…" from a lower-case hexadecimal digest.
+    static QString fingerprintText(const QString& sha256);
+
+signals:
+    void changed();
+    // The form is done; `config` holds the saved entry's id, name, host and port.
+    void finished(const QVariantMap& config);
+    void passwordFocusRequested();
+    void scrollToTopRequested();
+    // A new certificate was presented: the view asks with certificateQuestion.
+    void certificateConfirmationRequested();
+
+private:
+    QCoro::Task<> _connect();
+    QCoro::Task<> _saveAnyway();
+    void _loadSaved();
+    std::optional<DeviceConfig> _build();
+    void _finish(const DeviceConfig& config);
+    void _fail(const std::exception_ptr& error, bool searched, const QString& host);
+
+    QString _pendingId;
+    std::optional<DeviceConfig> _saved;
+    QVariantMap _found;
+    QString _newId = DeviceConfig::newId();
+    QString _name;
+    QString _username = QStringLiteral("admin");
+    QString _password;
+    bool _validated = false;
+    Phase _phase = Idle;
+    bool _relocating = false;
+    QString _errorText;
+    bool _errorIsAuth = false;
+    QString _presentedCertificate;
+    std::optional<DeviceConfig> _trying;
+    std::optional<DeviceInfo> _info;
+    int _closeDelay = 900;
+};
