@@ -283,7 +283,7 @@ Rectangle {
                 text: qsTr("The address updates by itself if the terminal gets a new IP address "
                            + "from your router.")
                 wrapMode: Text.Wrap
-                font.pixelSize: 12.5
+                font.pixelSize: 12
                 color: Pal.muted
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -293,7 +293,7 @@ Rectangle {
                 text: qsTr("Enter the activation password created during the first setup of the "
                            + "device. A wrong password counts toward the device's lock-out limit.")
                 wrapMode: Text.Wrap
-                font.pixelSize: 12.5
+                font.pixelSize: 12
                 color: Pal.muted
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

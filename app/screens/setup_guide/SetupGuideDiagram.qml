@@ -52,7 +52,7 @@ AppCard {
                     Text {
                         Layout.alignment: Qt.AlignHCenter
                         text: modelData.label
-                        font.pixelSize: 12.5
+                        font.pixelSize: 12
                         color: Pal.text
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text

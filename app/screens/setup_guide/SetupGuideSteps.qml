@@ -91,7 +91,7 @@ ColumnLayout {
                             Layout.fillWidth: true
                             text: step.modelData.title
                             wrapMode: Text.Wrap
-                            font.pixelSize: 14.5
+                            font.pixelSize: 15
                             font.weight: Font.Bold
                             color: Pal.text
                             Accessible.role: Accessible.Heading
@@ -128,7 +128,7 @@ ColumnLayout {
                                 Layout.fillWidth: true
                                 text: step.modelData.tip
                                 wrapMode: Text.Wrap
-                                font.pixelSize: 12.5
+                                font.pixelSize: 12
                                 color: Pal.text
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: text

@@ -157,7 +157,9 @@ TEST_F(DeviceFormTest, RejectedLoginAsksForThePasswordAndOffersNoSaveAnyway)
     form.setPassword(QStringLiteral("wrong"));
     QSignalSpy focus(&form, &DeviceFormModel::passwordFocusRequested);
     EXPECT_TRUE(connect().isEmpty());
-    EXPECT_EQ(form.errorText(), AuthFailedException::text());
+    // The terminal's word on the account's lock follows the rejection.
+    EXPECT_TRUE(form.errorText().startsWith(AuthFailedException::text()))
+        << form.errorText().toStdString();
     EXPECT_EQ(focus.count(), 1);
     EXPECT_FALSE(form.canSaveAnyway());
     EXPECT_EQ(searches, 0) << "a wrong password is never searched for";

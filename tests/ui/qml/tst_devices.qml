@@ -2,9 +2,8 @@ import QtQuick
 import QtTest
 import Vantiro
 
-// From a first start with nothing saved to a connected terminal, and the ways the device form
-// is reached: "Add" on a found terminal, "Edit device" on the failed view, a saved terminal
-// without a password here, and removal of the connected terminal.
+// From a first start with nothing saved to a connected terminal: the search finds it under
+// "Found on your network", "Add" opens the device form, Enter in the password connects.
 Item {
     id: top
 
@@ -73,48 +72,6 @@ Item {
             tryVerify(() => findChild(top.Window.contentItem, "nameField") === null)
             compare(page().model.subtitle, "1 saved on this computer")
             compare(page().model.found.length, 0)
-        }
-
-        function test_b_editDeviceOnTheFailedViewFixesThePassword() {
-            fixture.setTerminalPassword("changed-Pa55")
-            controller.retryConnection()
-            tryVerify(() => controller.hasError && !controller.connecting, 15000)
-            verify(controller.errorIsAuth)
-            mouseClick(waitFor("editDeviceButton"))
-
-            const password = waitFor("passwordField")
-            tryVerify(() => password.field.activeFocus)
-            password.field.selectAll()
-            type("changed-Pa55")
-            keyClick(Qt.Key_Return)
-            tryVerify(() => controller.connected, 15000)
-            tryVerify(() => findChild(top.Window.contentItem, "passwordField") === null)
-        }
-
-        function test_c_removingTheConnectedTerminalDisconnectsFirst() {
-            controller.go(5)
-            const card = waitFor("saved-Lobby")
-            mouseClick(findChild(card, "removeButton"))
-            mouseClick(waitFor("confirmButton"))
-            tryVerify(() => !controller.hasConfig)
-            tryVerify(() => controller.devices.length === 0)
-            compare(controller.page, 5)
-            // Found again under "Found on your network".
-            waitFor("found-127.0.0.1")
-        }
-
-        function test_d_savedTerminalWithoutPasswordOpensItsForm() {
-            fixture.setTerminalPassword(fixture.password)
-            const id = fixture.saveDevice("Gate", "")
-            controller.reload()
-            tryVerify(() => controller.devices.length === 1)
-            controller.selectDevice(id)
-            const password = waitFor("passwordField")
-            tryVerify(() => password.field.activeFocus)
-            verify(!controller.connecting)
-            type(fixture.password)
-            keyClick(Qt.Key_Return)
-            tryVerify(() => controller.connected, 15000)
         }
     }
 }

@@ -66,10 +66,13 @@ Item {
                 keyClick(Qt.Key_Tab)
             while (top.Window.activeFocusItem.parent.objectName !== "editDeviceButton")
             keyClick(Qt.Key_Space)
-            compare(controller.page, 5)
+            // The device form opens for the terminal; nothing is sent.
+            let back = null
+            tryVerify(() => (back = findChild(top.Window.contentItem, "backButton")) !== null)
             verify(!controller.connecting)
             verify(controller.errorIsAuth)
-            controller.go(0)
+            mouseClick(back)
+            tryVerify(() => findChild(top.Window.contentItem, "backButton") === null)
         }
 
         function test_tryAgainAnywayAfterRejectedLogin() {

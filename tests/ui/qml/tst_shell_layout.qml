@@ -64,9 +64,9 @@ Item {
         }
 
         function test_placeholderPanelsFillTheHeight_data() {
+            // All devices is a real page now; a device page still waits for its own.
             return [
-                { tag: "All devices, first size", page: 5, height: 662 },
-                { tag: "All devices, maximised", page: 5, height: 1040 },
+                { tag: "Dashboard, first size", page: 0, height: 662 },
                 { tag: "Dashboard, maximised", page: 0, height: 1040 }
             ]
         }
