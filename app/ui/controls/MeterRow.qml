@@ -15,9 +15,12 @@ Item {
     // A negative fraction means none: no bar.
     property real fraction: -1
     property bool infoOpen: false
+    // A fixed bar colour for a meter that shows a share, not a load; unset, the level decides.
+    property color tone: "transparent"
 
     readonly property int level: ControlRules.meterLevel(fraction)
-    readonly property color barColor: level === ControlRules.MeterCritical ? Pal.danger
+    readonly property color barColor: tone.a > 0 ? tone
+        : level === ControlRules.MeterCritical ? Pal.danger
         : level === ControlRules.MeterWarning ? Pal.warning : Pal.brand
 
     implicitHeight: column.implicitHeight
