@@ -1,0 +1,144 @@
+#include "app/screens/export/attendance_export_dialog.h"
+
+#include "app/export/attendance_exporter.h"
+#include "app/export/attendance_tables.h"
+#include "app/ui/error_text.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+ExportTarget& currentTarget()
+{
+    static ExportTarget target = ExportTarget::system();
+    return target;
+}
+
+} // namespace
+
+ExportTarget ExportTarget::system()
+{
+    return {[] {
+                const QString downloads =
+                    QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+                return downloads.isEmpty()
+                           ? QStandardPaths::writableLocation(QStandardPaths::TempLocation)
+                           : downloads;
+            },
+            [](const QString& path) {
+                // Failing to show the file costs only the convenience: not reported.
+#ifdef Q_OS_WIN
+                QProcess::startDetached(QStringLiteral("explorer.exe"),
+                                        {QStringLiteral("/select,"), QDir::toNativeSeparators(path)});
+#else
+                QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+#endif
+            }};
+}
+
+void AttendanceExportDialogModel::setTarget(ExportTarget target)
+{
+    currentTarget() = std::move(target);
+}
+
+AttendanceExportDialogModel::AttendanceExportDialogModel(QObject* parent) : QObject(parent) {}
+
+void AttendanceExportDialogModel::setSource(std::vector<AccessEvent> scans,
+                                            std::vector<ShiftDay> records, QDate first,
+                                            QDate last, QString suffix)
+{
+    _scans = std::move(scans);
+    _records = std::move(records);
+    _first = first;
+    _last = last;
+    _suffix = std::move(suffix);
+    emit changed();
+}
+
+QString AttendanceExportDialogModel::countsText() const
+{
+    return QStringLiteral("%1 scans · %2 daily records").arg(_scans.size()).arg(_records.size());
+}
+
+void AttendanceExportDialogModel::setFormat(int format)
+{
+    if (format == _format || format < 0 || format > 1)
+        return;
+    _format = format;
+    emit changed();
+}
+
+void AttendanceExportDialogModel::setContent(int content)
+{
+    if (content == _content || content < 0 || content > 2)
+        return;
+    _content = content;
+    emit changed();
+}
+
+QString AttendanceExportDialogModel::savedText() const
+{
+    return saved() ? QStringLiteral("Saved to ") + _savedPath : QString();
+}
+
+std::vector<ExportTable> AttendanceExportDialogModel::tables() const
+{
+    std::vector<ExportTable> tables;
+    if (_content != 1)
+        tables.push_back(scansTable(_scans));
+    if (_content != 0)
+        tables.push_back(shiftSummaryTable(_records));
+    return tables;
+}
+
+QString AttendanceExportDialogModel::baseName() const
+{
+    return exportBaseName(_suffix, _first, _last);
+}
+
+void AttendanceExportDialogModel::saveFile()
+{
+    save();
+}
+
+QCoro::Task<> AttendanceExportDialogModel::save()
+{
+    if (_saving)
+        co_return;
+    QPointer<AttendanceExportDialogModel> self(this);
+    _saving = true;
+    _errorText.clear();
+    _savedPath.clear();
+    emit changed();
+    const auto finish = qScopeGuard([self] {
+        if (self) {
+            self->_saving = false;
+            emit self->changed();
+        }
+    });
+    const ExportTarget target = currentTarget();
+    // Files are written whole and renamed into place in the save folder, so a failed save
+    // never leaves half a file where the operator looks.
+    const QString folder = target.folder();
+    const ExportFormat format = _format == 0 ? ExportFormat::excel : ExportFormat::csv;
+    QStringList paths;
+    try {
+        auto writing = AttendanceExporter::write(baseName(), format, tables(), folder);
+        paths = co_await writing;
+    } catch (const std::exception& e) {
+        if (self)
+            _errorText = QStringLiteral("Could not save the file: ") + describeError(e, {});
+        co_return;
+    }
+    if (!self || paths.isEmpty())
+        co_return;
+    _savedPath = paths.first();
+    target.show(_savedPath);
+}
