@@ -1,0 +1,182 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as QQC
+import QtQuick.Layouts
+import Vantiro
+
+// Page 2: the terminal's scans over a period, as every scan or as one line per person and day.
+Item {
+    id: root
+
+    property string title
+    property string subtitle
+    readonly property alias model: attendance
+
+    function toneColor(tone) {
+        return tone === "muted" ? Pal.muted : tone
+    }
+
+    function openExport() {
+        Dialogs.showScreenDialog(root, exportScreen, { source: attendance }, 460, 560)
+    }
+
+    function openCustomRange() {
+        Dialogs.showScreenDialog(root, rangeScreen, { model: attendance }, 420, 420)
+    }
+
+    AttendancePageModel {
+        id: attendance
+
+        controller: DesktopScope.controller
+        Component.onCompleted: load()
+    }
+
+    Component {
+        id: exportScreen
+        AttendanceExportDialog {}
+    }
+
+    Component {
+        id: rangeScreen
+        DateRangeDialog {}
+    }
+
+    Item {
+        anchors.fill: parent
+        visible: !attendance.loaded && attendance.errorText !== ""
+
+        DGlass {
+            anchors.centerIn: parent
+            width: Math.min(520, parent.width - 48)
+            height: errorView.implicitHeight + 2 * padding
+            padding: 32
+
+            ErrorView {
+                id: errorView
+
+                objectName: "attendanceError"
+                width: parent.width
+                height: implicitHeight
+                embedded: true
+                kind: attendance.errorKind
+                message: attendance.errorText
+                onRetryRequested: attendance.retry()
+            }
+        }
+    }
+
+    DPage {
+        anchors.fill: parent
+        visible: attendance.loaded || attendance.errorText === ""
+        scrollable: false
+
+        DPageHeader {
+            title: root.title
+            subtitle: attendance.subtitle
+
+            DButton {
+                objectName: "refreshButton"
+                kind: DButton.Kind.Soft
+                text: qsTr("Refresh")
+                icon: "refresh"
+                busy: attendance.loading
+                onClicked: attendance.load()
+            }
+            DButton {
+                objectName: "exportButton"
+                text: qsTr("Export")
+                icon: "download"
+                enabled: attendance.canExport
+                onClicked: root.openExport()
+            }
+        }
+
+        AttendanceFilters {
+            page: root
+        }
+
+        DGrid {
+            objectName: "figureTiles"
+            minTileWidth: 200
+            gap: 14
+
+            Repeater {
+                model: attendance.tiles
+
+                DGlass {
+                    id: figure
+
+                    required property var modelData
+
+                    padding: 16
+                    implicitHeight: figureColumn.implicitHeight + 2 * padding
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: modelData.caption + ": " + modelData.value
+
+                    RowLayout {
+                        id: figureColumn
+
+                        width: parent.width
+                        spacing: 12
+                        IconTile {
+                            readonly property color tone: root.toneColor(figure.modelData.tone)
+                            icon: figure.modelData.icon
+                            size: 38
+                            iconColor: tone
+                            surface: Qt.rgba(tone.r, tone.g, tone.b, 0.14)
+                        }
+                        ColumnLayout {
+                            spacing: 0
+                            Text {
+                                text: figure.modelData.value
+                                color: Pal.text
+                                font.pixelSize: 22
+                                font.bold: true
+                            }
+                            Text {
+                                text: figure.modelData.caption
+                                color: Pal.muted
+                                font.pixelSize: 12
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Text {
+            objectName: "truncatedNote"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: attendance.truncatedNote
+            wrapMode: Text.Wrap
+            color: Pal.warning
+            font.pixelSize: 13
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        DGlass {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 260
+            padding: 0
+
+            QQC.BusyIndicator {
+                anchors.centerIn: parent
+                visible: !attendance.loaded
+                running: visible
+            }
+            AttendanceScansTable {
+                anchors.fill: parent
+                visible: attendance.loaded && attendance.view === 0
+                rows: attendance.scans
+            }
+            AttendanceSummaryTable {
+                anchors.fill: parent
+                visible: attendance.loaded && attendance.view === 1
+                rows: attendance.summary
+            }
+        }
+    }
+}

@@ -1,0 +1,245 @@
+#include "app/pages/attendance/attendance_page.h"
+
+#include "app/isapi/isapi_service.h"
+#include "app/screens/export/attendance_export_dialog.h"
+#include "app/shifts/shift_book.h"
+#include "app/ui/error_text.h"
+
+#include <QColor>
+#include <QScopeGuard>
+
+namespace {
+
+constexpr auto green = "#16A34A";
+constexpr auto indigo = "#6366F1";
+constexpr auto amber = "#F59E0B";
+constexpr auto red = "#E5484D";
+
+QVariantMap tile(QString caption, QString value, const char* tone, QString icon)
+{
+    return {{QStringLiteral("caption"), caption},
+            {QStringLiteral("value"), value},
+            {QStringLiteral("tone"), QString::fromLatin1(tone)},
+            {QStringLiteral("icon"), icon}};
+}
+
+} // namespace
+
+AttendancePageModel::AttendancePageModel(QObject* parent)
+    : ControllerViewModel(parent), _period(attendance::presetPeriod(0, appNow().date()))
+{
+    _refilter();
+}
+
+AttendancePageModel::~AttendancePageModel() = default;
+
+void AttendancePageModel::setView(int view)
+{
+    if (view == _view || view < 0 || view > 1)
+        return;
+    _view = view;
+    emit changed();
+}
+
+void AttendancePageModel::setIdentifiedOnly(bool on)
+{
+    if (on == _filter.identifiedOnly)
+        return;
+    _filter.identifiedOnly = on;
+    _refilter();
+}
+
+void AttendancePageModel::setSearch(const QString& text)
+{
+    if (text == _filter.search)
+        return;
+    _filter.search = text;
+    _refilter();
+}
+
+void AttendancePageModel::toggleMethod(int method)
+{
+    const bool clear = method < 0 || method > int(AccessMethod::fingerprint) ||
+                       this->method() == method;
+    _filter.method = clear ? std::nullopt : std::optional(AccessMethod(method));
+    _refilter();
+}
+
+void AttendancePageModel::toggleShift(const QString& id)
+{
+    _filter.shiftId = id.isEmpty() || shiftId() == id ? std::nullopt : std::optional(id);
+    _refilter();
+}
+
+QVariantList AttendancePageModel::shiftChips() const
+{
+    QVariantList chips;
+    if (!_book || _book->shifts().size() < 2)
+        return chips;
+    for (const Shift& shift : _book->shifts())
+        chips.append(QVariantMap{{QStringLiteral("id"), shift.id},
+                                 {QStringLiteral("name"), shift.name},
+                                 {QStringLiteral("color"), QColor::fromRgba(shift.color)}});
+    return chips;
+}
+
+QString AttendancePageModel::truncatedNote() const
+{
+    return _truncated ? QStringLiteral("More events exist on the terminal than were loaded. Pick "
+                                       "a shorter period for the full list.")
+                      : QString();
+}
+
+bool AttendancePageModel::canExport() const
+{
+    return _events && _result && !_result->scans().empty();
+}
+
+void AttendancePageModel::choosePreset(int preset)
+{
+    if (preset < 0 || preset >= attendance::customPreset)
+        return;
+    _choose(preset, attendance::presetPeriod(preset, appNow().date()));
+}
+
+bool AttendancePageModel::chooseCustomText(const QString& first, const QString& last)
+{
+    const auto period = attendance::customPeriod(first, last, appNow().date());
+    if (!period)
+        return false;
+    _choose(attendance::customPreset, *period);
+    return true;
+}
+
+QString AttendancePageModel::customHint() const
+{
+    return attendance::customHint(appNow().date());
+}
+
+void AttendancePageModel::_choose(int preset, attendance::Period period)
+{
+    _preset = preset;
+    _period = period;
+    _refilter();
+    load();
+}
+
+void AttendancePageModel::load()
+{
+    reload();
+}
+
+void AttendancePageModel::retry()
+{
+    // After a rejected login the service refuses to try again until told to.
+    if (_errorKind == ControlRules::ErrorAuth && controller() && controller()->service())
+        controller()->service()->allowRetry();
+    load();
+}
+
+void AttendancePageModel::useBook(ShiftBook& book)
+{
+    _book = &book;
+    connect(_book, &ShiftBook::changed, this, &AttendancePageModel::_refilter);
+    _refilter();
+}
+
+ShiftBook* AttendancePageModel::_shiftBook()
+{
+    if (!_book && controller() && controller()->config())
+        useBook(ShiftBook::forDevice(controller()->config()->id));
+    return _book;
+}
+
+QCoro::Task<> AttendancePageModel::reload()
+{
+    DesktopController* c = controller();
+    if (!c || !c->service() || !c->config())
+        co_return;
+    QPointer<AttendancePageModel> self(this);
+    const int generation = c->generation();
+    const int serial = ++_loadSerial;
+    IsapiService* service = c->service();
+    const QString host = c->config()->host;
+    const attendance::Period period = _period;
+    // Only the newest load of this page's terminal may change what the page shows.
+    const auto moot = [&] {
+        return !self || self->_loadSerial != serial || !self->controller() ||
+               self->controller()->generation() != generation;
+    };
+    _loading = true;
+    _errorText.clear();
+    _errorKind = ControlRules::ErrorOther;
+    emit changed();
+    const auto finish = qScopeGuard([self, serial] {
+        if (self && self->_loadSerial == serial) {
+            self->_loading = false;
+            emit self->changed();
+        }
+    });
+
+    try {
+        ShiftBook* book = _shiftBook();
+        auto bookLoaded = book->ensureLoaded();
+        co_await bookLoaded;
+        if (moot())
+            co_return;
+        auto read = service->fetchEvents(period.first, fetchEndFor(period.last), eventCap);
+        EventResult result = co_await read;
+        if (moot())
+            co_return;
+        showEvents(std::move(result.events), result.truncated);
+    } catch (...) {
+        if (moot())
+            co_return;
+        _errorText = describeError(std::current_exception(), host);
+        _errorKind = ControlRules::errorKindOf(std::current_exception());
+    }
+}
+
+void AttendancePageModel::showEvents(std::vector<AccessEvent> events, bool truncated)
+{
+    _events = std::move(events);
+    _truncated = truncated;
+    _refilter();
+}
+
+void AttendancePageModel::_refilter()
+{
+    ShiftBook* book = _shiftBook();
+    if (_events && book) {
+        _result = std::make_unique<AttendancePeriod>(*_events, _period.first, _period.last,
+                                                     _filter, *book);
+        _scans.setScans(_result->scans());
+        _summary.setDays(_result->shiftDays());
+    } else {
+        _result.reset();
+        _scans.setScans({});
+        _summary.setDays({});
+    }
+    const PeriodFigures figures = _result ? _result->figures() : PeriodFigures{};
+    _tiles = {
+        tile(QStringLiteral("Accepted scans"), QString::number(figures.acceptedScans), green,
+             QStringLiteral("check")),
+        tile(QStringLiteral("People"), QString::number(figures.people), indigo,
+             QStringLiteral("people")),
+        tile(QStringLiteral("Late arrivals"), QString::number(figures.lateArrivals), amber,
+             QStringLiteral("schedule")),
+        tile(QStringLiteral("Early leaves"), QString::number(figures.earlyLeaves), amber,
+             QStringLiteral("event")),
+        tile(QStringLiteral("Overtime"),
+             figures.overtimeMinutes > 0 ? durationLabel(figures.overtimeMinutes)
+                                         : QStringLiteral("-"),
+             indigo, QStringLiteral("trendUp")),
+        tile(QStringLiteral("Rejected"), QString::number(figures.rejected),
+             figures.rejected > 0 ? red : "muted", QStringLiteral("lock")),
+    };
+    emit changed();
+}
+
+void AttendancePageModel::fillExport(AttendanceExportDialogModel* dialog) const
+{
+    if (!dialog || !_result)
+        return;
+    dialog->setSource(_result->scans(), _result->shiftDays(), _period.first, _period.last, {});
+}
