@@ -1,0 +1,85 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Vantiro
+
+// The person's days, newest first; the shift column only where the terminal has several shifts.
+AttendanceTableFrame {
+    id: root
+
+    property bool withShift: false
+
+    emptyText: qsTr("No days match this filter.")
+    columns: [{ title: qsTr("Date"), width: 160 },
+              { title: qsTr("Shift"), width: root.withShift ? 120 : 0.001 },
+              { title: qsTr("First in"), width: 110 }, { title: qsTr("Last scan"), width: 110 },
+              { title: qsTr("On site"), width: 90 }, { title: qsTr("Scans"), width: 70 },
+              { title: qsTr("Status"), width: 0 }]
+
+    delegate: AttendanceTableRow {
+        id: row
+
+        required property string dateText
+        required property string shiftName
+        required property color shiftColor
+        required property string firstIn
+        required property string lastScan
+        required property string onSite
+        required property string scans
+        required property string status
+        required property string statusTone
+        required property string extra
+
+        width: root.tableWidth
+        Accessible.role: Accessible.Row
+        Accessible.name: [dateText, firstIn, lastScan, onSite, scans, status, extra].join(", ")
+
+        Text {
+            width: root.columnWidth(0)
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.dateText
+            color: Pal.text
+            font.pixelSize: 13
+            font.bold: true
+        }
+        Item {
+            width: root.columnWidth(1)
+            height: parent.height
+            visible: root.withShift
+            StatusPill {
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.shiftName
+                foreground: row.shiftColor
+                background: Qt.rgba(row.shiftColor.r, row.shiftColor.g, row.shiftColor.b, 0.14)
+            }
+        }
+        Repeater {
+            model: [row.firstIn, row.lastScan, row.onSite, row.scans]
+            Text {
+                required property string modelData
+                required property int index
+                width: root.columnWidth(index + 2)
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                text: modelData
+                color: Pal.text
+                font.pixelSize: 13
+            }
+        }
+        Row {
+            width: root.columnWidth(6)
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 10
+            StatusPill {
+                readonly property color tone: row.statusTone
+                text: row.status
+                foreground: tone
+                background: Qt.rgba(tone.r, tone.g, tone.b, 0.14)
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.extra
+                color: Pal.muted
+                font.pixelSize: 12
+            }
+        }
+    }
+}

@@ -1,0 +1,66 @@
+#include "app/screens/person_attendance/day_record_model.h"
+
+#include "app/pages/dashboard/dashboard_texts.h"
+
+#include <QColor>
+
+using dashboard_texts::usLocale;
+namespace tone = dashboard_texts::tone;
+
+void DayRecordModel::setRows(std::vector<DayRow> rows)
+{
+    beginResetModel();
+    _rows = std::move(rows);
+    endResetModel();
+    emit countChanged();
+}
+
+int DayRecordModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(_rows.size());
+}
+
+QVariant DayRecordModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const DayRow& row = _rows[size_t(index.row())];
+    const bool absent = !row.summary;
+    const bool oneScan = absent || row.summary->scanCount < 2;
+    const auto clock = [](const QDateTime& t) {
+        return usLocale().toString(t.time(), QStringLiteral("hh:mm AP"));
+    };
+    switch (role) {
+    case DateText: return usLocale().toString(row.date, QStringLiteral("ddd, MMM d"));
+    case ShiftName: return row.shift.name;
+    case ShiftColor: return QColor::fromRgba(row.shift.color);
+    case FirstIn: return absent ? QStringLiteral("-") : clock(row.summary->firstScan);
+    case LastScan: return oneScan ? QStringLiteral("-") : clock(row.summary->lastScan);
+    case OnSite: return oneScan ? QStringLiteral("-") : durationLabel(row.workedMinutes());
+    case Scans: return absent ? QStringLiteral("-") : QString::number(row.summary->scanCount);
+    case Status:
+        return absent ? QStringLiteral("Absent")
+               : row.status == DayStatus::late
+                   ? QStringLiteral("Late · %1 min").arg(row.fromStartMinutes)
+                   : QStringLiteral("On time");
+    case StatusTone:
+        return absent ? tone::red : row.status == DayStatus::late ? tone::amber : tone::green;
+    case Extra: {
+        QStringList parts;
+        if (const int early = row.earlyLeaveMinutes(); early > 0)
+            parts << QStringLiteral("Left %1m early").arg(early);
+        if (const int overtime = row.overtimeMinutes(); overtime > 0)
+            parts << QStringLiteral("OT ") + durationLabel(overtime);
+        return parts.join(QStringLiteral(" · "));
+    }
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> DayRecordModel::roleNames() const
+{
+    return {{DateText, "dateText"}, {ShiftName, "shiftName"}, {ShiftColor, "shiftColor"},
+            {FirstIn, "firstIn"},   {LastScan, "lastScan"},   {OnSite, "onSite"},
+            {Scans, "scans"},       {Status, "status"},       {StatusTone, "statusTone"},
+            {Extra, "extra"}};
+}

@@ -1,0 +1,262 @@
+#include "app/screens/person_attendance/user_attendance_panel.h"
+
+#include "app/isapi/isapi_service.h"
+#include "app/screens/person_attendance/person_attendance_views.h"
+#include "app/shifts/shift_book.h"
+#include "app/ui/error_text.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+// The panel's presets, as periods of the attendance page's presets where they agree.
+attendance::Period periodOf(int preset, QDate today)
+{
+    switch (preset) {
+    case 0: return attendance::presetPeriod(2, today);
+    case 2: return attendance::presetPeriod(3, today);
+    case 3: return attendance::presetPeriod(4, today);
+    default: return {today.addDays(-29), today};
+    }
+}
+
+} // namespace
+
+UserAttendancePanelModel::UserAttendancePanelModel(QObject* parent)
+    : ControllerViewModel(parent), _period(periodOf(1, appNow().date()))
+{
+}
+
+UserAttendancePanelModel::~UserAttendancePanelModel() = default;
+
+void UserAttendancePanelModel::setEmployeeNo(const QString& employeeNo)
+{
+    if (employeeNo == _employeeNo)
+        return;
+    _employeeNo = employeeNo;
+    _events.reset();
+    _rebuild();
+}
+
+void UserAttendancePanelModel::setPersonName(const QString& name)
+{
+    _personName = name;
+    emit changed();
+}
+
+void UserAttendancePanelModel::setAccessStart(const QDateTime& start)
+{
+    _accessStart = start;
+    _rebuild();
+}
+
+QStringList UserAttendancePanelModel::presetLabels() const
+{
+    const QString custom = _preset == customPreset ? attendance::chipText(_period)
+                                                   : QStringLiteral("Custom");
+    return {QStringLiteral("7 days"), QStringLiteral("30 days"), QStringLiteral("This month"),
+            QStringLiteral("Last month"), custom};
+}
+
+QString UserAttendancePanelModel::customHint() const
+{
+    return attendance::customHint(appNow().date());
+}
+
+void UserAttendancePanelModel::setView(int view)
+{
+    if (view < 0 || view > 1 || view == _view)
+        return;
+    _view = view;
+    emit changed();
+}
+
+void UserAttendancePanelModel::setDayStatus(int status)
+{
+    _dayStatus = status < 0 || status > int(DayStatus::absent) ? std::nullopt
+                                                               : std::optional(DayStatus(status));
+    _rebuild();
+}
+
+void UserAttendancePanelModel::toggleMethod(int method)
+{
+    const bool clear = method < 0 || method > int(AccessMethod::fingerprint) ||
+                       this->method() == method;
+    _method = clear ? std::nullopt : std::optional(AccessMethod(method));
+    _rebuild();
+}
+
+void UserAttendancePanelModel::setRejectedOnly(bool on)
+{
+    _rejectedOnly = on;
+    _rebuild();
+}
+
+QString UserAttendancePanelModel::shiftLine() const
+{
+    if (!_book)
+        return {};
+    const Shift& shift = _book->shiftFor(_employeeNo, appNow().date());
+    return shift.timeRangeLabel() + QStringLiteral(" · late after ") +
+           clockLabel((shift.start + shift.late) % 1440) + QStringLiteral(" · ") +
+           shift.daysLabel() + QStringLiteral(". Change the shift in Shifts or in the profile.");
+}
+
+bool UserAttendancePanelModel::showShiftColumn() const
+{
+    return _book && _book->shifts().size() > 1;
+}
+
+QString UserAttendancePanelModel::truncatedNote() const
+{
+    return _truncated ? QStringLiteral("More events exist than were loaded. Choose a shorter "
+                                       "period for the full record.")
+                      : QString();
+}
+
+QString UserAttendancePanelModel::exportTitle() const
+{
+    return _personName.isEmpty() ? QStringLiteral("Export attendance")
+                                 : QStringLiteral("Export ") + _personName;
+}
+
+void UserAttendancePanelModel::choosePreset(int preset)
+{
+    if (preset < 0 || preset >= customPreset)
+        return;
+    _preset = preset;
+    _period = periodOf(preset, appNow().date());
+    _rebuild();
+    load();
+}
+
+bool UserAttendancePanelModel::chooseCustomText(const QString& first, const QString& last)
+{
+    const auto period = attendance::customPeriod(first, last, appNow().date());
+    if (!period)
+        return false;
+    _preset = customPreset;
+    _period = *period;
+    _rebuild();
+    load();
+    return true;
+}
+
+void UserAttendancePanelModel::useBook(ShiftBook& book)
+{
+    _book = &book;
+    connect(_book, &ShiftBook::changed, this, &UserAttendancePanelModel::_rebuild);
+    _rebuild();
+}
+
+ShiftBook* UserAttendancePanelModel::_shiftBook()
+{
+    if (!_book && controller() && controller()->config())
+        useBook(ShiftBook::forDevice(controller()->config()->id));
+    return _book;
+}
+
+QCoro::Task<> UserAttendancePanelModel::reload()
+{
+    DesktopController* c = controller();
+    if (!c || !c->service() || !c->config() || _employeeNo.isEmpty())
+        co_return;
+    QPointer<UserAttendancePanelModel> self(this);
+    const int generation = c->generation();
+    const int serial = ++_loadSerial;
+    IsapiService* service = c->service();
+    const QString host = c->config()->host;
+    const attendance::Period period = _period;
+    const QString employeeNo = _employeeNo;
+    const auto moot = [&] {
+        return !self || self->_loadSerial != serial || !self->controller() ||
+               self->controller()->generation() != generation;
+    };
+    _loading = true;
+    _errorText.clear();
+    emit changed();
+    const auto finish = qScopeGuard([self, serial] {
+        if (self && self->_loadSerial == serial) {
+            self->_loading = false;
+            emit self->changed();
+        }
+    });
+    try {
+        ShiftBook* book = _shiftBook();
+        auto bookLoaded = book->ensureLoaded();
+        co_await bookLoaded;
+        if (moot())
+            co_return;
+        auto read =
+            service->fetchEvents(period.first, fetchEndFor(period.last), eventCap, employeeNo);
+        EventResult result = co_await read;
+        if (moot())
+            co_return;
+        showEvents(std::move(result.events), result.truncated);
+    } catch (...) {
+        if (moot())
+            co_return;
+        _errorText = describeError(std::current_exception(), host);
+    }
+}
+
+void UserAttendancePanelModel::showEvents(std::vector<AccessEvent> events, bool truncated)
+{
+    _events = std::move(events);
+    _truncated = truncated;
+    _rebuild();
+}
+
+std::vector<AccessEvent> UserAttendancePanelModel::_viewScans() const
+{
+    std::vector<AccessEvent> scans;
+    if (!_events)
+        return scans;
+    const QDateTime end = _period.last.addDays(1).startOfDay();
+    for (const AccessEvent& e : *_events) {
+        if (e.time >= end || (_method && e.method() != *_method) ||
+            (_rejectedOnly && !e.isFailure()))
+            continue;
+        scans.push_back(e);
+    }
+    return scans;
+}
+
+void UserAttendancePanelModel::_rebuild()
+{
+    ShiftBook* book = _shiftBook();
+    if (!_events || !book) {
+        _record.reset();
+        _figures.clear();
+        _arrival.clear();
+        _calendar.clear();
+        _records.setRows({});
+        _scans.setScans({});
+        emit changed();
+        return;
+    }
+    const QDate today = appNow().date();
+    const std::optional<QDate> start =
+        _accessStart.isValid() ? std::optional(_accessStart.date()) : std::nullopt;
+    _record = std::make_unique<UserAttendance>(_employeeNo, *_events, _period.first, start, *book,
+                                               _period.last);
+    const Shift& shift = book->shiftFor(_employeeNo, today);
+    _figures = person_attendance::figures(*_record, shift);
+    _arrival = person_attendance::arrivalChart(*_record, shift);
+    _calendar = person_attendance::calendar(*_record, _period.first, _period.last, today);
+    _records.setRows(_record->daysWhere(_dayStatus));
+    _scans.setScans(_viewScans());
+    emit changed();
+}
+
+void UserAttendancePanelModel::fillExport(AttendanceExportDialogModel* dialog) const
+{
+    if (!dialog || !_record)
+        return;
+    std::vector<ShiftDay> records;
+    for (const DayRow& row : _record->days)
+        if (row.shiftDay)
+            records.push_back(*row.shiftDay);
+    dialog->setSource(_viewScans(), std::move(records), _period.first, _period.last,
+                      person_attendance::fileSuffix(_personName, _employeeNo));
+}
