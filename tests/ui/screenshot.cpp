@@ -2,17 +2,21 @@
 // for tests:
 //   vantiro_screenshot --out FILE [--theme light|dark] [--size 1366x840]
 //                      [--state empty|connecting|connected|failed] [--page 0-6]
-//                      [--screen 'TYPE [{ settings }]']
+//                      [--screen 'TYPE [{ settings }]'] [--demo] [--settle MS]
 // --state chooses what the simulated terminal (in-process, on 127.0.0.1) makes of the saved
 // device; --page the page on show; --screen renders one QML type of the module alone on the
-// window's backdrop instead of the whole window.
+// window's backdrop instead of the whole window; --demo fills the terminal with the demo's
+// people and four weeks of scans.
 
 #include "app/desktop/app_settings.h"
 #include "app/desktop/desktop_scope.h"
+#include "app/platform/app_services.h"
 #include "app/ui/pal.h"
 #include "app/ui/ui_engine.h"
 #include "tests/support/run_task.h"
 #include "tests/ui/shell_fixture.h"
+#include "tools/terminal-sim/demo_seed.h"
+#include "tools/terminal-sim/terminal_simulator.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -71,7 +75,12 @@ int main(int argc, char** argv)
     const QCommandLineOption screen(QStringLiteral("screen"),
                                     QStringLiteral("A QML type of the module to render alone."),
                                     QStringLiteral("TYPE"));
-    parser.addOptions({out, theme, size, state, page, screen});
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("Fill the terminal with the demo's data."));
+    const QCommandLineOption settle(QStringLiteral("settle"),
+                                    QStringLiteral("Milliseconds for the page to load and settle."),
+                                    QStringLiteral("MS"), QStringLiteral("400"));
+    parser.addOptions({out, theme, size, state, page, screen, demo, settle});
     parser.process(app);
     if (!parser.isSet(out))
         return fail(QStringLiteral("--out is required"));
@@ -87,6 +96,8 @@ int main(int argc, char** argv)
                                                                                  : AppSettings::light);
     if (stateName == QStringLiteral("connecting"))
         fixture.setLatency(60000);
+    if (parser.isSet(demo))
+        fixture.terminal().seed(demoSeed(AppServices::instance().clock->now()));
     if (stateName != QStringLiteral("empty"))
         fixture.saveDevice(QStringLiteral("Front door"),
                            stateName == QStringLiteral("failed") ? QStringLiteral("wrong")
@@ -126,8 +137,9 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("the state %1 was not reached").arg(stateName));
     if (parser.isSet(page))
         controller->go(parser.value(page).toInt());
-    // A few frames for bindings, layouts and images to settle.
-    testing_support::waitUntil([] { return false; }, std::chrono::milliseconds(400));
+    // A few frames for bindings, layouts and images to settle (pages that load need longer).
+    testing_support::waitUntil([] { return false; },
+                               std::chrono::milliseconds(parser.value(settle).toInt()));
 
     const QImage image = window->grabWindow();
     const QString file = parser.value(out);

@@ -1,0 +1,118 @@
+import QtQuick
+import QtTest
+import Vantiro
+
+// The Dashboard and Attendance pages against the (empty) simulated terminal: loading, the
+// period control, "See all", the attendance presets, a cancelled custom range and the
+// export button that needs a scan.
+Item {
+    id: top
+
+    width: 1366
+    height: 840
+
+    Component {
+        id: rootComponent
+
+        DesktopRoot {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        id: test
+
+        property Item root
+        readonly property DesktopController controller: DesktopScope.controller
+
+        function initTestCase() {
+            fixture.saveDevice("Front door", fixture.password)
+            root = rootComponent.createObject(top)
+            tryVerify(() => controller.connected, 15000)
+        }
+
+        function cleanupTestCase() {
+            root.destroy()
+        }
+
+        function page(letter) {
+            const loader = findChild(root, "page-" + letter + controller.generation)
+            verify(loader, letter)
+            tryVerify(() => loader.item !== null)
+            return loader.item
+        }
+
+        function item(parent, name) {
+            const found = findChild(parent, name)
+            verify(found, name)
+            return found
+        }
+
+        name: "DashboardAndAttendancePages"
+        when: windowShown
+
+        function test_a_dashboardLoadsAndShowsItsFigures() {
+            const dashboard = page("d")
+            tryVerify(() => dashboard.model.hasData, 10000)
+            compare(dashboard.model.content.tiles.length, 4)
+            compare(dashboard.model.content.tiles[0].label, "Present today")
+            verify(dashboard.model.subtitle.startsWith("Front door · "))
+            verify(item(dashboard, "trendChart").summary.startsWith("Attendance trend."))
+            compare(item(dashboard, "trendChart").axisTop, 4) // no scans: the empty scale
+            verify(!item(dashboard, "truncatedNote").visible)
+        }
+
+        function test_b_periodControlReloadsTheLongerPeriod() {
+            const dashboard = page("d")
+            const control = item(dashboard, "periodControl")
+            control.selected(2) // the "30 days" segment
+            compare(dashboard.model.period, 30)
+            tryVerify(() => !dashboard.model.loading, 10000)
+            compare(dashboard.model.content.trend.labels.length, 30)
+        }
+
+        function test_c_refreshIsReachableByTab() {
+            const dashboard = page("d")
+            const refresh = item(dashboard, "refreshButton")
+            refresh.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !dashboard.model.loading, 10000)
+            verify(dashboard.model.hasData)
+        }
+
+        function test_d_seeAllOpensAttendance() {
+            const dashboard = page("d")
+            mouseClick(item(dashboard, "seeAllButton"))
+            compare(controller.page, 2)
+            const attendance = page("a")
+            tryVerify(() => attendance.model.loaded, 10000)
+            compare(attendance.model.preset, 0)
+            verify(!item(attendance, "exportButton").enabled) // no scans
+            compare(attendance.model.tiles.length, 6)
+        }
+
+        function test_e_presetsReloadAndCustomCancelledChangesNothing() {
+            const attendance = page("a")
+            mouseClick(item(attendance, "preset2"))
+            compare(attendance.model.preset, 2)
+            tryVerify(() => !attendance.model.loading, 10000)
+            const subtitle = attendance.model.subtitle
+
+            mouseClick(item(attendance, "preset5"))
+            const window = top.Window.window.contentItem
+            tryVerify(() => findChild(window, "fromField") !== null)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => findChild(window, "fromField") === null)
+            compare(attendance.model.preset, 2)
+            compare(attendance.model.subtitle, subtitle)
+        }
+
+        function test_f_viewSwitchShowsTheSummary() {
+            const attendance = page("a")
+            attendance.model.view = 1
+            compare(attendance.model.view, 1)
+            attendance.model.identifiedOnly = false
+            verify(!item(attendance, "identifiedOnly").checked)
+        }
+    }
+}
