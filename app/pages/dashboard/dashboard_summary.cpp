@@ -221,7 +221,7 @@ QVariantList needsAttention(const Analytics& a)
     if (!a.rejectedToday.empty()) {
         const AccessEvent& latest = a.rejectedToday.front();
         QString detail = QStringLiteral("Latest: ") + latest.label() + QStringLiteral(" at ") +
-                         usLocale().toString(latest.time.time(), QStringLiteral("h:mm a"));
+                         usLocale().toString(latest.time.time(), QStringLiteral("h:mm AP"));
         if (!latest.name.isEmpty())
             detail += QStringLiteral(" · ") + latest.name;
         lines.append(line(QStringLiteral("warning"),

@@ -40,7 +40,7 @@ QString uptimeText(qint64 seconds)
 
 QString compactCount(qint64 count)
 {
-    const auto scaled = [](double value, char16_t unit) {
+    const auto scaled = [](double value, char16_t unit) -> QString {
         const double tenths = std::round(value * 10) / 10;
         return usLocale().toString(tenths, 'f', tenths == std::floor(tenths) ? 0 : 1) + QChar(unit);
     };

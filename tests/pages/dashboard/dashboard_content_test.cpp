@@ -279,7 +279,7 @@ TEST_F(DashboardContentTest, NeedsAttentionListsWhatAppliesInOrder)
     for (const QVariant& line : dashboard::needsAttention(Analytics(overview, oneShift.book, noon)))
         lines << line.toMap()[QStringLiteral("title")].toString() + QStringLiteral(" | ") +
                      line.toMap()[QStringLiteral("detail")].toString();
-    EXPECT_EQ(lines,
+    EXPECT_EQ(lines.join(u'\n').toStdString(),
               (QStringList{
                   QStringLiteral("2 rejected scans today | Latest: Face rejected at 10:05 AM · Guest"),
                   QStringLiteral("5 access periods ending within 30 days | Person 1, Person 2, "
@@ -289,7 +289,9 @@ TEST_F(DashboardContentTest, NeedsAttentionListsWhatAppliesInOrder)
                   QStringLiteral("5 users without a face photo | They have to use a card or "
                                  "fingerprint."),
                   QStringLiteral("Terminal user storage is 90% full | 90 of 100 users stored."),
-              }));
+              })
+                  .join(u'\n')
+                  .toStdString());
 }
 
 TEST_F(DashboardContentTest, CoverageAndHealthShowWhatTheTerminalReported)
