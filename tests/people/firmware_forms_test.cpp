@@ -78,7 +78,7 @@ struct SlotCase {
     std::set<int> stored;
     int expected;
     bool oneFingerPerCall;
-    std::vector<int> slots;
+    std::vector<int> found;
 };
 
 void PrintTo(const SlotCase& c, std::ostream* out)
@@ -94,7 +94,7 @@ TEST_P(FingerSlots, AreTheSlotsTheAnswersName)
     credentials().nextFingerAnswered = c.oneFingerPerCall;
     for (const int slot : c.stored)
         credentials().fingerprints[QStringLiteral("1")][slot] = QStringLiteral("tpl");
-    EXPECT_EQ(runTask(service->fingerprintSlots(QStringLiteral("1"), c.expected)), c.slots);
+    EXPECT_EQ(runTask(service->fingerprintSlots(QStringLiteral("1"), c.expected)), c.found);
 }
 
 INSTANTIATE_TEST_SUITE_P(
