@@ -145,9 +145,16 @@ class DashboardReads : public testing::TestWithParam<DashboardCase> {};
 TEST_P(DashboardReads, FailOnlyWhenUnanswered)
 {
     const TerminalProcess terminal(QStringList{QStringLiteral("--demo")} + GetParam().fault);
-    const CliResult result = CliUser().run(
-        {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-         QString::number(terminal.port()), QStringLiteral("dashboard")},
+    const CliUser user;
+    // Shifts are kept per saved terminal, so the dashboard wants one.
+    const CliResult saved =
+        user.run({QStringLiteral("devices"), QStringLiteral("add"), QStringLiteral("Sim"),
+                  QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                  QString::number(terminal.port())},
+                 terminal.password());
+    ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+    const CliResult result = user.run(
+        {QStringLiteral("--device"), QStringLiteral("Sim"), QStringLiteral("dashboard")},
         terminal.password());
     EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err.toStdString();
 }

@@ -69,8 +69,8 @@ TEST_F(PeopleTest, ValidityRefusedWithoutAnOffsetGoesWithAndRemembers)
     EXPECT_EQ(timesSent(terminal(), QStringLiteral("/ISAPI/AccessControl/UserInfo/Modify"),
                         "UserInfo", "endTime"),
               std::vector<std::string>{"2030-12-31T23:59:59+02:00"});
-    EXPECT_EQ(people().find(QStringLiteral("2"))->at("name"), "Ana");
-    EXPECT_EQ(people().find(QStringLiteral("1"))->at("name"), "Ana B");
+    EXPECT_EQ(people().find(QStringLiteral("1"))->at("name"), "Ana");
+    EXPECT_EQ(people().find(QStringLiteral("2"))->at("name"), "Ana B");
 }
 
 struct SlotCase {
