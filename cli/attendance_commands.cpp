@@ -285,14 +285,18 @@ void printAnalytics(CliContext& ctx, const Analytics& a, const QString& leftOut)
         out << leftOut << " Today and yesterday were read whole.\n";
 }
 
-// One optional read of the dashboard: a failure leaves the figure out.
+// One optional read of the dashboard: a read the terminal answered and refused leaves the
+// figure out. Anything else (no answer, a rejected login) fails the command: leaving the
+// figure out would report it as merely not reported.
 template <typename T> QCoro::Task<std::optional<T>> optionalRead(QCoro::Task<T> read)
 {
     try {
         co_return co_await std::move(read);
-    } catch (const std::exception&) {
-        co_return std::nullopt;
+    } catch (const DeviceException& refusal) {
+        if (!refusal.statusCode())
+            throw;
     }
+    co_return std::nullopt;
 }
 
 QCoro::Task<int> dashboard(CliContext& ctx)
@@ -316,8 +320,9 @@ QCoro::Task<int> dashboard(CliContext& ctx)
     const auto cards = co_await optionalRead(service->cardCounts());
     if (cards)
         overview.cardCounts.insert(cards->begin(), cards->end());
-    overview.capacity = co_await optionalRead(service->capacity());
-    overview.status = (co_await optionalRead(service->systemStatus())).value_or(std::nullopt);
+    // Both leave out by themselves what the terminal does not report.
+    overview.capacity = co_await service->capacity();
+    overview.status = co_await service->systemStatus();
     overview.loadedAt = now;
     const Analytics analytics(overview, *book, now);
     if (ctx.json())

@@ -94,6 +94,8 @@ QCoro::Task<IsapiService*> CliContext::service()
             config.password = askPassword(QStringLiteral("Password: "));
         trust = std::make_shared<PinnedCertificateTrust>(AppServices::instance().prefs, config.id);
     }
+    if (const auto problem = DigestClient::usernameProblem(config.username))
+        throw UsageError(*problem);
     _service = std::make_unique<IsapiService>(config, trust);
     if (_options.retryLogin)
         _service->allowRetry();

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <set>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -34,6 +36,38 @@ QString jsonCardNo(const QString& body)
     static const QRegularExpression pattern(QStringLiteral(R"re("cardNo"\s*:\s*"([^"]+)")re"));
     const auto match = pattern.match(body);
     return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// The finger slot an entry of a fingerprint answer names.
+std::optional<int> slotNamed(const Json& entry)
+{
+    for (const char* key : {"fingerPrintID", "fingerNo"}) {
+        bool ok = false;
+        const int slot = jsonText(entry, key).toInt(&ok); // a number, or one written as text
+        if (ok && slot >= 1 && slot <= 10)
+            return slot;
+    }
+    return std::nullopt;
+}
+
+// The occupied slots a fingerprint answer reports when asked for slot `asked`. Some firmware
+// answers one fingerprint per call whatever slot was asked for, so the slot is the one the
+// answer names; only an answer that names none is taken to be about the slot asked for.
+std::set<int> fingersNamed(const Json& info, int asked)
+{
+    std::set<int> named;
+    const Json& list = jsonMember(info, "FingerPrintList");
+    if (list.is_array())
+        for (const Json& entry : list)
+            if (const auto slot = slotNamed(entry))
+                named.insert(*slot);
+    if (const auto slot = slotNamed(info))
+        named.insert(*slot);
+    const bool found = jsonText(info, "status").toLower() == QLatin1String("ok") ||
+                       !jsonText(info, "fingerData").isEmpty();
+    if (named.empty() && found)
+        named.insert(asked);
+    return named;
 }
 
 } // namespace
@@ -204,7 +238,7 @@ QCoro::Task<std::vector<int>> IsapiService::fingerprintSlots(QString employeeNo,
 {
     return _guard<std::vector<int>>([this, employeeNo,
                                      expected]() -> QCoro::Task<std::vector<int>> {
-        std::vector<int> occupied;
+        std::set<int> occupied;
         for (int finger = 1; finger <= 10; ++finger) {
             try {
                 const Json cond = {{"FingerPrintCond",
@@ -215,15 +249,16 @@ QCoro::Task<std::vector<int>> IsapiService::fingerprintSlots(QString employeeNo,
                 const Json answer = co_await _json(
                     "POST", QStringLiteral("/ISAPI/AccessControl/FingerPrintUpload"), cond);
                 const Json& info = jsonMember(answer, "FingerPrintInfo");
-                if (info.is_object() && (jsonText(info, "status").toLower() == QLatin1String("ok") ||
-                                         !jsonText(info, "fingerData").isEmpty()))
-                    occupied.push_back(finger);
+                if (info.is_object()) {
+                    for (const int named : fingersNamed(info, finger))
+                        occupied.insert(named);
+                }
             } catch (const DeviceException&) {
                 // An empty slot is reported as a refusal by some firmware.
             }
             if (expected > 0 && int(occupied.size()) >= expected)
                 break;
         }
-        co_return occupied;
+        co_return std::vector<int>(occupied.begin(), occupied.end());
     });
 }

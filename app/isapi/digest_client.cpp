@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <coroutine>
 
 namespace {
@@ -67,6 +68,8 @@ struct DigestClient::State {
                                                 std::optional<QByteArray> body,
                                                 std::chrono::milliseconds timeout);
     static QCoro::Task<> handshake(std::shared_ptr<State> self, QUrl uri);
+    // The unsigned GET of the terminal's identity that draws its challenge.
+    static QCoro::Task<HttpResponse> probe(std::shared_ptr<State> self, QUrl uri);
     // One request, signed when a challenge is known.
     static QCoro::Task<HttpResponse> raw(std::shared_ptr<State> self, QByteArray method, QUrl uri,
                                          Headers headers, std::optional<QByteArray> body,
@@ -112,6 +115,17 @@ void DigestClient::close()
     _state->connection->abort();
 }
 
+std::optional<QString> DigestClient::usernameProblem(const QString& username)
+{
+    const bool control = std::any_of(username.begin(), username.end(), [](QChar c) {
+        return c.category() == QChar::Other_Control;
+    });
+    if (!control)
+        return std::nullopt;
+    return QStringLiteral("The user name contains a line break or another control character; "
+                          "correct it in the device's settings.");
+}
+
 QCoro::Task<HttpResponse> DigestClient::send(QByteArray method, QUrl uri, Headers headers,
                                              std::optional<QByteArray> body,
                                              std::optional<std::chrono::milliseconds> timeout)
@@ -155,6 +169,8 @@ QCoro::Task<HttpResponse> DigestClient::State::signedSend(std::shared_ptr<State>
         throw HttpClientError(QStringLiteral("The connection to the device was closed."));
     if (self->failed)
         throw AuthFailedException();
+    if (const auto problem = usernameProblem(self->username))
+        throw DeviceException(*problem);
     if (!self->challenge && !self->open)
         co_await handshake(self, uri);
 
@@ -170,7 +186,18 @@ QCoro::Task<HttpResponse> DigestClient::State::signedSend(std::shared_ptr<State>
     // login worked (the nonce expired), or the terminal says the nonce is stale.
     const QByteArray header = response.headers.value("www-authenticate");
     auto fresh = _parseChallenge(header);
-    if (fresh && (!wasSigned || self->verified || _isStale(header))) {
+    bool again = fresh && (!wasSigned || self->verified || _isStale(header));
+    if (!fresh && wasSigned && self->verified) {
+        // Firmware that takes each nonce only once refuses the next request with an empty
+        // challenge. The login worked before, so it asks for a fresh challenge the way the
+        // first request did; a terminal that truly stopped taking the password refuses the
+        // retry as well.
+        const HttpResponse probed = co_await probe(self, uri);
+        if (probed.status == 401)
+            fresh = _parseChallenge(probed.headers.value("www-authenticate"));
+        again = fresh.has_value();
+    }
+    if (again) {
         if (wasSigned && _isStale(header))
             ExchangeLog::staleNonce();
         self->adopt(std::move(*fresh));
@@ -186,15 +213,32 @@ QCoro::Task<HttpResponse> DigestClient::State::signedSend(std::shared_ptr<State>
     throw AuthFailedException(lockReport(response.body));
 }
 
+QCoro::Task<HttpResponse> DigestClient::State::probe(std::shared_ptr<State> self, QUrl uri)
+{
+    QUrl target;
+    target.setScheme(uri.scheme());
+    target.setHost(uri.host());
+    target.setPort(uri.port());
+    target.setPath(QStringLiteral("/ISAPI/System/deviceInfo"));
+    // Unsigned whatever challenge is held: its answer is the terminal's current challenge.
+    const std::optional<Challenge> held = std::exchange(self->challenge, std::nullopt);
+    std::exception_ptr failure;
+    HttpResponse response;
+    try {
+        response = co_await raw(self, "GET", target, {}, std::nullopt, defaultTimeout);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self->challenge)
+        self->challenge = held;
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return response;
+}
+
 QCoro::Task<> DigestClient::State::handshake(std::shared_ptr<State> self, QUrl uri)
 {
-    QUrl probe;
-    probe.setScheme(uri.scheme());
-    probe.setHost(uri.host());
-    probe.setPort(uri.port());
-    probe.setPath(QStringLiteral("/ISAPI/System/deviceInfo"));
-    const HttpResponse response =
-        co_await raw(self, "GET", probe, {}, std::nullopt, defaultTimeout);
+    const HttpResponse response = co_await probe(self, uri);
     if (response.status != 401) {
         self->open = true;
         co_return;

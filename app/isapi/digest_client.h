@@ -61,6 +61,10 @@ public:
 
     void setCnonceSource(CnonceSource source);
 
+    // Why `username` cannot be sent, or none: it travels inside the Authorization header, where
+    // a line break would end the header and let the name write headers of its own.
+    static std::optional<QString> usernameProblem(const QString& username);
+
     static std::optional<Challenge> _parseChallenge(const QByteArray& header);
     static bool _isStale(const QByteArray& header);
     // The Authorization value for one request signed with nonce count `nc`.

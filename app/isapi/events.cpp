@@ -114,20 +114,28 @@ QCoro::Task<EventResult> IsapiService::fetchEvents(QDate from, QDate to, int cap
                                                    QString employeeNo)
 {
     return _guard<EventResult>([this, from, to, cap, employeeNo]() -> QCoro::Task<EventResult> {
-        const QString offset = co_await _deviceOffset();
-        // A day's first and last moments: where a clock change skips midnight, the day starts
-        // after the gap.
-        const QString start = deviceTimeText(from.startOfDay()) + offset;
-        const QString end = deviceTimeText(to.endOfDay()) + offset;
         const int limit = std::clamp(cap, 1, maxEventsRead);
+        const auto pagesOf = [this, from, to, limit, employeeNo](int major) {
+            return std::function<QCoro::Task<EventResult>(QString)>(
+                [this, from, to, limit, employeeNo, major](QString offset) {
+                    // A day's first and last moments: where a clock change skips midnight, the
+                    // day starts after the gap.
+                    const QString start = deviceTimeText(from.startOfDay()) + offset;
+                    const QString end = deviceTimeText(to.endOfDay()) + offset;
+                    return _eventPages(start, end, major, limit, employeeNo);
+                });
+        };
+        const auto allClasses = pagesOf(0);
+        const auto accessClass = pagesOf(5);
+        const std::vector<const char*> timeFields{"startTime", "endTime"};
         std::optional<EventResult> result;
         try {
-            result = co_await _eventPages(start, end, 0, limit, employeeNo);
+            result = co_await _inTimeForm(&_eventTimesWithOffset, timeFields, allClasses);
         } catch (const DeviceException&) {
             // Some terminals accept only the access-control class.
         }
         if (!result)
-            result = co_await _eventPages(start, end, 5, limit, employeeNo);
+            result = co_await _inTimeForm(&_eventTimesWithOffset, timeFields, accessClass);
         if (!employeeNo.isEmpty()) {
             // Terminals that ignore the person condition still give the right answer.
             std::erase_if(result->events,

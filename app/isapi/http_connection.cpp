@@ -1,6 +1,7 @@
 #include "app/isapi/http_connection.h"
 
 #include "app/errors.h"
+#include "app/isapi/answered_badly.h"
 #include "app/isapi/http_response_parser.h"
 #include "app/isapi/transport_error.h"
 
@@ -178,7 +179,67 @@ void HttpConnection::throwSocketFailure() const
     throwTransportError(_socket->error(), _socket->errorString());
 }
 
+namespace {
+
+// The far end's certificate does not matter when all that is asked is whether it speaks TLS:
+// the probe carries no login and its answer is not read.
+class AnyCertificate final : public CertificateTrust {
+public:
+    void check(const QString&) override {}
+};
+
+bool looksLikeTls(const QByteArray& bytes)
+{
+    // A TLS record starts with its type (alert 0x15, handshake 0x16) and major version 3.
+    return bytes.size() >= 2 && (bytes[0] == '\x15' || bytes[0] == '\x16') && bytes[1] == '\x03';
+}
+
+} // namespace
+
 QCoro::Task<HttpResponse> HttpConnection::exchange(HttpRequest request, ExchangeLimits limits)
+{
+    _schemeSuspect = false;
+    const QUrl url = request.url;
+    std::exception_ptr failure;
+    try {
+        HttpResponse response = co_await attempt(std::move(request), limits);
+        co_return response;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A terminal that ends the connection at once, or answers in TLS records, may simply
+    // speak the other scheme; one more connection tells, and the operator learns which.
+    if (_schemeSuspect && _detectsScheme && !_aborted) {
+        const bool https = url.scheme() == u"https";
+        const bool answered = co_await answersOver(!https, url, limits.connectTimeout);
+        if (answered)
+            throw AnsweredBadlyError(https ? AnsweredBadlyError::overHttp()
+                                           : AnsweredBadlyError::overHttps());
+    }
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<bool> HttpConnection::answersOver(bool https, QUrl url,
+                                              std::chrono::milliseconds connectTimeout)
+{
+    HttpConnection probe(https ? std::make_shared<AnyCertificate>() : nullptr);
+    probe._detectsScheme = false;
+    QUrl target;
+    target.setScheme(https ? QStringLiteral("https") : QStringLiteral("http"));
+    target.setHost(url.host());
+    target.setPort(url.port(https ? 80 : 443)); // the port the request went to
+    target.setPath(QStringLiteral("/ISAPI/System/deviceInfo"));
+    HttpRequest request{"GET", target, {}, std::nullopt};
+    const ExchangeLimits limits{connectTimeout, connectTimeout, 64 * 1024};
+    try {
+        co_await probe.exchange(std::move(request), limits);
+    } catch (const std::exception&) {
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<HttpResponse> HttpConnection::attempt(HttpRequest request, ExchangeLimits limits)
 {
     Scope scope(*this);
     _aborted = false;
@@ -197,8 +258,13 @@ QCoro::Task<HttpResponse> HttpConnection::exchange(HttpRequest request, Exchange
                       : _socket->state() == QAbstractSocket::ConnectedState)
                 break;
             if (_socket->state() == QAbstractSocket::UnconnectedState ||
-                _socket->error() != QAbstractSocket::UnknownSocketError)
+                _socket->error() != QAbstractSocket::UnknownSocketError) {
+                const auto error = _socket->error();
+                _schemeSuspect = https && (error == QAbstractSocket::SslHandshakeFailedError ||
+                                           error == QAbstractSocket::RemoteHostClosedError ||
+                                           error == QAbstractSocket::UnknownSocketError);
                 throwSocketFailure();
+            }
             News news{*this};
             co_await news;
         }
@@ -215,6 +281,10 @@ QCoro::Task<HttpResponse> HttpConnection::exchange(HttpRequest request, Exchange
             buffer = _socket->readAll();
         else
             buffer += _socket->readAll();
+        if (!kept && !https && !parser.started() && looksLikeTls(buffer)) {
+            _schemeSuspect = true;
+            throw HttpClientError(QStringLiteral("The device sent an answer that is not valid HTTP."));
+        }
         const bool hadHead = parser.hasHead();
         parser.feed(buffer);
         if (parser.done())
@@ -226,6 +296,9 @@ QCoro::Task<HttpResponse> HttpConnection::exchange(HttpRequest request, Exchange
                 break;
             if (kept && !parser.started())
                 throw UnansweredOnKeptConnection();
+            if (parser.started())
+                throw AnsweredBadlyError(AnsweredBadlyError::cutShort());
+            _schemeSuspect = !https;
             throwSocketFailure();
         }
         News news{*this};

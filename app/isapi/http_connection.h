@@ -45,7 +45,8 @@ struct UnansweredOnKeptConnection : std::exception {
 //
 // Any HTTP status is a response. Failures raise TimeoutError, SocketError, TlsError or
 // HttpClientError, DeviceException for an answer above the body limit or the trust's own refusal
-// of a certificate, and UnansweredOnKeptConnection as above.
+// of a certificate, AnsweredBadlyError for a terminal that speaks the other scheme or cuts its
+// answer short, and UnansweredOnKeptConnection as above.
 class HttpConnection {
 public:
     // `trust` decides on certificates that fail the platform's verification; without one only
@@ -72,6 +73,10 @@ private:
     struct News; // waits for the socket, the clock or abort()
     class Scope; // closes the connection when an exchange ends without a clean answer
 
+    QCoro::Task<HttpResponse> attempt(HttpRequest request, ExchangeLimits limits);
+    // Whether something at the URL's host and port answers HTTP over the given scheme.
+    static QCoro::Task<bool> answersOver(bool https, QUrl url,
+                                         std::chrono::milliseconds connectTimeout);
     bool reusable(const Endpoint& endpoint) const;
     void open(const Endpoint& endpoint);
     void drop();
@@ -90,6 +95,9 @@ private:
     bool _keptAlive = false; // the last answer left the connection open for another
     bool _expired = false;
     bool _aborted = false;
+    // The last exchange failed in a way that a terminal speaking the other scheme shows.
+    bool _schemeSuspect = false;
+    bool _detectsScheme = true; // off for the connection that checks the other scheme
     std::exception_ptr _refusal;
     std::coroutine_handle<> _waiter;
 };

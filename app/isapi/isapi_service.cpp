@@ -1,6 +1,7 @@
 #include "app/isapi/isapi_service.h"
 
 #include "app/isapi/json_read.h"
+#include "app/isapi/status_figures.h"
 #include "app/platform/app_services.h"
 
 #include <QCryptographicHash>
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -72,7 +74,15 @@ const std::vector<FigureRead>& figureReads()
     return reads;
 }
 
+bool isHtmlPage(const QString& body)
+{
+    const QString start = body.left(512).trimmed().left(14).toLower();
+    return start.startsWith(QLatin1String("<!doctype html")) ||
+           start.startsWith(QLatin1String("<html"));
+}
+
 const std::vector<const char*> eventTotalKeys{"totalNum"};
+const std::vector<const char*> eventTimeFields{"startTime", "endTime"};
 
 // The terminal answered and refused (or lacks) the read: the figure is simply not reported.
 // Failures made up on this side carry no status (a certificate that changed, an answer over
@@ -240,12 +250,30 @@ QString IsapiService::_describe(const Json& object, const HttpResponse& response
     return joined.isEmpty() ? httpStatusText(response.status) : joined;
 }
 
+bool IsapiService::_timeRefused(const DeviceException& error,
+                                const std::vector<const char*>& fields)
+{
+    // The terminal's errorMsg names the field it could not take.
+    const QString& text = error.message();
+    if (!error.statusCode() || !text.contains(QLatin1String("badJsonContent")))
+        return false;
+    return std::any_of(fields.begin(), fields.end(), [&text](const char* field) {
+        return text.contains(QLatin1String(field));
+    });
+}
+
 void IsapiService::_checkXml(const HttpResponse& response)
 {
     const QString body = QString::fromUtf8(response.body);
     const QString status = _tag(body, QStringLiteral("statusCode"));
-    if (response.status >= 200 && response.status <= 299 &&
-        (status.isEmpty() || status == QStringLiteral("1")))
+    const bool ok = response.status >= 200 && response.status <= 299;
+    // The web server in front of the terminal answers some paths with an HTML page, even with
+    // 200; that page says nothing was done.
+    if (ok && isHtmlPage(body))
+        throw DeviceException(
+            QStringLiteral("The device answered with a web page instead of a result."),
+            response.status);
+    if (ok && (status.isEmpty() || status == QStringLiteral("1")))
         return;
 
     QStringList parts;
@@ -341,21 +369,14 @@ QCoro::Task<std::optional<SystemStatus>> IsapiService::systemStatus()
             if (response.status != 200)
                 co_return std::nullopt;
             const QString xml = QString::fromUtf8(response.body);
-            const auto number = [&xml](const char* name) -> std::optional<double> {
-                bool ok = false;
-                const double value = _tag(xml, QString::fromLatin1(name)).toDouble(&ok);
-                return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+            const auto element = [&xml](const char* name) {
+                return _tag(xml, QString::fromLatin1(name));
             };
             SystemStatus status;
-            bool ok = false;
-            const qint64 uptime = _tag(xml, QStringLiteral("deviceUpTime")).toLongLong(&ok);
-            if (ok)
-                status.uptime = uptime;
-            status.cpu = number("cpuUtilization");
-            const auto used = number("memoryUsage");
-            const auto available = number("memoryAvailable");
-            if (used && available && *used + *available > 0)
-                status.memory = *used / (*used + *available) * 100.0;
+            status.uptime = StatusFigures::uptimeSeconds(element("deviceUpTime"));
+            status.cpu = StatusFigures::percent(element("cpuUtilization"));
+            status.memory =
+                StatusFigures::memoryInUse(element("memoryUsage"), element("memoryAvailable"));
             if (!status.cpu && !status.memory && !status.uptime)
                 co_return std::nullopt;
             co_return status;
@@ -401,15 +422,19 @@ QCoro::Task<std::optional<qint64>> IsapiService::_intFrom(QString path,
 QCoro::Task<std::optional<qint64>> IsapiService::_eventTotal()
 {
     try {
-        const QString offset = co_await _deviceOffset();
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        const Json body = {{"AcsEventTotalNumCond",
-                            {{"major", 0},
-                             {"minor", 0},
-                             {"startTime", sstr(QStringLiteral("2010-01-01T00:00:00") + offset)},
-                             {"endTime", sstr(today + QStringLiteral("T23:59:59") + offset)}}}};
-        const Json result =
-            co_await _json("POST", QStringLiteral("/ISAPI/AccessControl/AcsEventTotalNum"), body);
+        const std::function<QCoro::Task<Json>(QString)> read =
+            [this](QString offset) -> QCoro::Task<Json> {
+            const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+            const Json body = {
+                {"AcsEventTotalNumCond",
+                 {{"major", 0},
+                  {"minor", 0},
+                  {"startTime", sstr(QStringLiteral("2010-01-01T00:00:00") + offset)},
+                  {"endTime", sstr(today + QStringLiteral("T23:59:59") + offset)}}}};
+            co_return co_await _json("POST", QStringLiteral("/ISAPI/AccessControl/AcsEventTotalNum"),
+                                     body);
+        };
+        const Json result = co_await _inTimeForm(&_eventTimesWithOffset, eventTimeFields, read);
         co_return _firstInt(result, eventTotalKeys);
     } catch (const DeviceException& refusal) {
         if (!answeredRefusal(refusal))

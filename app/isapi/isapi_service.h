@@ -98,6 +98,15 @@ public:
     static QString _tag(const QString& xml, const QString& name);
     static QString _describe(const Json& object, const HttpResponse& response);
     QCoro::Task<QString> _deviceOffset();
+    // Runs `run` with the UTC offset its times carry on this terminal: the terminal's offset
+    // while `*withOffset`, else "". Firmware differs: some refuse event search times with an
+    // offset and others need one, some refuse validity times without. A refusal that names
+    // one of `fields` flips the form for the life of this service and `run` goes once more.
+    template <typename T>
+    QCoro::Task<T> _inTimeForm(bool* withOffset, std::vector<const char*> fields,
+                               std::function<QCoro::Task<T>(QString)> run);
+    // Whether the terminal refused a request for the form of one of these time fields.
+    static bool _timeRefused(const DeviceException& error, const std::vector<const char*>& fields);
     QString _credKey() const;
     // The login as the stored refusals name it: the saved entry's id, else host:port.
     RejectedLogins::Login _login() const;
@@ -128,6 +137,8 @@ private:
     std::map<QString, QByteArray> _faceCache;
     std::shared_ptr<FaceQueue> _faceQueue; // made by the first face download
     bool _retryAllowed = false; // until the terminal rejects the login again
+    bool _eventTimesWithOffset = true; // see _inTimeForm
+    bool _validityWithOffset = false;
 
     // people and events helpers
     // Hands every card entry of the search to `take`, up to the terminal's total or `cap`.
@@ -142,6 +153,24 @@ private:
     QCoro::Task<> _deleteFace(QString employeeNo);
     QCoro::Task<std::optional<QByteArray>> _downloadFace(std::optional<QString> url);
 };
+
+template <typename T>
+QCoro::Task<T> IsapiService::_inTimeForm(bool* withOffset, std::vector<const char*> fields,
+                                         std::function<QCoro::Task<T>(QString)> run)
+{
+    for (bool flipped = false;; flipped = true) {
+        QString offset;
+        if (*withOffset)
+            offset = co_await _deviceOffset();
+        try {
+            co_return co_await run(offset);
+        } catch (const DeviceException& refusal) {
+            if (flipped || !_timeRefused(refusal, fields))
+                throw;
+        }
+        *withOffset = !*withOffset;
+    }
+}
 
 template <typename T>
 QCoro::Task<T> IsapiService::_guard(std::function<QCoro::Task<T>()> action)

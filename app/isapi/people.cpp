@@ -12,7 +12,10 @@ const QString userSearchPath = QStringLiteral("/ISAPI/AccessControl/UserInfo/Sea
 // following its total would keep the screen waiting for hours.
 constexpr qint64 maxUsersRead = 100000;
 
-Json userBody(const PersonDraft& person)
+const std::vector<const char*> validityFields{"beginTime", "endTime"};
+
+// `offset` follows each validity time: "" for the terminals that keep validity in local time.
+Json userBody(const PersonDraft& person, const QString& offset)
 {
     Json info = Json::object();
     info["employeeNo"] = sstr(person.employeeNo);
@@ -21,8 +24,8 @@ Json userBody(const PersonDraft& person)
     info["localUIRight"] = person.localUIRight;
     info["gender"] = sstr(person.gender);
     info["Valid"] = {{"enable", true},
-                     {"beginTime", sstr(deviceTimeText(person.beginTime))},
-                     {"endTime", sstr(deviceTimeText(person.endTime))},
+                     {"beginTime", sstr(deviceTimeText(person.beginTime) + offset)},
+                     {"endTime", sstr(deviceTimeText(person.endTime) + offset)},
                      {"timeType", "local"}};
     info["doorRight"] = "1";
     info["RightPlan"] = Json::array({{{"doorNo", 1}, {"planTemplateNo", "1"}}});
@@ -32,9 +35,9 @@ Json userBody(const PersonDraft& person)
 // The modify body: what the edit gives, and for the fields it cannot change (door rights, the
 // schedule, whether validity applies at all) the person's values as the terminal holds them,
 // so that an edit elsewhere is not undone by renaming someone.
-Json modifyBody(const PersonDraft& person, const Json& current)
+Json modifyBody(const PersonDraft& person, const Json& current, const QString& offset)
 {
-    Json body = userBody(person);
+    Json body = userBody(person, offset);
     Json& info = body["UserInfo"];
     const Json& valid = jsonMember(current, "Valid");
     if (valid.is_object()) {
@@ -109,8 +112,11 @@ QCoro::Task<Json> IsapiService::_userInfo(QString employeeNo)
 QCoro::Task<> IsapiService::addUser(PersonDraft person)
 {
     return _guard<void>([this, person]() -> QCoro::Task<> {
-        const Json body = userBody(person);
-        co_await _write("POST", QStringLiteral("/ISAPI/AccessControl/UserInfo/Record"), body);
+        const std::function<QCoro::Task<>(QString)> add = [this, person](QString offset) {
+            return _write("POST", QStringLiteral("/ISAPI/AccessControl/UserInfo/Record"),
+                          userBody(person, offset));
+        };
+        co_await _inTimeForm(&_validityWithOffset, validityFields, add);
     });
 }
 
@@ -118,8 +124,12 @@ QCoro::Task<> IsapiService::modifyUser(PersonDraft person)
 {
     return _guard<void>([this, person]() -> QCoro::Task<> {
         const Json current = co_await _userInfo(person.employeeNo);
-        const Json body = modifyBody(person, current);
-        co_await _write("PUT", QStringLiteral("/ISAPI/AccessControl/UserInfo/Modify"), body);
+        const std::function<QCoro::Task<>(QString)> modify = [this, person,
+                                                              current](QString offset) {
+            return _write("PUT", QStringLiteral("/ISAPI/AccessControl/UserInfo/Modify"),
+                          modifyBody(person, current, offset));
+        };
+        co_await _inTimeForm(&_validityWithOffset, validityFields, modify);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "app/ui/error_text.h"
 
 #include "app/errors.h"
+#include "app/isapi/answered_badly.h"
 
 QString describeError(const std::exception& error, const QString& host)
 {
@@ -8,6 +9,8 @@ QString describeError(const std::exception& error, const QString& host)
         return login->message(); // with what the terminal said about the account's lock
     if (auto device = dynamic_cast<const DeviceException*>(&error))
         return device->message();
+    if (auto answered = dynamic_cast<const AnsweredBadlyError*>(&error))
+        return answered->message();
     if (dynamic_cast<const TimeoutError*>(&error))
         return QStringLiteral("The device did not answer in time. Check the IP address, and that "
                               "your phone is on the same network as the device.");

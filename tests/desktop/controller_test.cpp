@@ -1,5 +1,6 @@
 #include "app/desktop/controller.h"
 #include "app/errors.h"
+#include "app/isapi/answered_badly.h"
 #include "app/isapi/certificate_trust.h"
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
@@ -48,6 +49,16 @@ struct ControllerFixture : ::testing::Test {
     std::unique_ptr<DesktopController> controller()
     {
         return std::make_unique<DesktopController>(store);
+    }
+
+    // A relocation search that finds nothing, counted in `searches`.
+    static void findNothing(DesktopController& ctl, int& searches)
+    {
+        ctl.setRelocator([&searches](DeviceConfig, std::vector<DeviceConfig>)
+                             -> QCoro::Task<std::optional<DeviceConfig>> {
+            ++searches;
+            co_return std::nullopt;
+        });
     }
 };
 
@@ -192,16 +203,27 @@ TEST_F(ControllerFixture, SearchThatFindsNothingReportsTheOriginalFailure)
     saved(QStringLiteral("a"), 1);
     auto ctl = controller();
     int searches = 0;
-    ctl->setRelocator([&](DeviceConfig, std::vector<DeviceConfig>)
-                          -> QCoro::Task<std::optional<DeviceConfig>> {
-        ++searches;
-        co_return std::nullopt;
-    });
+    findNothing(*ctl, searches);
     runTask(ctl->init());
     EXPECT_EQ(searches, 1);
     EXPECT_TRUE(ctl->errorText().startsWith(QStringLiteral("Can't reach 127.0.0.1")))
         << ctl->errorText().toStdString();
     EXPECT_FALSE(ctl->connecting());
+}
+
+// The terminal is where it was saved and answered; only not with an answer. Searching the
+// network would send the operator after a terminal that never moved.
+TEST_F(ControllerFixture, TerminalThatAnswersOverTheOtherSchemeIsNotSearchedFor)
+{
+    auto sim = std::make_unique<TerminalSimulator>(SimSettings{.password = kPassword, .https = true});
+    sim->start();
+    saved(QStringLiteral("a"), sim->port()); // saved as plain HTTP
+    auto ctl = controller();
+    int searches = 0;
+    findNothing(*ctl, searches);
+    runTask(ctl->init());
+    EXPECT_EQ(searches, 0);
+    EXPECT_EQ(ctl->errorText(), AnsweredBadlyError::overHttps());
 }
 
 TEST_F(ControllerFixture, PagesFollowTheConnection)

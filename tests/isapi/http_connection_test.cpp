@@ -1,6 +1,7 @@
 #include "app/isapi/http_connection.h"
 
 #include "app/errors.h"
+#include "app/isapi/answered_badly.h"
 #include "tests/support/run_task.h"
 
 #include <QTcpServer>
@@ -63,7 +64,7 @@ private:
     std::map<QTcpSocket*, QByteArray> _buffers;
 };
 
-enum class Outcome { Answer, SocketFailure, NotHttp };
+enum class Outcome { Answer, CutShort, NotHttp };
 
 struct ConnectionCase {
     const char* name;
@@ -97,8 +98,8 @@ TEST_P(Connection, KeepsOnlyAConnectionLeftInStep)
     case Outcome::Answer:
         EXPECT_EQ(send().body, c.body);
         break;
-    case Outcome::SocketFailure:
-        EXPECT_THROW(send(), SocketError);
+    case Outcome::CutShort:
+        EXPECT_THROW(send(), AnsweredBadlyError);
         break;
     case Outcome::NotHttp:
         EXPECT_THROW(send(), HttpClientError);
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                        Outcome::Answer, "ok", 2},
         ConnectionCase{"CutShort",
                        {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhalf", true},
-                       Outcome::SocketFailure, "", 2},
+                       Outcome::CutShort, "", 2},
         ConnectionCase{"NotHttp", {"SSH-2.0-OpenSSH_9.2\r\n\r\n"}, Outcome::NotHttp, "", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 

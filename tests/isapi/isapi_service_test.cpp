@@ -101,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "<subStatusCode>ok</subStatusCode></ResponseStatus>",
                 "ok - OK"},
         XmlCase{"HtmlPage", 404, "<html><body>Not Found</body></html>",
-                "The device returned HTTP 404."}),
+                "The device returned HTTP 404."},
+        XmlCase{"HtmlPageWith200", 200,
+                "\n<!DOCTYPE html>\n<html><head><title>Document Error</title></head></html>",
+                "The device answered with a web page instead of a result."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ElementText, ReadsTheFirstPlainElement)
@@ -396,6 +399,7 @@ struct StatusCase {
     std::optional<double> memory;
     std::optional<qint64> uptime;
     bool present = true;
+    bool htmlPage = false; // answered 200 with the web server's page instead
 };
 
 void PrintTo(const StatusCase& c, std::ostream* out)
@@ -409,6 +413,7 @@ TEST_P(StatusParsing, ReadsWhatParses)
 {
     startTerminal();
     terminal().seed({{"device", {{"status", GetParam().status}}}});
+    device().statusAsHtmlPage = GetParam().htmlPage;
     const auto status = runTask(serviceFor(terminal())->systemStatus());
     ASSERT_EQ(status.has_value(), GetParam().present);
     if (!status)
@@ -442,7 +447,20 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"ZeroMemory",
                    {{"memoryUsage", "0"}, {"memoryAvailable", "0"}, {"deviceUpTime", "5"}},
                    std::nullopt, std::nullopt, 5},
-        StatusCase{"NotServed", nullptr, std::nullopt, std::nullopt, std::nullopt, false}),
+        StatusCase{"NotServed", nullptr, std::nullopt, std::nullopt, std::nullopt, false},
+        StatusCase{"HtmlPage", {{"cpuUtilization", "7"}}, std::nullopt, std::nullopt,
+                   std::nullopt, false, true},
+        StatusCase{"MixedUnitsAndClockUptime",
+                   {{"cpuUtilization", "41.2 %"},
+                    {"memoryUsage", " 96 MB"},
+                    {"memoryAvailable", "294912 KB"},
+                    {"deviceUpTime", "3 days, 04:12:09"}},
+                   41.2, 25.0, 3 * 86400 + 4 * 3600 + 12 * 60 + 9},
+        StatusCase{"UptimeInWords",
+                   {{"memoryUsage", "1.5GB"},
+                    {"memoryAvailable", "512 MiB"},
+                    {"deviceUpTime", "2 Days 3 Hours 5 Minutes"}},
+                   std::nullopt, 75.0, 2 * 86400 + 3 * 3600 + 5 * 60}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IsapiServiceTest, DoorCommandIsSentAsXml)

@@ -268,7 +268,11 @@ void CredentialsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                                    {"status", "NoFP"}};
                       const auto person = fingerprints.find(employeeNo);
                       if (person != fingerprints.end() && id.is_number_integer()) {
-                          const auto slot = person->second.find(id.get<int>());
+                          // Some firmware answers with the first fingerprint from the slot
+                          // asked for on, naming the slot it comes from.
+                          const auto slot = nextFingerAnswered
+                                                ? person->second.lower_bound(id.get<int>())
+                                                : person->second.find(id.get<int>());
                           if (slot != person->second.end()) {
                               info["status"] = "OK";
                               info["FingerPrintList"] =

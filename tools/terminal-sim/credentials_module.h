@@ -43,6 +43,8 @@ public:
     std::chrono::milliseconds autoPresentAfter{300};
     bool refuseCaptureGet = false; // GET on the card capture path answers 405
     int fingerprintQueries = 0;    // FingerPrintUpload requests received
+    // A fingerprint search answers the first stored finger at or after the slot asked for.
+    bool nextFingerAnswered = false;
 
     int pendingCaptures() const;
     // Completes every waiting card capture with this card, as holding it to the reader would.

@@ -112,6 +112,11 @@ void DeviceModule::install(SimRoutes& routes, TerminalSimulator&)
     });
 
     routes.answer("GET", QStringLiteral("/ISAPI/System/status"), [this](const SimRequest&) {
+        if (statusAsHtmlPage) {
+            SimResponse page = SimResponse::htmlError(404);
+            page.status = 200;
+            return page;
+        }
         if (!status)
             return SimResponse::htmlError(404);
         auto value = [this](const char* name) {

@@ -26,6 +26,8 @@ public:
     bool zuluTime = false; // localTime written with "Z" instead of an offset
     // System/status element texts as sent (blanks and decimals kept); none answers 404.
     std::optional<std::map<QString, QString>> status;
+    // System/status answered 200 with the web server's HTML page, as some intercoms do.
+    bool statusAsHtmlPage = false;
     // Storage figures by name: users, usersMax, faces, facesMax, cards, cardsMax, fingerprints,
     // fingerprintsMax, events. A missing name is a read the terminal does not support.
     std::map<QString, qint64> figures;

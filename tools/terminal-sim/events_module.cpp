@@ -232,6 +232,11 @@ void EventsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                       const int major = cond["major"].get<int>();
                       const int minor = cond["minor"].get<int>();
                       majorsAsked.push_back(major);
+                      if (refuseTimeOffset) {
+                          for (const char* field : {"startTime", "endTime"})
+                              if (simText(cond, field).size() > 19)
+                                  return simRefusal("badJsonContent", field);
+                      }
                       if (major == 0 && refuseMajorZero)
                           return simRefusal("badParameters", "major");
                       // Like a terminal, the matches of one search id are found once and then

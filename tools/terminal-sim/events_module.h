@@ -34,6 +34,7 @@ public:
     SimPaging paging;
     bool refuseMajorZero = false;    // firmware that accepts only the access-control class
     bool ignorePersonFilter = false; // firmware that ignores employeeNoString
+    bool refuseTimeOffset = false;   // firmware that takes startTime/endTime only without offset
     std::vector<int> majorsAsked;    // the major of every search received
 
     // Appends an event at `localTime` on the terminal's clock; `employeeNo` "" for events that

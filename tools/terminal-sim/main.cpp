@@ -1,5 +1,6 @@
 #include "app/version.h"
 #include "tools/terminal-sim/demo_seed.h"
+#include "tools/terminal-sim/sim_quirks.h"
 #include "tools/terminal-sim/terminal_simulator.h"
 
 #include <QCommandLineParser>
@@ -32,7 +33,8 @@ int fail(const QString& message)
 }
 
 const char* kFaultHelp =
-    "\nFaults (--drop, --server-error, --slow, --malformed; each may be given more than once):\n"
+    "\nFaults (--drop, --server-error, --slow, --malformed, --cut-short; each may be given more\n"
+    "than once):\n"
     "PATTERN is a request path in which * stands for any characters (\"/ISAPI/AccessControl/*\"),\n"
     "or * alone for every path. COUNT is how many matching requests get the fault; after them\n"
     "the terminal answers normally again; a request the login refuses (the first of each\n"
@@ -153,9 +155,16 @@ int main(int argc, char** argv)
         QStringLiteral("malformed"),
         QStringLiteral("Send the answer's body cut short and garbled."),
         QStringLiteral("PATTERN[:COUNT]"));
+    const QCommandLineOption cutShort(
+        QStringLiteral("cut-short"),
+        QStringLiteral("Announce the whole answer, send half of it, then close the connection."),
+        QStringLiteral("PATTERN[:COUNT]"));
+    const QCommandLineOption quirk(QStringLiteral("quirk"),
+                                   QStringLiteral("Behave as some real firmware does (see below)."),
+                                   QStringLiteral("NAME"));
     parser.addOptions({listen, https, algorithm, user, passwordFile, seed, open, basicOnly,
                        lockoutAttempts, lockoutMinutes, lockAnswer, allowRemote, demo, drop,
-                       serverError, slow, malformed});
+                       serverError, slow, malformed, cutShort, quirk});
 
     SimSettings settings;
     if (!parser.parse(app.arguments()))
@@ -164,7 +173,8 @@ int main(int argc, char** argv)
         parser.showVersion();
     if (parser.isSet(QStringLiteral("help"))) {
         TerminalSimulator terminal(settings);
-        QTextStream(stdout) << parser.helpText() << kFaultHelp << seedHelp(terminal);
+        QTextStream(stdout) << parser.helpText() << kFaultHelp << SimQuirks::help()
+                            << seedHelp(terminal);
         return 0;
     }
 
@@ -222,6 +232,9 @@ int main(int argc, char** argv)
         for (const QString& value : parser.values(malformed))
             faults.add(malformed.names().first(), value, false,
                        [](SimFault& f, int) { f.malformed = true; });
+        for (const QString& value : parser.values(cutShort))
+            faults.add(cutShort.names().first(), value, false,
+                       [](SimFault& f, int) { f.cutShort = true; });
     } catch (const std::invalid_argument& error) {
         return fail(QString::fromUtf8(error.what()));
     }
@@ -241,6 +254,8 @@ int main(int argc, char** argv)
             const QByteArray text = file.readAll();
             terminal.seed(nlohmann::ordered_json::parse(text.constBegin(), text.constEnd()));
         }
+        for (const QString& name : parser.values(quirk))
+            SimQuirks::apply(terminal, name);
         faults.installOn(terminal);
         terminal.start(address, quint16(port));
     } catch (const std::exception& error) {

@@ -13,18 +13,35 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-// Terminals keep validity in local time between these bounds.
-bool validTime(const Json& value)
+// Terminals keep validity in local time between these bounds; some firmware wants the time
+// written with its UTC offset.
+bool validTime(const Json& value, bool withOffset)
 {
     if (!value.is_string())
         return false;
-    const QDateTime time = QDateTime::fromString(QString::fromStdString(value.get<std::string>()),
-                                                 QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    const QString text = QString::fromStdString(value.get<std::string>());
+    const QString pattern = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
+    const QDateTime time = withOffset ? QDateTime::fromString(text, Qt::ISODate)
+                                      : QDateTime::fromString(text, pattern);
+    if (withOffset && time.timeSpec() != Qt::OffsetFromUTC)
+        return false;
     return time.isValid() && time.date().year() >= 2000 && time.date().year() <= 2037;
 }
 
+// The refusal of a UserInfo from a client, or none when it is acceptable.
+std::optional<SimResponse> refusalOf(const Json& info, bool validityWithOffset)
+{
+    const auto valid = info.find("Valid");
+    if (!validityWithOffset || valid == info.end() || !valid->is_object())
+        return std::nullopt;
+    for (const char* field : {"beginTime", "endTime"})
+        if (!validTime(valid->value(field, Json()), true))
+            return simRefusal("badJsonContent", field);
+    return std::nullopt;
+}
+
 // The field for which a UserInfo from a client is refused, or none when it is acceptable.
-const char* badField(const Json& info)
+const char* badField(const Json& info, bool validityWithOffset)
 {
     const QString employeeNo = simText(info, "employeeNo");
     if (employeeNo.isEmpty() || employeeNo.size() > 32)
@@ -36,8 +53,8 @@ const char* badField(const Json& info)
         return "userType";
     if (info.contains("Valid")) {
         const Json& valid = info["Valid"];
-        if (!valid.is_object() || !validTime(valid.value("beginTime", Json())) ||
-            !validTime(valid.value("endTime", Json())))
+        if (!valid.is_object() || !validTime(valid.value("beginTime", Json()), validityWithOffset) ||
+            !validTime(valid.value("endTime", Json()), validityWithOffset))
             return "Valid";
     }
     if (info.contains("localUIRight") && !info["localUIRight"].is_boolean())
@@ -46,13 +63,16 @@ const char* badField(const Json& info)
 }
 
 // The UserInfo of an add or modify request; on a refusal, `refused` holds the answer.
-Json userInfoOf(const SimRequest& request, std::optional<SimResponse>& refused)
+Json userInfoOf(const SimRequest& request, bool validityWithOffset,
+                std::optional<SimResponse>& refused)
 {
     const Json body = request.json();
     Json info = body.is_object() ? body.value("UserInfo", Json()) : Json();
     if (!info.is_object())
         refused = simRefusal("badJsonContent", "UserInfo");
-    else if (const char* field = badField(info))
+    else if (auto refusal = refusalOf(info, validityWithOffset))
+        refused = std::move(refusal);
+    else if (const char* field = badField(info, validityWithOffset))
         refused = simRefusal("badParameters", field);
     return info;
 }
@@ -226,7 +246,7 @@ void PeopleModule::install(SimRoutes& routes, TerminalSimulator& terminal)
     routes.answer("POST", QStringLiteral("/ISAPI/AccessControl/UserInfo/Record"),
                   [this](const SimRequest& request) {
                       std::optional<SimResponse> refused;
-                      const Json info = userInfoOf(request, refused);
+                      const Json info = userInfoOf(request, validityWithOffset, refused);
                       if (refused)
                           return *refused;
                       if (find(simText(info, "employeeNo")))
@@ -238,7 +258,7 @@ void PeopleModule::install(SimRoutes& routes, TerminalSimulator& terminal)
     routes.answer("PUT", QStringLiteral("/ISAPI/AccessControl/UserInfo/Modify"),
                   [this](const SimRequest& request) {
                       std::optional<SimResponse> refused;
-                      const Json info = userInfoOf(request, refused);
+                      const Json info = userInfoOf(request, validityWithOffset, refused);
                       if (refused)
                           return *refused;
                       Json* user = find(simText(info, "employeeNo"));

@@ -30,6 +30,8 @@ public:
     SimPaging paging;
     // The position of every user search received, oldest first.
     std::vector<qint64> searchPositions;
+    // Firmware that takes validity times only with its UTC offset after them.
+    bool validityWithOffset = false;
 
     nlohmann::ordered_json* find(const QString& employeeNo);
     // Adds a person as the terminal stores one (validity, door right, plan filled in).

@@ -120,6 +120,8 @@ std::optional<SimResponse> SimAuth::checkDigest(const SimRequest& request)
     const auto known = _nonces.find(nonce);
     if (known == _nonces.end() || known->second.expiry.hasExpired())
         return challenge(true);
+    if (_settings.singleUseNonce && known->second.lastCount > 0)
+        return emptyChallenge();
     if (!qop.isEmpty()) {
         bool ok = false;
         const quint64 count = params["nc"].toULongLong(&ok, 16);
@@ -162,6 +164,15 @@ SimResponse SimAuth::challenge(bool stale)
         401);
     response.headers.append({"WWW-Authenticate", value});
     return response;
+}
+
+SimResponse SimAuth::emptyChallenge()
+{
+    SimResponse refusal = challenge(false);
+    for (auto& [name, value] : refusal.headers)
+        if (name == "WWW-Authenticate")
+            value.clear();
+    return refusal;
 }
 
 SimResponse SimAuth::lockedAnswer()

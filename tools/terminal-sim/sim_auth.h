@@ -39,6 +39,7 @@ private:
     bool checkBasic(const QByteArray& credentials) const;
     SimResponse challenge(bool stale);
     SimResponse lockedAnswer();
+    SimResponse emptyChallenge();
     void recordFailure();
     QByteArray newNonce();
     QByteArray hash(const QByteArray& text) const;

@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <cctype>
+
 namespace {
 
 constexpr qsizetype maxHeaderBytes = 64 * 1024;
@@ -55,6 +57,13 @@ void SimConnection::readRequests()
 
 std::optional<SimRequest> SimConnection::takeRequest()
 {
+    // A request line starts with its method. Anything else (a TLS handshake sent to the HTTP
+    // port, say) is refused at once, as the terminal's web server does, rather than waited on.
+    if (!_buffer.isEmpty() && !std::isalpha(uchar(_buffer[0])) && _buffer[0] != '\r' &&
+        _buffer[0] != '\n') {
+        fail(400);
+        return std::nullopt;
+    }
     const qsizetype headEnd = _buffer.indexOf("\r\n\r\n");
     if (headEnd < 0) {
         if (_buffer.size() > maxHeaderBytes)
@@ -117,6 +126,12 @@ void SimConnection::write(const SimResponse& response, bool keepAlive)
         head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     _socket->write(head);
+    if (response.cutShort) {
+        _socket->write(response.body.left(response.body.size() / 2));
+        _closing = true;
+        _socket->disconnectFromHost();
+        return;
+    }
     _socket->write(response.body);
     if (!keepAlive) {
         _closing = true;

@@ -9,12 +9,12 @@ SimResponse SimResponse::json(const nlohmann::ordered_json& body, int status)
 {
     // Terminals pretty-print their JSON; clients must not depend on the layout.
     return {status, "application/json; charset=\"UTF-8\"", QByteArray::fromStdString(body.dump(4)),
-            {}, false, false};
+            {}, false, false, false};
 }
 
 SimResponse SimResponse::xml(QByteArray body, int status)
 {
-    return {status, "application/xml; charset=\"UTF-8\"", std::move(body), {}, false, false};
+    return {status, "application/xml; charset=\"UTF-8\"", std::move(body), {}, false, false, false};
 }
 
 SimResponse SimResponse::jsonError(int status, int statusCode, QString statusString,
@@ -50,7 +50,7 @@ SimResponse SimResponse::htmlError(int status)
     return {status, "text/html",
             "<!DOCTYPE html>\n<html><head><title>Document Error: " + title +
                 "</title></head>\n<body><h2>Access Error: " + title + "</h2>\n</body></html>\n",
-            {}, false, false};
+            {}, false, false, false};
 }
 
 SimResponse SimResponse::dropped()

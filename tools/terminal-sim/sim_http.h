@@ -36,6 +36,8 @@ struct SimResponse {
     bool withoutLength = false;
     // Close the connection without any answer (a terminal that drops the request).
     bool dropConnection = false;
+    // Announce the whole body, send half of it, then close the connection.
+    bool cutShort = false;
 
     static SimResponse json(const nlohmann::ordered_json& body, int status = 200);
     static SimResponse xml(QByteArray body, int status = 200);

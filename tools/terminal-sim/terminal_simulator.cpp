@@ -225,7 +225,7 @@ void TerminalSimulator::dispatch(const SimRequest& request, SimReply reply, cons
                              : SimResponse::htmlError(404));
         return;
     }
-    if (!fault.malformed && fault.oversizedBytes <= 0) {
+    if (!fault.malformed && !fault.cutShort && fault.oversizedBytes <= 0) {
         (*handler)(request, reply);
         return;
     }
@@ -234,6 +234,8 @@ void TerminalSimulator::dispatch(const SimRequest& request, SimReply reply, cons
         if (fault.oversizedBytes > 0) {
             response.body = QByteArray(fault.oversizedBytes, ' ');
             response.withoutLength = fault.oversizedWithoutLength;
+        } else if (fault.cutShort) {
+            response.cutShort = true;
         } else {
             response.body = garble(response.body);
         }

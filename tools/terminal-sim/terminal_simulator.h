@@ -55,6 +55,9 @@ struct SimSettings {
     // Replaces the WWW-Authenticate value of every challenge; "{realm}", "{nonce}" and
     // "{stale}" are filled in. For the many challenge dialects of other firmware.
     std::optional<QByteArray> challengeTemplate;
+    // Each nonce signs one request only; the next request signed with it is refused with 401
+    // and an empty WWW-Authenticate header, as some intercom firmware does.
+    bool singleUseNonce = false;
 };
 
 // Misbehaviour injected into answers, for one path, for the paths a wildcard pattern matches
@@ -65,6 +68,7 @@ struct SimFault {
     int dropTimes = 0;                    // ... for only this many requests, then answer
     bool serverError = false;             // HTTP 500 instead of the answer
     bool malformed = false;               // the answer's body cut short and garbled
+    bool cutShort = false;                // half the announced body, then the connection ends
     qint64 oversizedBytes = 0;            // a body of this many bytes instead of the answer
     bool oversizedWithoutLength = false;  // ... without announcing its length
     // How many requests the fault takes effect on before it ends (0: no end). An answer the
