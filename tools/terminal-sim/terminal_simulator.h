@@ -19,6 +19,7 @@
 #include "tools/terminal-sim/sim_http.h"
 #include "tools/terminal-sim/sim_module.h"
 #include "tools/terminal-sim/sim_routes.h"
+#include "tools/terminal-sim/sim_sadp.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -55,6 +56,11 @@ struct SimSettings {
     // Replaces the WWW-Authenticate value of every challenge; "{realm}", "{nonce}" and
     // "{stale}" are filled in. For the many challenge dialects of other firmware.
     std::optional<QByteArray> challengeTemplate;
+    // The Server header: access terminals' embedded web server names itself so.
+    QByteArray serverHeader = "webs";
+    // The answer to discovery probes on the listening interface, and the port they come to.
+    SadpAnswer sadp = SadpAnswer::off;
+    quint16 sadpPort = 37020;
 };
 
 // Misbehaviour injected into answers, for one path, for the paths a wildcard pattern matches
@@ -145,6 +151,7 @@ private:
     std::vector<std::unique_ptr<SimModule>> _modules;
     std::unique_ptr<SimAuth> _auth;
     std::unique_ptr<QTcpServer> _server;
+    std::unique_ptr<SimSadp> _sadp;
     QByteArray _certificatePem;
     QByteArray _keyPem;
     QString _certificateSha256;
