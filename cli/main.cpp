@@ -145,6 +145,7 @@ int main(int argc, char** argv)
 
     CommandRegistry registry;
     registerDeviceCommands(registry);
+    registerDiscoverCommand(registry);
     registerPeopleCommands(registry);
     registerShiftCommands(registry);
     registerAttendanceCommands(registry);
