@@ -28,7 +28,9 @@ NetworkScope NetworkScope::current()
     if (qEnvironmentVariableIsSet("VANTIRO_NETWORKS")) {
         const QString text = qEnvironmentVariable("VANTIRO_NETWORKS");
         try {
-            return pinned(text);
+            NetworkScope scope = pinned(text);
+            scope.keepCarried();
+            return scope;
         } catch (const std::invalid_argument& e) {
             qCWarning(lcScope) << "VANTIRO_NETWORKS" << e.what() << "- searching no network";
             NetworkScope none;
@@ -85,6 +87,28 @@ void NetworkScope::add(quint32 address, int prefix)
     if (bits >= 31)
         n = Network{address, address, address - 1}; // nothing to probe beside the computer
     _networks.push_back(n);
+}
+
+// A pinned network that none of the computer's interfaces carries would be reached through the
+// default route, which leads to the real network: such a pin is a mistake (a test run outside
+// its namespace) and is searched not at all.
+void NetworkScope::keepCarried()
+{
+    std::vector<quint32> carried;
+    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
+        if (i.flags().testFlag(QNetworkInterface::IsUp))
+            for (const QNetworkAddressEntry& e : i.addressEntries())
+                if (e.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                    carried.push_back(e.ip().toIPv4Address());
+    std::erase_if(_networks, [&](const Network& n) {
+        const bool kept = std::any_of(carried.begin(), carried.end(),
+                                      [&](quint32 a) { return contains(n, a); });
+        if (!kept)
+            qCWarning(lcScope).noquote()
+                << "VANTIRO_NETWORKS names" << QHostAddress(n.own).toString()
+                << "which no interface of this computer carries - not searched";
+        return !kept;
+    });
 }
 
 QList<QHostAddress> NetworkScope::candidates() const

@@ -39,6 +39,7 @@ public:
 
 private:
     void add(quint32 address, int prefix);
+    void keepCarried();
 
     std::vector<Network> _networks;
     bool _pinned = false;

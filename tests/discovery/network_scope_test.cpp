@@ -78,12 +78,17 @@ TEST(NetworkScope, UnreadablePinScopesToNothing)
     for (const char* text : {"", "127.0.0.1", "localhost/24", "10.0.0.1/33", "::1/128", "none,"})
         EXPECT_THROW(NetworkScope::pinned(QString::fromLatin1(text)), std::invalid_argument)
             << text;
-    qputenv("VANTIRO_NETWORKS", "10.0.0.1");
-    const NetworkScope scope = NetworkScope::current();
+    // Unreadable, or a network that no interface here carries (it would be reached through the
+    // default route, out on the real network).
+    for (const char* pin : {"10.0.0.1", "10.254.253.1/24"}) {
+        qputenv("VANTIRO_NETWORKS", pin);
+        const NetworkScope scope = NetworkScope::current();
+        EXPECT_TRUE(scope.isPinned()) << pin;
+        EXPECT_TRUE(scope.candidates().isEmpty()) << pin;
+        EXPECT_TRUE(scope.interfaces().isEmpty()) << pin;
+    }
     qputenv("VANTIRO_NETWORKS", "127.0.0.0/24");
-    EXPECT_TRUE(scope.isPinned());
-    EXPECT_TRUE(scope.candidates().isEmpty());
-    EXPECT_TRUE(scope.interfaces().isEmpty());
+    EXPECT_EQ(NetworkScope::current().candidates().size(), 254);
 }
 
 TEST(NetworkScope, PinnedLoopbackSpeaksOnlyOnTheLoopbackInterface)
