@@ -1,6 +1,9 @@
 #include "cli/cli_context.h"
 
+#include "app/desktop/controller.h"
+#include "app/desktop/network_relocator.h"
 #include "app/isapi/certificate_trust.h"
+#include "app/isapi/digest_client.h"
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
 #include "app/store.h"
@@ -21,6 +24,8 @@ CliContext::~CliContext()
 {
     if (_service)
         _service->close();
+    if (_controller)
+        _controller->dispose();
 }
 
 QCommandLineParser& CliContext::parse(const QList<QCommandLineOption>& options, int minPositional,
@@ -78,28 +83,65 @@ QCoro::Task<IsapiService*> CliContext::service()
 {
     if (_service)
         co_return _service.get();
-    DeviceConfig config;
-    std::shared_ptr<CertificateTrust> trust;
-    if (!_options.host.isEmpty()) {
-        // No id: the login guard then knows the terminal by its address.
-        config.name = config.host = _options.host;
-        config.https = _options.https;
-        config.port = _options.port.value_or(_options.https ? 443 : 80);
-        config.username = _options.user.value_or(config.username);
-        config.password = askPassword(QStringLiteral("Password: "));
-        trust = std::make_shared<ExpectedCertificateTrust>(_options.trustCertificate);
-    } else {
-        config = co_await savedDevice();
-        if (config.password.isEmpty())
-            config.password = askPassword(QStringLiteral("Password: "));
-        trust = std::make_shared<PinnedCertificateTrust>(AppServices::instance().prefs, config.id);
+    if (_controller)
+        co_return _controller->service();
+    if (_options.host.isEmpty()) {
+        auto connecting = _connectSaved();
+        co_return co_await connecting;
     }
+    // No id: the login guard then knows the terminal by its address.
+    DeviceConfig config;
+    config.name = config.host = _options.host;
+    config.https = _options.https;
+    config.port = _options.port.value_or(_options.https ? 443 : 80);
+    config.username = _options.user.value_or(config.username);
     if (const auto problem = DigestClient::usernameProblem(config.username))
         throw UsageError(*problem);
-    _service = std::make_unique<IsapiService>(config, trust);
+    config.password = askPassword(QStringLiteral("Password: "));
+    _service = std::make_unique<IsapiService>(
+        config, std::make_shared<ExpectedCertificateTrust>(_options.trustCertificate));
     if (_options.retryLogin)
         _service->allowRetry();
     co_return _service.get();
+}
+
+QCoro::Task<IsapiService*> CliContext::_connectSaved()
+{
+    const DeviceConfig config = co_await savedDevice();
+    if (const auto problem = DigestClient::usernameProblem(config.username))
+        throw UsageError(*problem);
+    // A typed password serves this terminal alone and is never saved.
+    const QString typed =
+        config.password.isEmpty() ? askPassword(QStringLiteral("Password: ")) : QString();
+    auto prefs = AppServices::instance().prefs;
+    const bool retry = _options.retryLogin;
+    _controller = std::make_unique<DesktopController>(store());
+    _controller->setLaunchPassword(LaunchPassword(config.id, typed));
+    _controller->setRelocator(networkRelocator(prefs));
+    _controller->setServiceFactory([prefs, retry](const DeviceConfig& c) {
+        auto service = std::make_shared<IsapiService>(
+            c, std::make_shared<PinnedCertificateTrust>(prefs, c.id));
+        if (retry)
+            service->allowRetry();
+        return service;
+    });
+    bool announced = false;
+    const auto watching = QObject::connect(_controller.get(), &DesktopController::changed, [this, &announced, config] {
+        if (_controller->relocating() && !std::exchange(announced, true))
+            _err << "Looking for " << config.name << " on your network..." << Qt::endl;
+    });
+    auto loading = _controller->reloadDevices();
+    co_await loading;
+    auto selecting = _controller->select(config);
+    co_await selecting;
+    QObject::disconnect(watching);
+    if (const std::exception_ptr error = _controller->error())
+        std::rethrow_exception(error);
+    const DeviceConfig& now = *_controller->config();
+    if (now.host != config.host || now.port != config.port || now.https != config.https)
+        _err << "Found " << config.name << " at " << now.host << ':' << now.port
+             << "; its saved address was updated." << Qt::endl;
+    co_return _controller->service();
 }
 
 QString CliContext::askPassword(const QString& prompt)
@@ -114,11 +156,15 @@ QString CliContext::askPassword(const QString& prompt)
 
 QString CliContext::host() const
 {
+    if (_controller && _controller->config())
+        return _controller->config()->host;
     return _service ? _service->config().host : _options.host;
 }
 
 QString CliContext::deviceName() const
 {
+    if (_controller && _controller->config())
+        return _controller->config()->name;
     return _service ? _service->config().name : _options.host;
 }
 

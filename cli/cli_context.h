@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 
+class DesktopController;
 class IsapiService;
 class DeviceStore;
 
@@ -58,7 +59,8 @@ public:
     QCoro::Task<DeviceConfig> savedDevice();
     // The saved terminal `nameOrId` names; throws UsageError when none or several do.
     QCoro::Task<DeviceConfig> savedDevice(QString nameOrId);
-    // The client of the chosen terminal: a saved one with its stored password, or --host.
+    // The client of the chosen terminal: a saved one with its stored password, or --host. A
+    // saved terminal is connected as the app connects it, so one that moved is followed.
     QCoro::Task<IsapiService*> service();
 
     // The address of the terminal in use, for error texts.
@@ -75,6 +77,7 @@ public:
     void progress(const QString& text);
 
 private:
+    QCoro::Task<IsapiService*> _connectSaved();
 
     GlobalOptions _options;
     QStringList _args;
@@ -83,7 +86,8 @@ private:
     QTextStream _out;
     QTextStream _err;
     std::unique_ptr<DeviceStore> _store;
-    std::unique_ptr<IsapiService> _service;
+    std::unique_ptr<DesktopController> _controller; // owns the client of a saved terminal
+    std::unique_ptr<IsapiService> _service;         // the client of a --host terminal
 };
 
 struct Command {
@@ -96,6 +100,7 @@ struct Command {
 using CommandRegistry = std::map<QString, Command>;
 
 void registerDeviceCommands(CommandRegistry& registry);
+void registerDiscoverCommand(CommandRegistry& registry);
 void registerPeopleCommands(CommandRegistry& registry);
 void registerShiftCommands(CommandRegistry& registry);
 void registerAttendanceCommands(CommandRegistry& registry);

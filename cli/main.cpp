@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QTextStream>
 
 namespace {
@@ -90,6 +91,19 @@ GlobalOptions parseGlobal(QStringList& args)
     return options;
 }
 
+QLoggingCategory::CategoryFilter previousLogFilter = nullptr;
+
+// The tool reports connecting and searching in its own words on stderr; the app's log lines
+// about them would say it twice, and a script reading stderr would get both.
+void quietAppLog(QLoggingCategory* category)
+{
+    if (previousLogFilter)
+        previousLogFilter(category);
+    const char* name = category->categoryName();
+    if (qstrcmp(name, "vantiro.desktop") == 0 || qstrcmp(name, "vantiro.discovery") == 0)
+        category->setEnabled(QtInfoMsg, false);
+}
+
 // Names with blanks are quoted, so that the command can be pasted as it is.
 QString shellWord(const QString& word)
 {
@@ -142,9 +156,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantiro"));
     AppServices::installPlatform();
+    previousLogFilter = QLoggingCategory::installFilter(quietAppLog);
 
     CommandRegistry registry;
     registerDeviceCommands(registry);
+    registerDiscoverCommand(registry);
     registerPeopleCommands(registry);
     registerShiftCommands(registry);
     registerAttendanceCommands(registry);

@@ -120,14 +120,18 @@ QCoro::Task<> DesktopController::select(DeviceConfig config, bool searched)
             for (const DeviceConfig& d : _devices)
                 if (d.id != config.id)
                     others.push_back(d);
+            // Candidates are asked with the password the client got; the saved entry keeps
+            // what the store holds, so a handed-over password is never written anywhere.
             std::optional<DeviceConfig> found;
             try {
-                found = co_await _relocator(config, others);
+                const DeviceConfig asked = _launchPassword.applyTo(config, _devices);
+                found = co_await _relocator(asked, others);
             } catch (const std::exception&) {
             }
             if (!stillMine())
                 co_return;
             if (found) {
+                found->password = config.password;
                 try {
                     co_await _store.upsert(*found);
                 } catch (const std::exception&) {

@@ -1,5 +1,6 @@
 #include "app/desktop/desktop_scope.h"
 
+#include "app/desktop/network_relocator.h"
 #include "app/platform/app_services.h"
 
 #include <QJSEngine>
@@ -25,6 +26,7 @@ DesktopScope::DesktopScope(QObject* parent)
     , _controller(std::make_unique<DesktopController>(
           DeviceStore(AppServices::instance().prefs, AppServices::instance().secrets)))
 {
+    _controller->setRelocator(networkRelocator(AppServices::instance().prefs));
     if (pendingSetup())
         pendingSetup()(*_controller);
 }

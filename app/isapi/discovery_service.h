@@ -1,8 +1,13 @@
 #pragma once
 
 #include "app/isapi/device_locator.h"
+#include "app/isapi/sadp.h"
+#include "app/platform/network_scope.h"
 
 #include <QObject>
+
+#include <chrono>
+#include <memory>
 
 // Finds terminals on the computer's networks: by their multicast answer and by probing every
 // address of each network in scope. Each address is reported at most once per search.
@@ -10,7 +15,20 @@ class DiscoveryService : public QObject {
     Q_OBJECT
 
 public:
+    // Where and how to search. Tests move the ports off the privileged ones and shorten waits.
+    struct Options {
+        NetworkScope scope = NetworkScope::current();
+        quint16 sadpPort = Sadp::port;
+        int sadpSends = 3;
+        std::chrono::milliseconds sadpInterval{2000};
+        int httpPort = 80;
+        int httpsPort = 443;
+        // Probes in flight are twice this: each address is asked over HTTP and HTTPS at once.
+        int workers = 48;
+    };
+
     explicit DiscoveryService(QObject* parent = nullptr);
+    explicit DiscoveryService(Options options, QObject* parent = nullptr);
     ~DiscoveryService() override;
 
     // Starts a search; a search already running is cancelled first. `found` follows for each
@@ -20,6 +38,8 @@ public:
     virtual void cancel();
     bool running() const { return _running; }
 
+    struct Search; // the state of one search, shared by its coroutines
+
 signals:
     void found(const DiscoveredDevice& device);
     // Addresses probed so far of all that will be probed (for a progress line).
@@ -27,5 +47,10 @@ signals:
     void finished();
 
 private:
+    friend struct Search;
+    void _report(Search& search, const DiscoveredDevice& device);
+
+    Options _options;
+    std::shared_ptr<Search> _search;
     bool _running = false;
 };

@@ -198,6 +198,26 @@ TEST_F(ControllerFixture, UnreachableTerminalIsSearchedForOnceAndFollowed)
     EXPECT_EQ(stored.password, kPassword);
 }
 
+TEST_F(ControllerFixture, SearchAsksWithTheHandedOverPasswordAndNeverSavesIt)
+{
+    auto sim = terminal();
+    saved(QStringLiteral("a"), 1, QString()); // the store holds no password for it
+    auto ctl = controller();
+    ctl->setLaunchPassword(LaunchPassword(QStringLiteral("a"), kPassword));
+    QString asked;
+    ctl->setRelocator([&](DeviceConfig config, std::vector<DeviceConfig>)
+                          -> QCoro::Task<std::optional<DeviceConfig>> {
+        asked = config.password;
+        co_return config.copyWith({.port = int(sim->port())});
+    });
+    runTask(ctl->init());
+    EXPECT_EQ(asked, kPassword);
+    EXPECT_TRUE(ctl->connected()) << ctl->errorText().toStdString();
+    const DeviceConfig stored = runTask(store.load()).front();
+    EXPECT_EQ(stored.port, sim->port());
+    EXPECT_EQ(stored.password, QString());
+}
+
 TEST_F(ControllerFixture, SearchThatFindsNothingReportsTheOriginalFailure)
 {
     saved(QStringLiteral("a"), 1);

@@ -14,6 +14,7 @@ TEST(DeviceLocator, RecognisesTheSameTerminal)
         {"DS-K1T341AMF20220101V030000ENG1234567", "1234567", false, false}, // tail too short
         {"DS-K1T341AMF20220101V030000ENGL12345678", "L12345678", true, false},
         {"ab-12-cd-34-ef-56", "AB:12:CD:34:EF:56", true, true},
+        {"AB12", "XAB12", false, false}, // the tail rule needs 8 characters on both sides
         {"", "", false, false},
         {"", "64-db-8b-08-cf-45", false, false},
     };

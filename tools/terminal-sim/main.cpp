@@ -162,9 +162,16 @@ int main(int argc, char** argv)
     const QCommandLineOption quirk(QStringLiteral("quirk"),
                                    QStringLiteral("Behave as some real firmware does (see below)."),
                                    QStringLiteral("NAME"));
+    const QCommandLineOption sadpAnswer(
+        QStringLiteral("sadp-answer"),
+        QStringLiteral("How discovery probes (UDP 37020, group 239.255.255.250) are answered on "
+                       "the listening interface: plain, padded (over 1.6 KB with every field "
+                       "access terminals send, IP-fragmented on the wire), encrypted (newer "
+                       "firmware's minimal form, without an address) or off."),
+        QStringLiteral("FORM"), QStringLiteral("plain"));
     parser.addOptions({listen, https, algorithm, user, passwordFile, seed, open, basicOnly,
                        lockoutAttempts, lockoutMinutes, lockAnswer, allowRemote, demo, drop,
-                       serverError, slow, malformed, cutShort, quirk});
+                       serverError, slow, malformed, cutShort, quirk, sadpAnswer});
 
     SimSettings settings;
     if (!parser.parse(app.arguments()))
@@ -217,6 +224,13 @@ int main(int argc, char** argv)
     if (lockForm != QLatin1String("xml") && lockForm != QLatin1String("text"))
         return fail(QStringLiteral("--lock-answer must be xml or text"));
     settings.plainTextLock = lockForm == QLatin1String("text");
+    const std::map<QString, SadpAnswer> sadpForms{{QStringLiteral("plain"), SadpAnswer::plain},
+                                                  {QStringLiteral("padded"), SadpAnswer::padded},
+                                                  {QStringLiteral("encrypted"), SadpAnswer::encrypted},
+                                                  {QStringLiteral("off"), SadpAnswer::off}};
+    if (!sadpForms.contains(parser.value(sadpAnswer)))
+        return fail(QStringLiteral("--sadp-answer must be plain, padded, encrypted or off"));
+    settings.sadp = sadpForms.at(parser.value(sadpAnswer));
 
     FaultSwitches faults;
     try {

@@ -116,8 +116,9 @@ std::optional<SimRequest> SimConnection::takeRequest()
 
 void SimConnection::write(const SimResponse& response, bool keepAlive)
 {
+    const QByteArray server = _terminal ? _terminal->settings().serverHeader : "webs";
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
-                      reasonPhrase(response.status) + "\r\nServer: webs\r\n";
+                      reasonPhrase(response.status) + "\r\nServer: " + server + "\r\n";
     if (!response.contentType.isEmpty())
         head += "Content-Type: " + response.contentType + "\r\n";
     for (const auto& [name, value] : response.headers)

@@ -74,12 +74,23 @@ void TerminalSimulator::start(const QHostAddress& address, quint16 port)
         throw std::runtime_error("cannot listen on " + address.toString().toStdString() + ":" +
                                  std::to_string(port) + ": " +
                                  _server->errorString().toStdString());
+    if (_settings.sadp != SadpAnswer::off) {
+        // A terminal whose discovery port is taken still serves HTTP: only the probe misses it.
+        _sadp = std::make_unique<SimSadp>(*this, _settings.sadp, _settings.sadpPort);
+        try {
+            _sadp->start(address);
+        } catch (const std::runtime_error& e) {
+            qCWarning(lcSim) << e.what();
+            _sadp.reset();
+        }
+    }
 }
 
 void TerminalSimulator::stop()
 {
     if (_server)
         _server->close();
+    _sadp.reset();
 }
 
 quint16 TerminalSimulator::port() const

@@ -19,6 +19,7 @@
 #include "tools/terminal-sim/sim_http.h"
 #include "tools/terminal-sim/sim_module.h"
 #include "tools/terminal-sim/sim_routes.h"
+#include "tools/terminal-sim/sim_sadp.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -58,6 +59,11 @@ struct SimSettings {
     // Each nonce signs one request only; the next request signed with it is refused with 401
     // and an empty WWW-Authenticate header, as some intercom firmware does.
     bool singleUseNonce = false;
+    // The Server header: access terminals' embedded web server names itself so.
+    QByteArray serverHeader = "webs";
+    // The answer to discovery probes on the listening interface, and the port they come to.
+    SadpAnswer sadp = SadpAnswer::off;
+    quint16 sadpPort = 37020;
 };
 
 // Misbehaviour injected into answers, for one path, for the paths a wildcard pattern matches
@@ -149,6 +155,7 @@ private:
     std::vector<std::unique_ptr<SimModule>> _modules;
     std::unique_ptr<SimAuth> _auth;
     std::unique_ptr<QTcpServer> _server;
+    std::unique_ptr<SimSadp> _sadp;
     QByteArray _certificatePem;
     QByteArray _keyPem;
     QString _certificateSha256;

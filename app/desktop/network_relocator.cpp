@@ -1,0 +1,17 @@
+#include "app/desktop/network_relocator.h"
+
+#include "app/isapi/certificate_trust.h"
+#include "app/isapi/isapi_service.h"
+#include "app/isapi/relocation.h"
+
+DesktopController::Relocator networkRelocator(std::shared_ptr<PreferencesStore> prefs)
+{
+    return [prefs](DeviceConfig config, std::vector<DeviceConfig> others) {
+        DeviceLocator::RelocationTools tools;
+        tools.service = [prefs](const DeviceConfig& candidate, const QString& savedId) {
+            return std::make_shared<IsapiService>(
+                candidate, std::make_shared<PinnedCertificateTrust>(prefs, savedId));
+        };
+        return DeviceLocator::relocate(std::move(config), std::move(others), std::move(tools));
+    };
+}

@@ -1,0 +1,94 @@
+#include "app/isapi/relocation.h"
+
+#include "app/isapi/discovery_service.h"
+#include "app/isapi/isapi_service.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+#include <algorithm>
+
+Q_DECLARE_LOGGING_CATEGORY(lcDiscovery)
+
+namespace {
+
+// A candidate whose identity is asked for: the saved serial, when there is one, must match, so
+// that another terminal that happens to take the same password is never mistaken for this one.
+QCoro::Task<std::optional<DeviceConfig>> tryCandidate(DeviceConfig config, DiscoveredDevice found,
+                                                      DeviceLocator::RelocationTools tools)
+{
+    const DeviceConfig copy = config.copyWith({.host = found.host, .port = found.port,
+                                               .https = found.https});
+    DeviceConfig asked = copy;
+    asked.id.clear();
+    std::shared_ptr<IsapiService> service = tools.service(asked, config.id);
+    std::optional<DeviceConfig> answer;
+    try {
+        auto reading = service->deviceInfo();
+        const DeviceInfo info = co_await reading;
+        if (config.serial.isEmpty() || DeviceLocator::sameSerial(config.serial, info.serial))
+            answer = DeviceLocator::withIdentity(copy, info);
+    } catch (const std::exception&) {
+    }
+    service->close();
+    co_return answer;
+}
+
+} // namespace
+
+namespace DeviceLocator {
+
+QCoro::Task<std::optional<DeviceConfig>> relocate(DeviceConfig config,
+                                                  std::vector<DeviceConfig> others,
+                                                  RelocationTools tools)
+{
+    const auto taken = [&](const QString& host) {
+        return std::any_of(others.begin(), others.end(),
+                           [&](const DeviceConfig& d) { return d.host == host; });
+    };
+    std::unique_ptr<DiscoveryService> discovery =
+        tools.discovery ? tools.discovery() : std::make_unique<DiscoveryService>();
+    std::vector<DiscoveredDevice> collected;
+    std::optional<DeviceConfig> match;
+    // Fires when the search phase is over: a match, the end of the search, or the time limit.
+    QTimer settled;
+    settled.setSingleShot(true);
+    QObject::connect(discovery.get(), &DiscoveryService::found, &settled,
+                     [&](const DiscoveredDevice& device) {
+                         if (match)
+                             return;
+                         collected.push_back(device);
+                         if (sameDevice(config, device) && !taken(device.host)) {
+                             match = movedTo(config, device);
+                             settled.start(0);
+                         }
+                     });
+    QObject::connect(discovery.get(), &DiscoveryService::finished, &settled,
+                     [&] { settled.start(0); });
+    settled.start(tools.limit);
+    discovery->discover();
+    co_await settled;
+    discovery->cancel();
+    QObject::disconnect(discovery.get(), nullptr, &settled, nullptr);
+    if (match) {
+        qCInfo(lcDiscovery).noquote() << "found" << config.name << "at" << match->host;
+        co_return match;
+    }
+    int tried = 0;
+    for (const DiscoveredDevice& found : collected) {
+        if (tried == tools.candidates)
+            break;
+        if (found.host == config.host || taken(found.host))
+            continue;
+        ++tried;
+        auto trying = tryCandidate(config, found, tools);
+        std::optional<DeviceConfig> answer = co_await trying;
+        if (answer)
+            co_return answer;
+    }
+    co_return std::nullopt;
+}
+
+} // namespace DeviceLocator
