@@ -10,7 +10,7 @@ QQC.Popup {
     signal saved(string number)
 
     function save() {
-        const number = field.text.trim()
+        const number = numberField.text.trim()
         close()
         if (number !== "")
             root.saved(number)
@@ -23,8 +23,8 @@ QQC.Popup {
     padding: 20
     closePolicy: QQC.Popup.CloseOnEscape | QQC.Popup.CloseOnPressOutside
     onOpened: {
-        field.text = ""
-        field.field.forceActiveFocus()
+        numberField.text = ""
+        numberField.field.forceActiveFocus()
     }
     background: Rectangle { radius: 20; color: Pal.card; border.color: Pal.border }
 
@@ -39,16 +39,21 @@ QQC.Popup {
             Accessible.name: text
         }
         InputField {
-            id: field
+            id: numberField
             objectName: "cardNumberField"
             Layout.fillWidth: true
             hint: qsTr("e.g. 0012345678")
             helper: qsTr("The number printed on, or read from, the card.")
-            field.inputMethodHints: Qt.ImhDigitsOnly
-            field.validator: RegularExpressionValidator { regularExpression: /[0-9]{0,20}/ }
-            field.Accessible.name: qsTr("Card number")
-            field.Keys.onReturnPressed: root.save()
-            field.Keys.onEnterPressed: root.save()
+            // Digits only, at most 20: anything else never reaches the field.
+            RegularExpressionValidator {
+                id: digitsOnly
+                regularExpression: /[0-9]{0,20}/
+            }
+            Component.onCompleted: {
+                numberField.field.validator = digitsOnly
+                numberField.field.inputMethodHints = Qt.ImhDigitsOnly
+                numberField.field.accepted.connect(root.save)
+            }
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight

@@ -37,6 +37,13 @@ FocusScope {
         anchors.fill: parent
         radius: 24
         color: Pal.card
+
+        // Shown as a page over a form: nothing below may take the clicks.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onWheel: wheel => wheel.accepted = true
+        }
     }
 
     Flickable {

@@ -70,9 +70,10 @@ FocusScope {
                 hint: qsTr("e.g. Night shift")
                 text: editor.name
                 onEdited: value => editor.name = value
-                field.focus: true
-                field.Accessible.name: label
-                field.Keys.onReturnPressed: editor.save()
+                Component.onCompleted: {
+                    field.accepted.connect(editor.save)
+                    field.focus = true
+                }
             }
 
             FieldLabel { label: qsTr("Colour") }

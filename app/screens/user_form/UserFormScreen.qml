@@ -205,9 +205,11 @@ FocusScope {
                 error: form.nameError !== ""
                 helper: form.nameError
                 onEdited: value => form.name = value
-                field.focus: true
-                field.Keys.onReturnPressed: form.save()
-                field.Accessible.name: label
+                // Enter in a field submits the form.
+                Component.onCompleted: {
+                    field.accepted.connect(form.save)
+                    field.focus = true
+                }
             }
 
             InputField {
@@ -221,9 +223,10 @@ FocusScope {
                 error: form.idError !== ""
                 helper: form.idError !== "" ? form.idError : form.editMode ? qsTr("The ID cannot be changed") : ""
                 onEdited: value => form.employeeNo = value
-                field.inputMethodHints: Qt.ImhNoPredictiveText
-                field.Keys.onReturnPressed: form.save()
-                field.Accessible.name: label
+                Component.onCompleted: {
+                    field.accepted.connect(form.save)
+                    field.inputMethodHints = Qt.ImhNoPredictiveText
+                }
             }
 
             FieldLabel { label: qsTr("Access level") }

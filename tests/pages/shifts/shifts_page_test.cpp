@@ -65,7 +65,7 @@ TEST_F(ShiftsPageTest, DuplicateAndMakeDefaultMoveTheHeadCount)
     page.duplicate(first);
     ASSERT_TRUE(waitUntil([&] { return page.cards().size() == 2; }));
     const QVariantMap copy = page.cards()[1].toMap();
-    EXPECT_EQ(copy[QStringLiteral("name")], name + QStringLiteral(" copy"));
+    EXPECT_EQ(copy[QStringLiteral("name")], QString(name + QStringLiteral(" copy")));
     EXPECT_TRUE(copy[QStringLiteral("summary")].toString().endsWith(QStringLiteral(" · 0 people")));
 
     page.makeDefault(copy[QStringLiteral("id")].toString());

@@ -13,6 +13,14 @@ namespace {
 
 const QDateTime now(QDate(2026, 6, 15), QTime(10, 0));
 
+QStringList nos(std::initializer_list<const char*> items)
+{
+    QStringList list;
+    for (const char* item : items)
+        list << QString::fromLatin1(item);
+    return list;
+}
+
 PersonRecord person(QString employeeNo, QString name, QString userType = QStringLiteral("normal"))
 {
     PersonRecord p;
@@ -51,21 +59,21 @@ TEST(UserRules, NextEmployeeNoIsOneAboveTheLargestWholeNumber)
 {
     struct Case {
         QStringList numbers;
-        QString next;
+        const char* next;
     };
     const Case cases[] = {
-        {{"7", "12", "A-3", "0099"}, "100"},
-        {{"A-3", "B7", ""}, "1"},
+        {nos({"7", "12", "A-3", "0099"}), "100"},
+        {nos({"A-3", "B7", ""}), "1"},
         {{}, "1"},
-        {{"9", "000"}, "10"},
+        {nos({"9", "000"}), "10"},
         // Longer than any integer type: still one more, not an overflow or a skip.
-        {{"99999999999999999999999", "5"}, "100000000000000000000000"},
+        {nos({"99999999999999999999999", "5"}), "100000000000000000000000"},
     };
     for (const Case& c : cases) {
         std::vector<PersonRecord> people;
         for (const QString& no : c.numbers)
             people.push_back(person(no, QStringLiteral("x")));
-        EXPECT_EQ(user_rules::nextEmployeeNo(people), c.next) << c.numbers.join(u',').toStdString();
+        EXPECT_EQ(user_rules::nextEmployeeNo(people), QString::fromLatin1(c.next)) << c.numbers.join(u',').toStdString();
     }
 }
 
@@ -99,14 +107,14 @@ TEST_F(UserListTest, EachFilterChipLetsThroughItsPeople)
 {
     model.setCardCounts(QHash<QString, int>{{QStringLiteral("1"), 1}, {QStringLiteral("3"), 2}});
     const std::pair<UserListModel::Filter, QStringList> cases[] = {
-        {UserListModel::All, {"1", "2", "3", "4", "5", "ANN-1"}},
-        {UserListModel::NoFace, {"2", "3", "4", "5", "ANN-1"}},
-        {UserListModel::NoFinger, {"1", "3", "4", "5", "ANN-1"}},
-        {UserListModel::NoCard, {"2", "4", "5", "ANN-1"}},
-        {UserListModel::Visitors, {"4"}},
-        {UserListModel::Admins, {"3"}}, // a visitor with the admin flag is no admin
-        {UserListModel::Expired, {"5"}},
-        {UserListModel::Blocked, {"ANN-1"}},
+        {UserListModel::All, nos({"1", "2", "3", "4", "5", "ANN-1"})},
+        {UserListModel::NoFace, nos({"2", "3", "4", "5", "ANN-1"})},
+        {UserListModel::NoFinger, nos({"1", "3", "4", "5", "ANN-1"})},
+        {UserListModel::NoCard, nos({"2", "4", "5", "ANN-1"})},
+        {UserListModel::Visitors, nos({"4"})},
+        {UserListModel::Admins, nos({"3"})}, // a visitor with the admin flag is no admin
+        {UserListModel::Expired, nos({"5"})},
+        {UserListModel::Blocked, nos({"ANN-1"})},
     };
     for (const auto& [filter, expected] : cases) {
         model.setFilter(filter);
@@ -124,11 +132,11 @@ TEST_F(UserListTest, NoCardMatchesNobodyUntilTheCountsArrive)
 TEST_F(UserListTest, SearchIsTrimmedCaseBlindOverNameAndNumberAndCombinesWithTheChip)
 {
     model.setQuery(QStringLiteral("  ann "));
-    EXPECT_EQ(visibleNos(model), (QStringList{"1", "ANN-1"}));
+    EXPECT_EQ(visibleNos(model), nos({"1", "ANN-1"}));
     EXPECT_EQ(model.countText(), QStringLiteral("2 of 6"));
 
     model.setFilter(UserListModel::Blocked);
-    EXPECT_EQ(visibleNos(model), QStringList{"ANN-1"});
+    EXPECT_EQ(visibleNos(model), nos({"ANN-1"}));
 
     model.setQuery(QString());
     model.setFilter(UserListModel::All);
@@ -184,7 +192,7 @@ TEST_F(ShiftListTest, BadgesForNormalPeopleAndTheShiftChipFiltersByTodaysShift)
     EXPECT_EQ(model.index(3).data(UserListModel::ShiftNameRole).toString(), QString()) << "visitor";
 
     model.setShiftFilter(QStringLiteral("s1"));
-    EXPECT_EQ(visibleNos(model), QStringList{"1"});
+    EXPECT_EQ(visibleNos(model), nos({"1"}));
 }
 
 TEST(UserDetail, ExpiryFarAheadReadsNeverAndNearOnesShowTheirDate)

@@ -169,7 +169,7 @@ TEST_F(ShiftEditorTest, ThePickerNeverOffersBlockedPeopleAndKeepsTheSelectionOrd
     picker.toggle(QStringLiteral("4"));
     picker.setQuery(QStringLiteral("ann"));
     picker.selectShown();
-    EXPECT_EQ(picker.selected(), (QStringList{"4", "1"}));
+    EXPECT_EQ(picker.selected(), (QStringList{QStringLiteral("4"), QStringLiteral("1")}));
     EXPECT_EQ(picker.continueText(), QStringLiteral("Continue (2)"));
     EXPECT_EQ(peopleLabel(1), QStringLiteral("1 person"));
     EXPECT_EQ(peopleLabel(0), QStringLiteral("0 people"));

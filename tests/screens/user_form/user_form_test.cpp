@@ -79,11 +79,13 @@ protected:
         form.setPerson(record(employeeNo), QString());
         QCoreApplication::processEvents();
     }
-    // Presses save and waits until the form is done or shows an error.
+    // Presses save and waits until the form closes, asks for enrolment or shows an error.
     void saveAndSettle()
     {
+        QSignalSpy done(&form, &UserFormModel::finished);
+        QSignalSpy enrol(&form, &UserFormModel::enrolmentRequested);
         form.save();
-        ASSERT_TRUE(waitUntil([&] { return !form.saving(); }));
+        ASSERT_TRUE(waitUntil([&] { return !form.saving() || done.count() > 0 || enrol.count() > 0; }));
     }
 
     std::unique_ptr<IsapiService> service;
