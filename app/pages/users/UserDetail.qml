@@ -77,7 +77,7 @@ Item {
                         Text {
                             text: root.detail.idLine ?? ""
                             color: Pal.muted
-                            font.pixelSize: 13.5
+                            font.pixelSize: 13
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
                         }

@@ -70,7 +70,7 @@ DGlass {
             objectName: "countLine"
             text: root.model.people.countText
             color: Pal.muted
-            font.pixelSize: 12.5
+            font.pixelSize: 12
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }

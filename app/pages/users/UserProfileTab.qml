@@ -40,7 +40,7 @@ ColumnLayout {
                     Text {
                         text: modelData.label
                         color: Pal.muted
-                        font.pixelSize: 12.5
+                        font.pixelSize: 12
                     }
                     Text {
                         text: modelData.value
@@ -91,7 +91,7 @@ ColumnLayout {
                             objectName: "credential-" + modelData.key
                             text: modelData.text
                             color: Pal.muted
-                            font.pixelSize: 12.5
+                            font.pixelSize: 12
                             Accessible.role: Accessible.StaticText
                             Accessible.name: modelData.title + ": " + text
                         }
@@ -129,12 +129,12 @@ ColumnLayout {
                 delegate: RowLayout {
                     required property var modelData
                     Layout.fillWidth: true
-                    Text { text: modelData[0]; color: Pal.muted; font.pixelSize: 13.5; Layout.preferredWidth: 140 }
+                    Text { text: modelData[0]; color: Pal.muted; font.pixelSize: 13; Layout.preferredWidth: 140 }
                     Text {
                         Layout.fillWidth: true
                         text: modelData[1]
                         color: Pal.text
-                        font.pixelSize: 13.5
+                        font.pixelSize: 13
                         elide: Text.ElideRight
                         Accessible.role: Accessible.StaticText
                         Accessible.name: modelData[0] + ": " + text
@@ -143,13 +143,13 @@ ColumnLayout {
             }
             RowLayout {
                 Layout.fillWidth: true
-                Text { text: root.detail.shiftLabel ?? ""; color: Pal.muted; font.pixelSize: 13.5; Layout.preferredWidth: 140 }
+                Text { text: root.detail.shiftLabel ?? ""; color: Pal.muted; font.pixelSize: 13; Layout.preferredWidth: 140 }
                 Text {
                     objectName: "shiftValue"
                     Layout.fillWidth: true
                     text: root.detail.shiftValue ?? ""
                     color: Pal.text
-                    font.pixelSize: 13.5
+                    font.pixelSize: 13
                     elide: Text.ElideRight
                     Accessible.role: Accessible.StaticText
                     Accessible.name: (root.detail.shiftLabel ?? "") + ": " + text

@@ -62,7 +62,7 @@ QQC.AbstractButton {
                 Layout.fillWidth: true
                 text: root.name
                 color: Pal.text
-                font.pixelSize: 14.5
+                font.pixelSize: 14
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -71,7 +71,7 @@ QQC.AbstractButton {
                 Layout.fillWidth: true
                 text: root.detail
                 color: Pal.muted
-                font.pixelSize: 12.5
+                font.pixelSize: 12
                 elide: Text.ElideRight
             }
         }

@@ -135,7 +135,7 @@ FocusScope {
                                 Layout.fillWidth: true
                                 spacing: 2
                                 Text { text: tile.modelData.title; color: Pal.text; font.pixelSize: 14; font.weight: Font.DemiBold }
-                                Text { text: tile.modelData.subtitle; color: Pal.muted; font.pixelSize: 12.5 }
+                                Text { text: tile.modelData.subtitle; color: Pal.muted; font.pixelSize: 12 }
                             }
                             SquareButton {
                                 objectName: "deleteItem" + tile.index
@@ -216,7 +216,7 @@ FocusScope {
                     text: root.model.limitText
                     wrapMode: Text.Wrap
                     color: Pal.warning
-                    font.pixelSize: 12.5
+                    font.pixelSize: 12
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
@@ -225,7 +225,7 @@ FocusScope {
                     text: root.helpText
                     wrapMode: Text.Wrap
                     color: Pal.muted
-                    font.pixelSize: 12.5
+                    font.pixelSize: 12
                 }
                 DButton {
                     objectName: "doneButton"

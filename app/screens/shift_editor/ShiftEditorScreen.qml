@@ -130,7 +130,7 @@ FocusScope {
                 wrapMode: Text.Wrap
                 text: qsTr("Overnight shift: it ends the next day. Scans after midnight count for the day the shift started.")
                 color: Pal.muted
-                font.pixelSize: 12.5
+                font.pixelSize: 12
             }
 
             StepperRow {
@@ -186,7 +186,7 @@ FocusScope {
             Text {
                 text: qsTr("Absence is only counted on these days.")
                 color: Pal.muted
-                font.pixelSize: 12.5
+                font.pixelSize: 12
             }
 
             FormSwitchRow {
@@ -226,7 +226,7 @@ FocusScope {
                 wrapMode: Text.Wrap
                 text: qsTr("Changes apply to the whole history shown in reports, not only to new scans.")
                 color: Pal.muted
-                font.pixelSize: 12.5
+                font.pixelSize: 12
             }
         }
     }

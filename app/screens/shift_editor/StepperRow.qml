@@ -21,7 +21,7 @@ RowLayout {
         Layout.fillWidth: true
         spacing: 2
         Text { text: root.title; color: Pal.text; font.pixelSize: 14; font.weight: Font.DemiBold }
-        Text { Layout.fillWidth: true; text: root.line; color: Pal.muted; font.pixelSize: 12.5; wrapMode: Text.Wrap }
+        Text { Layout.fillWidth: true; text: root.line; color: Pal.muted; font.pixelSize: 12; wrapMode: Text.Wrap }
     }
     MinuteStepper {
         label: root.title

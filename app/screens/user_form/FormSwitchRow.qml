@@ -30,7 +30,7 @@ RowLayout {
             Layout.fillWidth: true
             text: root.text
             color: Pal.muted
-            font.pixelSize: 12.5
+            font.pixelSize: 12
             wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text

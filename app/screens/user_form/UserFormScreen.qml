@@ -244,7 +244,7 @@ FocusScope {
                 text: form.levelNote
                 wrapMode: Text.Wrap
                 color: Pal.muted
-                font.pixelSize: 12.5
+                font.pixelSize: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

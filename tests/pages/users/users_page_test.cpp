@@ -59,7 +59,12 @@ TEST_F(UsersPageTest, AReloadKeepsTheSelectionWhileThePersonExists)
     page.setDetailTab(1);
     ASSERT_TRUE(page.hasSelection());
 
-    people().find(QStringLiteral("12"))->at("name") = "Renamed";
+    PersonDraft renamed;
+    renamed.employeeNo = QStringLiteral("12");
+    renamed.name = QStringLiteral("Renamed");
+    renamed.beginTime = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    renamed.endTime = QDateTime(QDate(2030, 1, 1), QTime(0, 0));
+    testing_support::runTask(service->modifyUser(renamed));
     reload();
     EXPECT_TRUE(page.hasSelection());
     EXPECT_EQ(page.detail()[QStringLiteral("name")], QStringLiteral("Renamed"));

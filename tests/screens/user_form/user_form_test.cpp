@@ -58,7 +58,6 @@ protected:
     void SetUp() override
     {
         TerminalTest::SetUp();
-        AppServices::installForTests(now);
         startTerminal();
         people().add({{"employeeNo", "5"}, {"name", "Bea"}, {"userType", "normal"},
                       {"Valid", {{"enable", true}, {"beginTime", "2024-02-01T00:00:00"},
@@ -88,6 +87,8 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !form.saving() || done.count() > 0 || enrol.count() > 0; }));
     }
 
+    // The form reads the clock as it is made.
+    const bool clockPinned = (AppServices::installForTests(now), true);
     std::unique_ptr<IsapiService> service;
     ShiftBook book{QStringLiteral("dev"), LocalShiftRepository(std::make_shared<MemoryPreferences>())};
     UserFormModel form;
