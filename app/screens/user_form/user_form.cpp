@@ -487,6 +487,8 @@ QCoro::Task<> UserFormModel::_save()
     }
     if (!self)
         co_return;
+    _saving = false;
+    emit changed();
     _continueAfterSave();
 }
 
