@@ -22,15 +22,20 @@ QQC.Popup {
     height: parent ? ControlRules.dialogExtent(requestedHeight, parent.height) : requestedHeight
     modal: true
     dim: true
+    focus: true
     padding: 0
-    // A screen busy with the terminal says so with `closable: false`.
-    closePolicy: contentItem.item && contentItem.item.closable === false
+    // A screen busy with the terminal says so with `closable: false`; a screen that declares
+    // `handlesBack` decides itself when Escape may end it (an enrolment must not close while the
+    // terminal waits for a card).
+    readonly property bool screenHandlesBack: contentItem.item?.handlesBack === true
+    closePolicy: screenHandlesBack || (contentItem.item && contentItem.item.closable === false)
         ? QQC.Popup.NoAutoClose
         : QQC.Popup.CloseOnPressOutside | QQC.Popup.CloseOnEscape
     background: null
     QQC.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
 
     contentItem: Loader {
+        focus: true
         sourceComponent: root.screen
         onLoaded: {
             for (const key in root.screenProperties)

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/isapi/person_record.h"
+#include "app/screens/shift_editor/shift_actions.h"
+
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+class IsapiService;
+
+// The Shifts page: one card per shift with its rules and head count, and the actions on shifts.
+// Head counts need the terminal's people; without them the cards show "-".
+class ShiftsPageModel : public ShiftBookViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool bookLoaded READ bookLoaded NOTIFY changed)
+    Q_PROPERTY(bool loadingPeople READ loadingPeople NOTIFY changed)
+    Q_PROPERTY(QString peopleError READ peopleError NOTIFY changed)
+    Q_PROPERTY(bool hasPeople READ hasPeople NOTIFY changed)
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+
+public:
+    explicit ShiftsPageModel(QObject* parent = nullptr);
+
+    using ShiftBookViewModel::attach;
+    void attach(IsapiService* service, ShiftBook* book);
+
+    bool bookLoaded() const;
+    bool loadingPeople() const { return _loading; }
+    QString peopleError() const { return _error; }
+    bool hasPeople() const { return !_people.empty(); }
+    // Per shift: id, name, color, isDefault, range, summary, rules (texts).
+    QVariantList cards() const;
+    // The people for the bulk assignment, passed through QML unopened.
+    Q_INVOKABLE QVariant people() const;
+
+    Q_INVOKABLE void loadPeople();
+    Q_INVOKABLE void duplicate(const QString& shiftId);
+    Q_INVOKABLE void makeDefault(const QString& shiftId);
+    // What the delete flow asks: {refused} for the default shift, else title, count, text and
+    // the shifts to move people to ({id, label}, the default first).
+    Q_INVOKABLE QVariantMap deletePlan(const QString& shiftId) const;
+    // After the operator confirmed; `moveTo` "" when nobody is assigned. Ends with `removed`.
+    Q_INVOKABLE void remove(const QString& shiftId, const QString& moveTo);
+
+signals:
+    void removed(bool done, const QString& refusal);
+
+private:
+    QCoro::Task<> _loadPeople();
+    QCoro::Task<> _remove(QString shiftId, std::optional<QString> moveTo);
+
+    IsapiService* _service = nullptr;
+    std::vector<PersonRecord> _people;
+    bool _loading = true;
+    QString _error;
+};

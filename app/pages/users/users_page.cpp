@@ -1,0 +1,197 @@
+#include "app/pages/users/users_page.h"
+
+#include "app/isapi/isapi_service.h"
+#include "app/pages/users/user_detail.h"
+#include "app/pages/users/user_rules.h"
+#include "app/platform/app_services.h"
+#include "app/shifts/shift_book.h"
+#include "app/ui/error_text.h"
+
+#include <QFile>
+
+UsersPageModel::UsersPageModel(QObject* parent) : ControllerViewModel(parent)
+{
+    connect(this, &ControllerViewModel::controllerChanged, this, [this] {
+        DesktopController* controller = this->controller();
+        if (controller && controller->service() && controller->config())
+            attach(controller->service(), &ShiftBook::forDevice(controller->config()->id));
+    });
+    connect(&_list, &UserListModel::countsChanged, this, &UsersPageModel::changed);
+}
+
+void UsersPageModel::attach(IsapiService* service, ShiftBook* book)
+{
+    _service = service;
+    disconnect(_bookWatch);
+    _book = book;
+    _list.setShiftBook(book);
+    if (book) {
+        // Any change of the shifts redraws chips, badges and the shift row.
+        _bookWatch = connect(book, &ShiftBook::changed, this, [this] {
+            if (!_list.shiftFilter().isEmpty() && !_book->byId(_list.shiftFilter()))
+                _list.setShiftFilter({});
+            _list.shiftsChanged();
+            emit changed();
+        });
+        if (!book->loaded())
+            book->ensureLoaded();
+    }
+    reload();
+}
+
+QDateTime UsersPageModel::_now() const
+{
+    return AppServices::instance().clock->now();
+}
+
+QString UsersPageModel::subtitle() const
+{
+    if (!_loaded)
+        return QStringLiteral("Loading people from the terminal…");
+    return QString::number(_list.total()) + QStringLiteral(" people on this terminal");
+}
+
+void UsersPageModel::setFilter(int filter)
+{
+    if (filter < UserListModel::All || filter > UserListModel::Blocked)
+        return;
+    _list.setFilter(UserListModel::Filter(filter));
+    emit changed();
+}
+
+void UsersPageModel::setQuery(const QString& query)
+{
+    if (query == _query)
+        return;
+    _query = query;
+    _list.setQuery(query);
+    emit changed();
+}
+
+QVariantList UsersPageModel::shiftChips() const
+{
+    QVariantList chips;
+    if (!_book)
+        return chips;
+    for (const Shift& shift : _book->shifts())
+        chips.append(QVariantMap{{QStringLiteral("id"), shift.id},
+                                 {QStringLiteral("name"), shift.name}});
+    return chips;
+}
+
+void UsersPageModel::tapShift(const QString& shiftId)
+{
+    _list.setShiftFilter(shiftId == _list.shiftFilter() ? QString() : shiftId);
+    emit changed();
+}
+
+void UsersPageModel::select(const QString& employeeNo)
+{
+    if (employeeNo == _selected)
+        return;
+    _selected = employeeNo;
+    emit changed();
+}
+
+bool UsersPageModel::hasSelection() const
+{
+    return !_selected.isEmpty() && _list.find(_selected);
+}
+
+QVariantMap UsersPageModel::detail() const
+{
+    const PersonRecord* person = _selected.isEmpty() ? nullptr : _list.find(_selected);
+    if (!person)
+        return {};
+    std::optional<int> cards;
+    if (_list.cardCounts())
+        cards = _list.cardCounts()->value(person->employeeNo);
+    return userDetail(*person, _now(), cards, _book);
+}
+
+void UsersPageModel::setDetailTab(int tab)
+{
+    if (tab == _detailTab || tab < 0 || tab > 1)
+        return;
+    _detailTab = tab;
+    emit changed();
+}
+
+QString UsersPageModel::nextId() const
+{
+    return user_rules::nextEmployeeNo(_list.people());
+}
+
+QString UsersPageModel::attendanceView()
+{
+    const QString file = QStringLiteral("UserAttendancePanel.qml");
+    return QFile::exists(QStringLiteral(":/qt/qml/Vantiro/") + file) ? file : QString();
+}
+
+QVariant UsersPageModel::personRecord(const QString& employeeNo) const
+{
+    const PersonRecord* person = _list.find(employeeNo);
+    return person ? QVariant::fromValue(*person) : QVariant();
+}
+
+QVariant UsersPageModel::allPeople() const
+{
+    return QVariant::fromValue(_list.people());
+}
+
+void UsersPageModel::reload()
+{
+    if (!_service)
+        return;
+    _load();
+}
+
+void UsersPageModel::reloadCards()
+{
+    if (!_service)
+        return;
+    _loadCards();
+}
+
+QCoro::Task<> UsersPageModel::_load()
+{
+    QPointer<UsersPageModel> self(this);
+    IsapiService* service = _service;
+    const int token = ++_loadToken;
+    _loading = true;
+    _loadError.clear();
+    emit changed();
+    service->clearFaceCache();
+    try {
+        std::vector<PersonRecord> people = co_await service->allUsers();
+        if (!self || token != _loadToken)
+            co_return;
+        _list.setPeople(std::move(people), _now());
+        _loaded = true;
+        reloadCards();
+    } catch (...) {
+        if (!self || token != _loadToken)
+            co_return;
+        _loadError = describeError(std::current_exception(), service->config().host);
+    }
+    _loading = false;
+    emit changed();
+}
+
+QCoro::Task<> UsersPageModel::_loadCards()
+{
+    QPointer<UsersPageModel> self(this);
+    IsapiService* service = _service;
+    try {
+        const std::map<QString, int> counts = co_await service->cardCounts();
+        if (!self)
+            co_return;
+        QHash<QString, int> byPerson;
+        for (const auto& [employeeNo, count] : counts)
+            byPerson.insert(employeeNo, count);
+        _list.setCardCounts(std::move(byPerson));
+        emit changed();
+    } catch (...) {
+        // The "Cards" row stays "Checking…" and the "No card" chip matches nobody.
+    }
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app/desktop/controller_view_model.h"
+#include "app/pages/users/user_list_model.h"
+
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+class IsapiService;
+class ShiftBook;
+
+// The Users page: every person on the connected terminal, the search and the chips that narrow
+// the list, and the profile of the selected person. A reload keeps the selection while that
+// person still exists.
+class UsersPageModel : public ControllerViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(UserListModel* people READ people CONSTANT)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+    Q_PROPERTY(QStringList filterLabels READ filterLabels CONSTANT)
+    Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY changed)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
+    Q_PROPERTY(QString shiftFilter READ shiftFilter NOTIFY changed)
+    Q_PROPERTY(bool showShiftChips READ showShiftChips NOTIFY changed)
+    Q_PROPERTY(QVariantList shiftChips READ shiftChips NOTIFY changed)
+    Q_PROPERTY(QString selected READ selected WRITE select NOTIFY changed)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY changed)
+    Q_PROPERTY(QVariantMap detail READ detail NOTIFY changed)
+    Q_PROPERTY(int detailTab READ detailTab WRITE setDetailTab NOTIFY changed)
+    Q_PROPERTY(QString nextId READ nextId NOTIFY changed)
+    // The person attendance panel's file while the module holds it, else "".
+    Q_PROPERTY(QString attendanceView READ attendanceView CONSTANT)
+
+public:
+    explicit UsersPageModel(QObject* parent = nullptr);
+
+    // The terminal and its shift book; QML gets them through the controller.
+    void attach(IsapiService* service, ShiftBook* book);
+
+    UserListModel* people() { return &_list; }
+    bool loaded() const { return _loaded; }
+    bool loading() const { return _loading; }
+    QString loadError() const { return _loadError; }
+    QString subtitle() const;
+    QStringList filterLabels() const { return UserListModel::filterLabels(); }
+    int filter() const { return _list.filter(); }
+    void setFilter(int filter);
+    QString query() const { return _query; }
+    void setQuery(const QString& query);
+    QString shiftFilter() const { return _list.shiftFilter(); }
+    bool showShiftChips() const { return _list.showShifts(); }
+    QVariantList shiftChips() const;
+    QString selected() const { return _selected; }
+    void select(const QString& employeeNo);
+    bool hasSelection() const;
+    QVariantMap detail() const;
+    int detailTab() const { return _detailTab; }
+    void setDetailTab(int tab);
+    QString nextId() const;
+    static QString attendanceView();
+
+    // Runs the load; a failed reload keeps the list on show.
+    Q_INVOKABLE void reload();
+    // Only the card counts (after the cards of a person changed).
+    Q_INVOKABLE void reloadCards();
+    // A tap on a shift chip: the selected one clears the filter; "" is "Any shift".
+    Q_INVOKABLE void tapShift(const QString& shiftId);
+    // The record the user form edits, passed through QML unopened; empty when the person is
+    // not in the list.
+    Q_INVOKABLE QVariant personRecord(const QString& employeeNo) const;
+    // Everyone, for the bulk shift assignment, passed through QML unopened.
+    Q_INVOKABLE QVariant allPeople() const;
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<> _load();
+    QCoro::Task<> _loadCards();
+    QDateTime _now() const;
+
+    IsapiService* _service = nullptr;
+    ShiftBook* _book = nullptr;
+    QMetaObject::Connection _bookWatch;
+    UserListModel _list;
+    bool _loaded = false;
+    bool _loading = false;
+    QString _loadError;
+    QString _query;
+    QString _selected;
+    int _detailTab = 0;
+    int _loadToken = 0;
+};

@@ -1,0 +1,118 @@
+#include "app/screens/enrolment/enrolment.h"
+
+#include "app/isapi/isapi_service.h"
+#include "app/ui/error_text.h"
+
+#include <QTimer>
+
+EnrolmentModel::EnrolmentModel(QObject* parent) : ControllerViewModel(parent)
+{
+    connect(this, &ControllerViewModel::controllerChanged, this, [this] {
+        if (DesktopController* controller = this->controller(); controller && controller->service())
+            attach(controller->service());
+    });
+}
+
+void EnrolmentModel::attach(IsapiService* service)
+{
+    _service = service;
+    _scheduleOpen();
+}
+
+void EnrolmentModel::setEmployeeNo(const QString& employeeNo)
+{
+    _employeeNo = employeeNo;
+    _scheduleOpen();
+    emit inputChanged();
+    emit changed();
+}
+
+void EnrolmentModel::setName(const QString& name)
+{
+    _name = name;
+    emit inputChanged();
+    emit changed();
+}
+
+void EnrolmentModel::setFollowOn(bool on)
+{
+    _followOn = on;
+    emit inputChanged();
+    emit changed();
+}
+
+void EnrolmentModel::_scheduleOpen()
+{
+    if (_openScheduled)
+        return;
+    _openScheduled = true;
+    // The view hands the inputs over one by one: load once they are all in.
+    QTimer::singleShot(0, this, [this] {
+        _openScheduled = false;
+        if (!_service || _employeeNo.isEmpty() || !_loading)
+            return;
+        // A person registered a moment ago has nothing on the terminal yet.
+        if (_followOn)
+            _loaded();
+        else
+            _load();
+    });
+}
+
+QString EnrolmentModel::personLine() const
+{
+    return _name.isEmpty() ? QString(QStringLiteral("ID ") + _employeeNo) : _name;
+}
+
+QString EnrolmentModel::doneText() const
+{
+    return _changed ? QStringLiteral("DONE") : QStringLiteral("SKIP FOR NOW");
+}
+
+void EnrolmentModel::scan()
+{
+    if (!canAdd())
+        return;
+    _scan();
+}
+
+void EnrolmentModel::remove(int index)
+{
+    if (_phase != Idle || _loading || index < 0 || index >= count())
+        return;
+    _remove(index);
+}
+
+void EnrolmentModel::_begin(Phase phase)
+{
+    _phase = phase;
+    _error.clear();
+    _notice.clear();
+    emit changed();
+}
+
+void EnrolmentModel::_succeed(const QString& notice)
+{
+    _changed = true;
+    _phase = Idle;
+    _notice = notice;
+    emit changed();
+}
+
+void EnrolmentModel::_fail(const QString& error)
+{
+    _phase = Idle;
+    _error = error;
+    emit changed();
+}
+
+void EnrolmentModel::_loaded()
+{
+    _loading = false;
+    emit changed();
+}
+
+QString EnrolmentModel::_describe(std::exception_ptr error) const
+{
+    return describeError(error, _service ? _service->config().host : QString());
+}

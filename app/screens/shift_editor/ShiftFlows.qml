@@ -1,0 +1,33 @@
+pragma Singleton
+import QtQuick
+import Vantiro
+
+// The shift dialogs as the pages call them; each answers through a promise.
+QtObject {
+    id: root
+
+    readonly property Component _assign: Qt.createComponent("AssignShiftDialog.qml")
+    readonly property Component _picker: Qt.createComponent("PeoplePickerDialog.qml")
+    readonly property Component _editor: Qt.createComponent("ShiftEditorScreen.qml")
+
+    // Resolves with true once stored.
+    function assignShift(host, people, preselect) {
+        return Dialogs.showScreenDialog(host, _assign, { people: people, preselect: preselect ?? "" }, 380, 560)
+            .then(stored => stored === true)
+    }
+
+    // Picks people, then assigns them; resolves with true once stored.
+    function bulkAssign(host, people, preselect) {
+        return Dialogs.showScreenDialog(host, _picker, { people: people }, 420, 440).then(chosen => {
+            if (!chosen || chosen.length === 0)
+                return false
+            return assignShift(host, chosen, preselect)
+        })
+    }
+
+    // Resolves with true once saved.
+    function editShift(host, shiftId) {
+        return Dialogs.showScreenDialog(host, _editor, { shiftId: shiftId ?? "" }, 520, 820)
+            .then(saved => saved === true)
+    }
+}

@@ -1,0 +1,109 @@
+#include "app/pages/users/users_page.h"
+#include "app/platform/app_services.h"
+#include "app/platform/preferences_store.h"
+#include "app/shifts/shift_book.h"
+#include "tests/isapi/terminal_fixture.h"
+#include "tools/terminal-sim/credentials_module.h"
+#include "tools/terminal-sim/people_module.h"
+
+using testing_support::waitUntil;
+
+namespace {
+
+// The page over a simulated terminal with three people, one of whom has a card.
+class UsersPageTest : public TerminalTest {
+protected:
+    void SetUp() override
+    {
+        TerminalTest::SetUp();
+        AppServices::installForTests(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
+        startTerminal();
+        for (const char* no : {"7", "12", "A-3"})
+            people().add({{"employeeNo", no}, {"name", std::string("Person ") + no}});
+        terminal().module<CredentialsModule>().cards.push_back({QStringLiteral("123"), QStringLiteral("7")});
+        service = serviceFor(terminal());
+    }
+
+    PeopleModule& people() { return terminal().module<PeopleModule>(); }
+
+    void open()
+    {
+        page.attach(service.get(), &book);
+        ASSERT_TRUE(waitUntil([&] { return page.loaded() && !page.loading(); }));
+    }
+    void reload()
+    {
+        page.reload();
+        ASSERT_TRUE(waitUntil([&] { return !page.loading(); }));
+    }
+
+    std::unique_ptr<IsapiService> service;
+    ShiftBook book{QStringLiteral("dev"), LocalShiftRepository(std::make_shared<MemoryPreferences>())};
+    UsersPageModel page;
+};
+
+TEST_F(UsersPageTest, LoadsPeopleThenCardCountsAndProposesTheNextNumber)
+{
+    open();
+    EXPECT_EQ(page.subtitle(), QStringLiteral("3 people on this terminal"));
+    EXPECT_EQ(page.nextId(), QStringLiteral("13"));
+    ASSERT_TRUE(waitUntil([&] { return page.people()->cardCounts().has_value(); }));
+    page.setFilter(UserListModel::NoCard);
+    EXPECT_EQ(page.people()->countText(), QStringLiteral("2 of 3"));
+}
+
+TEST_F(UsersPageTest, AReloadKeepsTheSelectionWhileThePersonExists)
+{
+    open();
+    page.select(QStringLiteral("12"));
+    page.setDetailTab(1);
+    ASSERT_TRUE(page.hasSelection());
+
+    PersonDraft renamed;
+    renamed.employeeNo = QStringLiteral("12");
+    renamed.name = QStringLiteral("Renamed");
+    renamed.beginTime = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    renamed.endTime = QDateTime(QDate(2030, 1, 1), QTime(0, 0));
+    testing_support::runTask(service->modifyUser(renamed));
+    reload();
+    EXPECT_TRUE(page.hasSelection());
+    EXPECT_EQ(page.detail()[QStringLiteral("name")], QStringLiteral("Renamed"));
+    EXPECT_EQ(page.detailTab(), 1);
+
+    testing_support::runTask(service->deleteUser(QStringLiteral("12")));
+    reload();
+    EXPECT_FALSE(page.hasSelection());
+    EXPECT_TRUE(page.detail().isEmpty());
+}
+
+TEST_F(UsersPageTest, AFailedFirstLoadShowsTheErrorAndAFailedReloadKeepsTheList)
+{
+    terminal().setFault(QStringLiteral("/ISAPI/AccessControl/UserInfo/Search"),
+                        SimFault{.serverError = true, .times = 1});
+    page.attach(service.get(), &book);
+    ASSERT_TRUE(waitUntil([&] { return !page.loading() && !page.loadError().isEmpty(); }));
+    EXPECT_FALSE(page.loaded());
+
+    reload(); // the retry
+    ASSERT_TRUE(page.loaded());
+    EXPECT_TRUE(page.loadError().isEmpty());
+
+    terminal().setFault(QStringLiteral("/ISAPI/AccessControl/UserInfo/Search"),
+                        SimFault{.serverError = true, .times = 1});
+    reload();
+    EXPECT_FALSE(page.loadError().isEmpty());
+    EXPECT_TRUE(page.loaded());
+    EXPECT_EQ(page.people()->total(), 3);
+}
+
+TEST_F(UsersPageTest, AResultAfterThePageWentAwayIsDropped)
+{
+    auto gone = std::make_unique<UsersPageModel>();
+    gone->attach(service.get(), &book);
+    gone.reset();
+    // The list arrives for a destroyed page; the service stays usable afterwards.
+    const auto everyone = testing_support::runTask(service->allUsers());
+    EXPECT_EQ(everyone.size(), 3u);
+}
+
+} // namespace
