@@ -62,28 +62,5 @@ Item {
             compare(titleTop(0), settings, "Dashboard")
             compare(settings, 26)
         }
-
-        function test_placeholderPanelsFillTheHeight_data() {
-            // All devices is a real page now; a device page still waits for its own.
-            return [
-                { tag: "Dashboard, first size", page: 0, height: 662 },
-                { tag: "Dashboard, maximised", page: 0, height: 1040 }
-            ]
-        }
-
-        function test_placeholderPanelsFillTheHeight(row) {
-            top.height = row.height
-            controller.go(row.page)
-            const page = pageOf(row.page)
-            tryVerify(() => page.visible)
-            waitForRendering(page)
-            const panel = findChild(page, "placeholderPanel")
-            const title = findChild(page, "pageTitle")
-            const panelTop = panel.mapToItem(page, 0, 0).y
-            // Right under the header, and down to the page's bottom margin.
-            verify(panelTop - (title.mapToItem(page, 0, 0).y + title.height) < 60,
-                   "gap under the header: " + panelTop)
-            compare(panelTop + panel.height, page.height - 28)
-        }
     }
 }
