@@ -78,6 +78,16 @@ TEST_F(BackupScreenTest, SavesIntoDownloadsAndShowsTheFileSelected)
     EXPECT_FALSE(screen.modeSwitchShown()); // a summary is on show in back-up mode
 }
 
+TEST_F(BackupScreenTest, WithoutADownloadsFolderTheFileGoesToTheTemporaryFolder)
+{
+    AppServices::instance().locations =
+        std::make_shared<FixedLocations>(QString(), scratch.filePath(QStringLiteral("tmp")));
+    runToEnd();
+    ASSERT_EQ(screen.phase(), BackupScreenModel::Done);
+    EXPECT_TRUE(screen.savedPath().startsWith(scratch.filePath(QStringLiteral("tmp/"))));
+    EXPECT_TRUE(QFile::exists(screen.savedPath()));
+}
+
 TEST_F(BackupScreenTest, FiguresFollowTheScopeThatRan)
 {
     screen.setScope(int(BackupScope::attendance));
