@@ -3,28 +3,17 @@
 #include "app/desktop/app_settings.h"
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
+#include "app/platform/whole_file.h"
 #include "app/ui/error_text.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 
 namespace {
 
 QVariantMap figure(const QString& label, const QString& value)
 {
     return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
-}
-
-void writeWhole(const QString& path, const QByteArray& bytes)
-{
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw VantiroError(QStringLiteral("The folder %1 cannot be created.").arg(folder));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw VantiroError(file.errorString());
 }
 
 } // namespace
@@ -244,7 +233,7 @@ void BackupScreenModel::save()
     const AppServices& services = AppServices::instance();
     const QString path = QDir(services.locations->saveFolder()).filePath(_result->fileName);
     try {
-        writeWhole(path, _result->bytes);
+        writeWholeFile(path, _result->bytes);
         _savedPath = path;
         services.fileManager->showSelected(path);
     } catch (const std::exception& error) {
