@@ -75,6 +75,7 @@ Item {
 
             DCardHeader {
                 Layout.fillWidth: true
+                visible: card.heading !== ""
                 title: card.heading
                 subtitle: card.detail
                 Accessible.role: Accessible.Heading

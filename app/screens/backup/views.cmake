@@ -1,4 +1,12 @@
-set(view_qml BackupScreen.qml RestorePanel.qml)
+set(view_qml
+  BackupScreen.qml
+  RestorePanel.qml
+  BackupChoiceCard.qml
+  BackupFigures.qml
+  BackupNotice.qml
+  BackupOptionSwitch.qml
+  BackupOutcome.qml
+  BackupProgressCard.qml)
 set(view_sources
   job_progress.h job_progress.cpp
   backup_screen.h backup_screen.cpp
