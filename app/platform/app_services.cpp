@@ -1,8 +1,5 @@
 #include "app/platform/app_services.h"
 
-#include <QCoreApplication>
-#include <QDir>
-
 AppServices& AppServices::instance()
 {
     static AppServices services;
@@ -25,8 +22,6 @@ void AppServices::installForTests(QDateTime now)
     s.prefs = std::make_shared<MemoryPreferences>();
     s.secrets = std::make_shared<MemorySecretStore>();
     s.clock = std::make_shared<FixedClock>(std::move(now));
-    const QString scratch = QDir::temp().filePath(
-        QStringLiteral("vantiro-test-%1").arg(QCoreApplication::applicationPid()));
-    s.locations = std::make_shared<FixedLocations>(scratch + QStringLiteral("/Downloads"), scratch);
+    s.locations = std::make_shared<ScratchLocations>();
     s.fileManager = std::make_shared<RecordingFileManager>();
 }

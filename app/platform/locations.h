@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTemporaryDir>
 
 // Where the program puts the files it writes for the operator (backups, exports).
 class Locations {
@@ -33,4 +34,15 @@ public:
 private:
     QString _downloads;
     QString _temporary;
+};
+
+// A fresh temporary folder holding both, removed with this object: tests and the screenshot
+// harness leave nothing behind.
+class ScratchLocations final : public Locations {
+public:
+    QString downloads() const override { return _dir.filePath(QStringLiteral("Downloads")); }
+    QString temporary() const override { return _dir.path(); }
+
+private:
+    QTemporaryDir _dir;
 };
