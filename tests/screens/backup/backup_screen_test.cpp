@@ -149,8 +149,10 @@ TEST_F(BackupScreenTest, ARejectedLoginOffersNoRetry)
     service().allowRetry(); // forget the held challenge: the next request logs in again
     runToEnd();
     ASSERT_EQ(screen.phase(), BackupScreenModel::Failed);
-    EXPECT_EQ(screen.failedText(), QStringLiteral("The backup did not finish. The device rejected "
-                                                  "the username or password."));
+    // The terminal's own lock report may follow.
+    EXPECT_TRUE(screen.failedText().startsWith(
+        QStringLiteral("The backup did not finish. The device rejected the username or password.")))
+        << screen.failedText().toStdString();
     EXPECT_FALSE(screen.canTryAgain());
 }
 

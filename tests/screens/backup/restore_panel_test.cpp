@@ -175,8 +175,10 @@ TEST_F(RestorePanelTest, AWriteThatFailsSaysSomePeopleMayBeRestored)
     panel.run();
     ASSERT_TRUE(waitUntil([&] { return !panel.busy(); }, std::chrono::seconds(30)));
     ASSERT_EQ(panel.phase(), RestorePanelModel::Failed);
-    EXPECT_EQ(panel.errorText(), QStringLiteral("The restore did not finish. The device rejected "
-                                                "the username or password."));
+    // The terminal's own lock report may follow.
+    EXPECT_TRUE(panel.errorText().startsWith(
+        QStringLiteral("The restore did not finish. The device rejected the username or password.")))
+        << panel.errorText().toStdString();
     EXPECT_TRUE(panel.partlyRestoredNote());
 }
 
