@@ -255,7 +255,7 @@ Item {
                             Text {
                                 text: infoRow.modelData.label
                                 color: Pal.muted
-                                font.pixelSize: 13.5
+                                font.pixelSize: 14
                             }
                             TextEdit {
                                 objectName: "value-" + infoRow.modelData.label

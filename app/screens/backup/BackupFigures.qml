@@ -36,7 +36,7 @@ AppCard {
                     objectName: "figure-" + figureRow.modelData.label
                     text: figureRow.modelData.value
                     color: Pal.text
-                    font.pixelSize: 14.5
+                    font.pixelSize: 15
                     font.bold: true
                 }
             }

@@ -39,7 +39,7 @@ Rectangle {
                 visible: root.title !== ""
                 text: root.title
                 color: Pal.text
-                font.pixelSize: 14.5
+                font.pixelSize: 15
                 font.bold: true
                 wrapMode: Text.Wrap
                 Accessible.role: Accessible.Heading
@@ -51,7 +51,7 @@ Rectangle {
                 visible: root.text !== ""
                 text: root.text
                 color: Pal.text
-                font.pixelSize: 13.5
+                font.pixelSize: 14
                 wrapMode: Text.Wrap
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text

@@ -22,7 +22,7 @@ RowLayout {
             Layout.fillWidth: true
             text: root.label
             color: Pal.text
-            font.pixelSize: 14.5
+            font.pixelSize: 15
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
         }
@@ -31,7 +31,7 @@ RowLayout {
             visible: root.detail !== ""
             text: root.detail
             color: Pal.muted
-            font.pixelSize: 12.5
+            font.pixelSize: 13
             wrapMode: Text.Wrap
         }
     }

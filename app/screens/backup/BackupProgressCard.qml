@@ -26,7 +26,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 text: root.progress.label
                 color: Pal.text
-                font.pixelSize: 15.5
+                font.pixelSize: 16
                 font.bold: true
                 wrapMode: Text.Wrap
                 Accessible.role: Accessible.StaticText

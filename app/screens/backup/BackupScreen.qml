@@ -230,7 +230,7 @@ Rectangle {
                             text: qsTr("Saved to ") + screenModel.savedPath
                             color: Pal.text
                             selectionColor: Pal.accent
-                            font.pixelSize: 13.5
+                            font.pixelSize: 14
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
                         }
@@ -240,7 +240,7 @@ Rectangle {
                             visible: screenModel.saveError !== ""
                             text: screenModel.saveError
                             color: Pal.danger
-                            font.pixelSize: 13.5
+                            font.pixelSize: 14
                             wrapMode: Text.Wrap
                             Accessible.role: Accessible.AlertMessage
                             Accessible.name: text
@@ -280,7 +280,7 @@ Rectangle {
                             Layout.fillWidth: true
                             text: qsTr("Nothing was saved and nothing on the terminal was changed.")
                             color: Pal.muted
-                            font.pixelSize: 13.5
+                            font.pixelSize: 14
                             wrapMode: Text.Wrap
                         }
                         GradientButton {

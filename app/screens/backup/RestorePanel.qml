@@ -88,7 +88,7 @@ ColumnLayout {
                             Layout.fillWidth: true
                             text: point.modelData.text
                             color: Pal.text
-                            font.pixelSize: 13.5
+                            font.pixelSize: 14
                             wrapMode: Text.Wrap
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
@@ -186,7 +186,7 @@ ColumnLayout {
             visible: !panelModel.hasPeople
             text: qsTr("This backup has no users in it (it is attendance only), so there is nothing to restore to the terminal.")
             color: Pal.muted
-            font.pixelSize: 13.5
+            font.pixelSize: 14
             wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -304,7 +304,7 @@ ColumnLayout {
             visible: panelModel.partlyRestoredNote
             text: qsTr("Some people may already have been restored. Running it again skips anyone who is already on the terminal.")
             color: Pal.muted
-            font.pixelSize: 13.5
+            font.pixelSize: 14
             wrapMode: Text.Wrap
             Accessible.role: Accessible.StaticText
             Accessible.name: text
