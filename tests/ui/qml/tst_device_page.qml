@@ -8,7 +8,7 @@ Item {
     id: top
 
     width: 1100
-    height: 700
+    height: 1800
 
     Component {
         id: rootComponent
