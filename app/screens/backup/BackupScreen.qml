@@ -11,7 +11,7 @@ Rectangle {
 
     readonly property BackupScreenModel model: screenModel
     // The dialog around the screen honours this: no Escape, no click outside, while busy.
-    readonly property bool dismissible: !screenModel.busy
+    readonly property bool closable: !screenModel.busy
 
     signal finished(var result)
 
@@ -54,7 +54,7 @@ Rectangle {
                 objectName: "closeButton"
                 icon: "close"
                 accessibleName: qsTr("Close")
-                enabled: root.dismissible
+                enabled: root.closable
                 onClicked: root.finished(undefined)
             }
         }
