@@ -85,6 +85,9 @@ public:
     const std::vector<DeviceConfig>& devices() const { return _devices; }
     const std::optional<DeviceConfig>& config() const { return _config; }
     IsapiService* service() const { return _service.get(); }
+    // For screens whose work may outlive the connection (a backup still finishing while the
+    // controller moves on): the client stays alive until they let go of it.
+    std::shared_ptr<IsapiService> sharedService() const { return _service; }
     const std::optional<DeviceInfo>& info() const { return _info; }
     std::exception_ptr error() const { return _error; }
     bool connected() const { return !_connecting && !_error && _config && _service && _info; }

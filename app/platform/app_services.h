@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/platform/clock.h"
+#include "app/platform/file_manager.h"
+#include "app/platform/locations.h"
 #include "app/platform/preferences_store.h"
 #include "app/platform/secret_store.h"
 
@@ -12,10 +14,13 @@ struct AppServices {
     std::shared_ptr<PreferencesStore> prefs;
     std::shared_ptr<SecretStore> secrets;
     std::shared_ptr<Clock> clock;
+    std::shared_ptr<Locations> locations;
+    std::shared_ptr<FileManager> fileManager;
 
     static AppServices& instance();
-    // Real stores: QSettings, the platform keychain and the system clock.
+    // Real stores: QSettings, the platform keychain, the system clock, folders and file manager.
     static void installPlatform();
-    // In-memory stores and the given clock (tests, benchmarks).
+    // In-memory stores, the given clock, a scratch folder in place of Downloads and a file
+    // manager that only records (tests, benchmarks).
     static void installForTests(QDateTime now = QDateTime::currentDateTime());
 };

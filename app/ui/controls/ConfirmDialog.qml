@@ -12,6 +12,7 @@ QQC.Popup {
     property string text
     property string verb
     property bool destructive: true
+    property bool verbEnabled: true
     property bool confirmed: false
 
     signal answered(bool confirmed)
@@ -68,6 +69,7 @@ QQC.Popup {
                 text: root.verb
                 kind: root.destructive ? DButton.Kind.Danger : DButton.Kind.Primary
                 compact: true
+                enabled: root.verbEnabled
                 onClicked: {
                     root.confirmed = true
                     root.close()

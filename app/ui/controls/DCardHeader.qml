@@ -28,7 +28,8 @@ RowLayout {
             text: root.subtitle
             color: Pal.muted
             font.pixelSize: 12
-            elide: Text.ElideRight
+            // Subtitles explain; cutting them short would hide the explanation.
+            wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
     }

@@ -27,14 +27,16 @@ QtObject {
         })
     }
 
-    // Resolves with true only when the operator chose the verb.
-    function confirm(host, title, text, verb, destructive) {
+    // Resolves with true only when the operator chose the verb. `verbEnabled` false shows what
+    // would happen while offering only Cancel (nothing to do).
+    function confirm(host, title, text, verb, destructive, verbEnabled) {
         return new Promise(resolve => {
             const dialog = _confirmDialog.createObject(host, {
                 title: title,
                 text: text,
                 verb: verb,
-                destructive: destructive ?? true
+                destructive: destructive ?? true,
+                verbEnabled: verbEnabled ?? true
             })
             dialog.answered.connect(resolve)
             dialog.open()
