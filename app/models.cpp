@@ -1,6 +1,6 @@
 #include "app/models.h"
 
-#include <QDateTime>
+#include "app/platform/time_id.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -75,5 +75,5 @@ DeviceConfig DeviceConfig::fromJson(const Json& json)
 
 QString DeviceConfig::newId()
 {
-    return QString::number(QDateTime::currentMSecsSinceEpoch() * 1000);
+    return timeId();
 }

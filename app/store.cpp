@@ -2,7 +2,9 @@
 
 #include "app/isapi/rejected_logins.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 const QString kDevices = QStringLiteral("devices_v1");
@@ -81,30 +83,55 @@ void DeviceStore::_edit(const Edit& edit)
     });
 }
 
-QCoro::Task<> DeviceStore::upsert(DeviceConfig config)
+std::optional<DeviceConfig> DeviceStore::_place(std::vector<DeviceConfig>& devices,
+                                                const DeviceConfig& config)
 {
-    const std::optional<QString> oldPassword = co_await _secrets->read(secretKey(config.id));
-    std::optional<DeviceConfig> before;
-    _edit([&](std::vector<DeviceConfig>& devices) {
-        auto it = std::find_if(devices.begin(), devices.end(),
-                               [&](const DeviceConfig& d) { return d.id == config.id; });
-        // Only a new or changed name is checked, so that an entry of a list saved before names
-        // were unique can still learn its terminal's identity or new address.
-        if (it == devices.end() || !sameDeviceName(it->name, config.name))
-            for (const DeviceConfig& d : devices)
-                if (d.id != config.id && sameDeviceName(d.name, config.name))
-                    throw DeviceNameTaken(config.name, d.id);
-        if (it != devices.end()) {
-            before = *it;
-            *it = config;
-        } else {
-            devices.push_back(config);
-        }
-    });
+    auto it = std::find_if(devices.begin(), devices.end(),
+                           [&](const DeviceConfig& d) { return d.id == config.id; });
+    // Only a new or changed name is checked, so that an entry of a list saved before names
+    // were unique can still learn its terminal's identity or new address.
+    if (it == devices.end() || !sameDeviceName(it->name, config.name))
+        for (const DeviceConfig& d : devices)
+            if (d.id != config.id && sameDeviceName(d.name, config.name))
+                throw DeviceNameTaken(config.name, d.id);
+    if (it == devices.end()) {
+        devices.push_back(config);
+        return std::nullopt;
+    }
+    return std::exchange(*it, config);
+}
+
+QCoro::Task<> DeviceStore::_savePassword(const DeviceConfig& config,
+                                         const std::optional<QString>& oldPassword,
+                                         const std::optional<DeviceConfig>& before)
+{
     co_await _secrets->write(secretKey(config.id), config.password);
     if (before && (before->username != config.username ||
                    oldPassword.value_or(QString()) != config.password))
         RejectedLogins(_prefs).forget(config.id, before->username);
+}
+
+QCoro::Task<> DeviceStore::upsert(DeviceConfig config)
+{
+    const std::optional<QString> oldPassword = co_await _secrets->read(secretKey(config.id));
+    std::optional<DeviceConfig> before;
+    _edit([&](std::vector<DeviceConfig>& devices) { before = _place(devices, config); });
+    co_await _savePassword(config, oldPassword, before);
+}
+
+QCoro::Task<DeviceConfig> DeviceStore::add(DeviceConfig config)
+{
+    _edit([&](std::vector<DeviceConfig>& devices) {
+        const auto taken = [&](const QString& id) {
+            return std::any_of(devices.begin(), devices.end(),
+                               [&](const DeviceConfig& d) { return d.id == id; });
+        };
+        while (taken(config.id))
+            config.id = QString::number(config.id.toLongLong() + 1);
+        _place(devices, config);
+    });
+    co_await _savePassword(config, std::nullopt, std::nullopt);
+    co_return config;
 }
 
 QCoro::Task<> DeviceStore::remove(DeviceConfig config)

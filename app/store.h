@@ -36,6 +36,10 @@ public:
     // Throws DeviceNameTaken when another saved terminal has the name. A new password or user
     // clears what the terminal refused before.
     QCoro::Task<> upsert(DeviceConfig config);
+    // Saves a new entry. Ids come from the clock, so two programs adding at the same moment can
+    // make the same one; an id already taken moves on to the next free one rather than overwrite
+    // the other entry. Returns the entry as saved.
+    QCoro::Task<DeviceConfig> add(DeviceConfig config);
     QCoro::Task<> remove(DeviceConfig config);
 
     // False when the platform has no secure store (passwords last for this run only).
@@ -45,6 +49,12 @@ public:
 private:
     using Edit = std::function<void(std::vector<DeviceConfig>& devices)>;
     void _edit(const Edit& edit);
+    // Puts `config` into the list: the entry with its id is replaced, else it is appended. Throws
+    // DeviceNameTaken; returns the entry it replaced.
+    static std::optional<DeviceConfig> _place(std::vector<DeviceConfig>& devices,
+                                              const DeviceConfig& config);
+    QCoro::Task<> _savePassword(const DeviceConfig& config, const std::optional<QString>& oldPassword,
+                                const std::optional<DeviceConfig>& before);
 
     std::shared_ptr<PreferencesStore> _prefs;
     std::shared_ptr<SecretStore> _secrets;

@@ -145,10 +145,11 @@ QCoro::Task<int> devicesList(CliContext& ctx)
 QString newPassword() { return CliContext::askPassword(QStringLiteral("Password for the terminal: ")); }
 
 // A name another saved terminal has is the operator's mistake, like a mistyped option.
-QCoro::Task<> save(CliContext& ctx, DeviceConfig device)
+template <typename Saving>
+auto save(Saving saving) -> Saving
 {
     try {
-        co_await ctx.store().upsert(device);
+        co_return co_await std::move(saving);
     } catch (const DeviceNameTaken& taken) {
         throw UsageError(taken.message());
     }
@@ -184,7 +185,7 @@ QCoro::Task<int> devicesAdd(CliContext& ctx)
     if (p.isSet(kUser))
         d.username = p.value(kUser);
     d.password = newPassword();
-    co_await save(ctx, d);
+    d = co_await save(ctx.store().add(d));
     warnIfSessionOnly(ctx);
     if (ctx.json())
         ctx.printJson(deviceJson(d));
@@ -209,7 +210,7 @@ QCoro::Task<int> devicesEdit(CliContext& ctx)
         d.username = p.value(kUser);
     if (p.isSet(kNewPassword))
         d.password = newPassword();
-    co_await save(ctx, d);
+    co_await save(ctx.store().upsert(d));
     // Editing a terminal is the operator's explicit word that its current certificate is the
     // right one: the next connection pins whatever the terminal presents.
     PinnedCertificateTrust::forget(*AppServices::instance().prefs, d.id);

@@ -1,5 +1,7 @@
 #include "app/shifts/shift_book.h"
 
+#include "app/platform/time_id.h"
+
 #include <qcoro/qcorosignal.h>
 
 #include <QDir>
@@ -7,7 +9,6 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
 #include <memory>
 
@@ -300,12 +301,7 @@ QCoro::Task<> ShiftBook::upsert(Shift shift)
 
 QString ShiftBook::newId()
 {
-    using namespace std::chrono;
-    // Two shifts made within one microsecond still get distinct ids.
-    static qint64 last = 0;
-    const qint64 now = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-    last = std::max(now, last + 1);
-    return QString::number(last);
+    return timeId();
 }
 
 QCoro::Task<Shift> ShiftBook::duplicate(QString shiftId)

@@ -55,6 +55,23 @@ TEST_F(StoreFixture, UpsertReplacesInPlaceAndAppendsNewIds)
     EXPECT_EQ(loaded[2].id, QStringLiteral("3"));
 }
 
+// Two programs adding in the same microsecond make the same id; the later one must not replace
+// the other's terminal.
+TEST_F(StoreFixture, AddingUnderATakenIdKeepsBothEntries)
+{
+    runTask(store.upsert(device("7", "first")));
+    runTask(store.upsert(device("8", "")));
+    DeviceConfig second = device("7", "second");
+    second.name = QStringLiteral("Back door");
+    const DeviceConfig saved = runTask(store.add(second));
+    EXPECT_EQ(saved.id, QStringLiteral("9"));
+    const auto loaded = runTask(store.load());
+    ASSERT_EQ(loaded.size(), 3u);
+    EXPECT_EQ(loaded[0].password, QStringLiteral("first"));
+    EXPECT_EQ(loaded[2].name, QStringLiteral("Back door"));
+    EXPECT_EQ(loaded[2].password, QStringLiteral("second"));
+}
+
 TEST_F(StoreFixture, MissingPasswordIsEmptyAndDamagedListFails)
 {
     prefs->values[QStringLiteral("devices_v1")] = QStringLiteral(R"([{"id":"5","host":"h"}])");
