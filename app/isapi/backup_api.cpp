@@ -212,17 +212,28 @@ QCoro::Task<IsapiBackup::Events> IsapiBackup::backupEvents(QDate from, QDate to,
 {
     return _service._guard<Events>([this, from, to, isCancelled, onProgress,
                                     onEvent]() -> QCoro::Task<Events> {
-        const QString offset = co_await _service._deviceOffset();
-        const QString start = rangeTime(from, QTime(0, 0, 0), offset);
-        const QString end = rangeTime(to, QTime(23, 59, 59), offset);
         int delivered = 0;
         const EventSink counted = [onEvent, &delivered](const Json& event) {
             ++delivered;
             onEvent(event);
         };
+        // The times go with or without the terminal's UTC offset, whichever form it takes (the
+        // other event reads learn the same).
+        const auto pagesOf = [this, from, to, isCancelled, onProgress](int major, EventSink sink) {
+            return std::function<QCoro::Task<Events>(QString)>(
+                [this, from, to, isCancelled, onProgress, major, sink](QString offset) {
+                    return _eventPages(rangeTime(from, QTime(0, 0, 0), offset),
+                                       rangeTime(to, QTime(23, 59, 59), offset), major,
+                                       isCancelled, onProgress, sink);
+                });
+        };
+        const auto allClasses = pagesOf(0, counted);
+        const auto accessClass = pagesOf(5, onEvent);
+        const std::vector<const char*> timeFields{"startTime", "endTime"};
         std::optional<Events> result;
         try {
-            result = co_await _eventPages(start, end, 0, isCancelled, onProgress, counted);
+            result = co_await _service._inTimeForm(&_service._eventTimesWithOffset, timeFields,
+                                                   allClasses);
         } catch (const DeviceException&) {
             // Some terminals accept only the access-control class, and refuse the search for
             // every class at once. Once events were handed on, a failure is a failed read: a
@@ -231,7 +242,8 @@ QCoro::Task<IsapiBackup::Events> IsapiBackup::backupEvents(QDate from, QDate to,
                 throw;
         }
         if (!result)
-            result = co_await _eventPages(start, end, 5, isCancelled, onProgress, onEvent);
+            result = co_await _service._inTimeForm(&_service._eventTimesWithOffset, timeFields,
+                                                   accessClass);
         co_return *result;
     });
 }

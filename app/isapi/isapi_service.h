@@ -117,6 +117,9 @@ public:
     QCoro::Task<std::optional<QString>> _lookupFaceUrl(QString employeeNo);
 
 private:
+    // The backup's event read learns the terminal's time form like the other event reads.
+    friend class IsapiBackup;
+
     // Whether the stored refusals (of any run) hold this login; the operator's retry passes it.
     bool _rejectedBefore() const;
     void _rememberRejection() const;

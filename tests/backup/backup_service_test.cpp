@@ -199,4 +199,16 @@ TEST_F(BackupTest, TerminalThatTakesOnlyTheAccessControlClassGivesEachEventOnce)
     EXPECT_EQ(attendance["events"].size(), 40U);
 }
 
+// Firmware that takes the search times only without the UTC offset still gives its events.
+TEST_F(BackupTest, TerminalThatRefusesTimesWithAnOffsetGivesItsEvents)
+{
+    events(terminal()).refuseTimeOffset = true;
+    for (int i = 0; i < 3; ++i)
+        events(terminal()).add(QStringLiteral("7"), {}, QDateTime(QDate(2025, 3, 19), QTime(8, 0)).addSecs(i), 5, 1);
+
+    const BackupResult result = runTask(backup({BackupScope::attendance, BackupPeriod::days30, true}));
+
+    EXPECT_EQ(result.events, 3);
+}
+
 } // namespace
