@@ -8,12 +8,12 @@
 #include "app/desktop/app_settings.h"
 #include "app/export/attendance_exporter.h"
 #include "app/isapi/isapi_service.h"
+#include "app/platform/whole_file.h"
 #include "cli/cli_context.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <atomic>
 #include <csignal>
@@ -129,16 +129,6 @@ QString outputPath(const QString& out, const QString& fileName)
     return out;
 }
 
-void writeWhole(const QString& path, const QByteArray& bytes)
-{
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
-        throw VantiroError(QStringLiteral("The folder %1 cannot be created.").arg(info.absolutePath()));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw VantiroError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-}
-
 Json warningsJson(const QStringList& warnings)
 {
     Json list = Json::array();
@@ -186,7 +176,7 @@ QCoro::Task<int> runBackup(CliContext& ctx)
     bar.finish();
 
     const QString path = outputPath(out, result.fileName);
-    writeWhole(path, result.bytes);
+    writeWholeFile(path, result.bytes);
     if (ctx.json()) {
         ctx.printJson({{"file", sstr(QFileInfo(path).absoluteFilePath())},
                        {"bytes", result.bytes.size()},

@@ -1,10 +1,9 @@
 #include "app/export/attendance_exporter.h"
 
-#include "app/errors.h"
 #include "app/export/xlsx_writer.h"
+#include "app/platform/whole_file.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -61,13 +60,6 @@ QString safeFileName(QString name)
     return name;
 }
 
-void writeWhole(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw VantiroError(file.errorString());
-}
-
 } // namespace
 
 QString AttendanceExporter::csv(const ExportTable& table)
@@ -99,8 +91,6 @@ QCoro::Task<QStringList> AttendanceExporter::write(QString baseName, ExportForma
                                                    std::vector<ExportTable> tables, QString folder)
 {
     const QDir dir(folder.isEmpty() ? defaultFolder() : folder);
-    if (!dir.exists() && !QDir().mkpath(dir.path()))
-        throw VantiroError(QStringLiteral("The folder %1 cannot be created.").arg(dir.path()));
     QStringList paths;
     if (format == ExportFormat::excel) {
         // Named, not a temporary inside the co_await: g++ 12 destroys such temporaries twice.
@@ -108,7 +98,7 @@ QCoro::Task<QStringList> AttendanceExporter::write(QString baseName, ExportForma
             QtConcurrent::run([tables = std::move(tables)] { return xlsx(tables); });
         const QByteArray bytes = co_await building;
         paths << dir.filePath(safeFileName(baseName + QStringLiteral(".xlsx")));
-        writeWhole(paths.back(), bytes);
+        writeWholeFile(paths.back(), bytes);
         co_return paths;
     }
     for (const ExportTable& table : tables) {
@@ -116,7 +106,7 @@ QCoro::Task<QStringList> AttendanceExporter::write(QString baseName, ExportForma
         if (tables.size() > 1)
             name += QLatin1Char('_') + table.name;
         paths << dir.filePath(safeFileName(name + QStringLiteral(".csv")));
-        writeWhole(paths.back(), csvBytes(table));
+        writeWholeFile(paths.back(), csvBytes(table));
     }
     co_return paths;
 }

@@ -13,5 +13,5 @@ void writeWholeFile(const QString& path, const QByteArray& bytes)
         throw VantiroError(QStringLiteral("The folder %1 cannot be created.").arg(folder));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw VantiroError(file.errorString());
+        throw VantiroError(QStringLiteral("%1: %2").arg(path, file.errorString()));
 }
