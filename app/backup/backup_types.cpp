@@ -32,13 +32,13 @@ QString scopeDescription(BackupScope scope)
 {
     switch (scope) {
     case BackupScope::users:
-        return QStringLiteral("People with their face photos, fingerprints and cards.");
+        return QStringLiteral("People with their face photos, fingerprints, cards and access rights.");
     case BackupScope::attendance:
-        return QStringLiteral("The access events of the chosen period.");
+        return QStringLiteral("Every scan the terminal recorded in the chosen period.");
     case BackupScope::everything:
         break;
     }
-    return QStringLiteral("People, attendance, and the shifts and work rule kept in this app.");
+    return QStringLiteral("Users and attendance, plus the shifts and work rules kept in this app.");
 }
 
 std::optional<BackupScope> scopeFromName(const QString& name)

@@ -120,7 +120,7 @@ Item {
                             objectName: "page-" + modelData
                             width: slot.width
                             height: slot.height
-                            Component.onCompleted: setSource(shellModel.pageView(slot.modelData.view), {
+                            Component.onCompleted: setSource(slot.modelData.view, {
                                 title: slot.modelData.title,
                                 subtitle: slot.modelData.subtitle
                             })
@@ -133,7 +133,7 @@ Item {
                 objectName: "allDevicesPage"
                 anchors.fill: parent
                 visible: shellModel.effectivePage === 5
-                Component.onCompleted: setSource(shellModel.pageView("AllDevicesPage.qml"), {
+                Component.onCompleted: setSource("AllDevicesPage.qml", {
                     title: qsTr("All devices"),
                     subtitle: qsTr("Saved terminals and the ones found on your network")
                 })

@@ -1,7 +1,5 @@
 #include "app/desktop/desktop_shell.h"
 
-#include <QFile>
-
 #include "app/desktop/controller.h"
 
 namespace {
@@ -121,8 +119,3 @@ QString DesktopShellModel::connectingDetail() const
     return config.host + u':' + QString::number(config.port);
 }
 
-QString DesktopShellModel::pageView(const QString& file) const
-{
-    return QFile::exists(QStringLiteral(":/qt/qml/Vantiro/") + file) ? file
-                                                                     : QStringLiteral("PagePlaceholder.qml");
-}

@@ -45,9 +45,6 @@ public:
     QString connectingDetail() const;
 
     Q_INVOKABLE bool itemEnabled(int index) const;
-    // The view a page slot loads: the page's own file once the module has it, else the
-    // placeholder (a page not built yet).
-    Q_INVOKABLE QString pageView(const QString& file) const;
     // A click on a navigation item; disabled items ignore it.
     Q_INVOKABLE void navigate(int index);
 
