@@ -1,0 +1,95 @@
+import QtQuick
+import QtTest
+import Vantiro
+
+// A terminal saved without a password here (a machine with no secure store) is never logged into
+// with an empty one: its form opens on the password. A wrong password typed there is refused
+// once, the form keeps the focus on the password, and the right one connects. Removing the
+// connected terminal disconnects first and forgets its password.
+Item {
+    id: top
+
+    width: 1366
+    height: 800
+
+    Component {
+        id: rootComponent
+
+        DesktopRoot {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        property Item root
+        property string gateId
+        readonly property DesktopController controller: DesktopScope.controller
+
+        name: "DeviceFlows"
+        when: windowShown
+
+        function initTestCase() {
+            gateId = fixture.saveDevice("Gate", "")
+            root = rootComponent.createObject(top)
+        }
+
+        function cleanupTestCase() {
+            root.destroy()
+        }
+
+        function waitFor(name) {
+            let found = null
+            tryVerify(() => (found = findChild(top.Window.contentItem, name)) !== null
+                      && found.visible, 15000, name)
+            return found
+        }
+
+        function gone(name) {
+            tryVerify(() => findChild(top.Window.contentItem, name) === null, 15000, name)
+        }
+
+        function type(text) {
+            for (const c of text)
+                keyClick(c)
+        }
+
+        function retype(field, text) {
+            field.field.selectAll()
+            keyClick(Qt.Key_Delete)
+            type(text)
+        }
+
+        function test_a_noPasswordOpensTheFormAndAWrongOneIsRefusedOnce() {
+            const password = waitFor("passwordField")
+            tryVerify(() => password.field.activeFocus)
+            verify(!controller.connecting)
+            verify(!controller.connected)
+
+            type("not-it")
+            keyClick(Qt.Key_Return)
+            const error = waitFor("errorText")
+            verify(error.text.length > 0)
+            tryVerify(() => password.field.activeFocus, 15000)
+            verify(!controller.connected)
+
+            retype(password, fixture.password)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => controller.connected, 15000)
+            compare(controller.config.id, gateId)
+            gone("passwordField")
+        }
+
+        function test_b_removingTheConnectedTerminalDisconnectsFirst() {
+            tryVerify(() => controller.connected, 15000)
+            controller.go(5)
+            const card = waitFor("saved-Gate")
+            mouseClick(findChild(card, "removeButton"))
+            mouseClick(waitFor("confirmButton"))
+
+            tryVerify(() => !controller.connected, 15000)
+            gone("saved-Gate")
+            compare(controller.devices.length, 0)
+            compare(controller.page, 5)
+        }
+    }
+}
