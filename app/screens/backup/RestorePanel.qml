@@ -9,10 +9,12 @@ import Vantiro
 // confirm, watch it run, read what happened.
 ColumnLayout {
     id: root
+    objectName: "restorePanel"
 
     readonly property RestorePanelModel model: panelModel
     // Opening a file or writing to the terminal: the screen around stays open meanwhile.
     readonly property bool busy: panelModel.busy
+    readonly property FileDialog fileDialog: openDialog
 
     spacing: 14
 
@@ -27,6 +29,7 @@ ColumnLayout {
 
         title: qsTr("Choose backup file")
         fileMode: FileDialog.OpenFile
+        currentFolder: panelModel.startFolder
         nameFilters: [qsTr("Vantiro backup (*.zip)")]
         onAccepted: panelModel.openFile(selectedFile)
     }

@@ -241,6 +241,11 @@ bool RestorePanelModel::partlyRestoredNote() const
     return _error && _failedWhileWriting;
 }
 
+QUrl RestorePanelModel::startFolder() const
+{
+    return QUrl::fromLocalFile(AppServices::instance().locations->saveFolder());
+}
+
 void RestorePanelModel::openFile(const QUrl& file)
 {
     if (busy() || !_service)

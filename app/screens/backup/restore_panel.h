@@ -49,6 +49,8 @@ class RestorePanelModel : public ControllerViewModel {
     Q_PROPERTY(QStringList warnings READ warnings NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(bool partlyRestoredNote READ partlyRestoredNote NOTIFY changed)
+    // Where the open dialog starts: where backups are saved.
+    Q_PROPERTY(QUrl startFolder READ startFolder CONSTANT)
 
 public:
     enum Phase { Pick, Opening, Preview, Running, Done, Failed };
@@ -93,6 +95,7 @@ public:
     bool partlyRestoredNote() const;
 
     // The file the open dialog chose.
+    QUrl startFolder() const;
     Q_INVOKABLE void openFile(const QUrl& file);
     // The open dialog itself failed.
     Q_INVOKABLE void pickFailed(const QString& message);

@@ -71,7 +71,7 @@ Item {
             verify(open.enabled && close.enabled)
         }
 
-        function test_c_backupRunsAndTheScreenClosesOnlyWhenIdle() {
+        function test_c_a_backupRunsAndTheScreenClosesOnlyWhenIdle() {
             mouseClick(item("backupButton"))
             const screen = item("startButton")
             fixture.setLatency(120)
@@ -85,6 +85,22 @@ Item {
             verify(close.enabled)
             compare(item("savedPath").visible, true)
             mouseClick(close)
+            tryVerify(() => findChild(top.Window.contentItem, "closeButton") === null, 5000)
+        }
+
+        // The toolkit's own file dialog stands in where the desktop has none; it must open (a
+        // missing part of it once took the whole program down) and start where backups are saved.
+        function test_c_restoreOpensTheFileDialog() {
+            mouseClick(item("backupButton"))
+            item("modeSwitch").selected(1)
+            mouseClick(item("chooseFileButton"))
+            const dialog = item("restorePanel").fileDialog
+            tryVerify(() => dialog.visible, 5000)
+            verify(String(dialog.currentFolder).startsWith("file:///"))
+            dialog.reject()
+            tryVerify(() => !dialog.visible)
+            verify(item("pickView").visible)
+            mouseClick(item("closeButton"))
             tryVerify(() => findChild(top.Window.contentItem, "closeButton") === null, 5000)
         }
 
