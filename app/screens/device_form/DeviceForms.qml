@@ -8,7 +8,12 @@ import Vantiro
 //   DeviceForms.edit(page, controller, deviceId)
 //   DeviceForms.add(page, controller, foundTerminal)
 QtObject {
-    readonly property Component _form: Qt.createComponent("DeviceFormScreen.qml")
+    id: root
+
+    // The component belongs to this object. One without a parent is adopted by the first form's
+    // loader and destroyed with that form, and no later form would open.
+    readonly property Component _form: Qt.createComponent("DeviceFormScreen.qml",
+                                                          Component.PreferSynchronous, root)
 
     function _open(host, controller, properties) {
         properties.controller = controller

@@ -9,9 +9,14 @@ QtObject {
     id: root
 
     property QtObject _toast: null
-    readonly property Component _screenDialog: Qt.createComponent("ScreenDialog.qml")
-    readonly property Component _confirmDialog: Qt.createComponent("ConfirmDialog.qml")
-    readonly property Component _toastComponent: Qt.createComponent("Toast.qml")
+    // Components owned here, like every component this module's singletons make: they outlive
+    // each dialog made from them.
+    readonly property Component _screenDialog: Qt.createComponent("ScreenDialog.qml",
+                                                                  Component.PreferSynchronous, root)
+    readonly property Component _confirmDialog: Qt.createComponent("ConfirmDialog.qml",
+                                                                   Component.PreferSynchronous, root)
+    readonly property Component _toastComponent: Qt.createComponent("Toast.qml",
+                                                                    Component.PreferSynchronous, root)
 
     // Resolves with the value the screen finished with, or undefined when it was dismissed.
     function showScreenDialog(host, screen, properties, width, height) {

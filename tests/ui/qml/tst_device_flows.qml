@@ -79,6 +79,18 @@ Item {
             gone("passwordField")
         }
 
+        // The form is one component shared by every opening: closing one must not take it away.
+        function test_b_a_theFormOpensEveryTime() {
+            tryVerify(() => controller.connected, 15000)
+            controller.go(5)
+            const card = waitFor("saved-Gate")
+            for (let i = 0; i < 2; ++i) {
+                mouseClick(findChild(card, "editButton"))
+                mouseClick(waitFor("backButton"))
+                gone("backButton")
+            }
+        }
+
         function test_b_removingTheConnectedTerminalDisconnectsFirst() {
             tryVerify(() => controller.connected, 15000)
             controller.go(5)
