@@ -110,7 +110,7 @@ Item {
 
             // One left-to-right flow, so that Tab visits the actions in reading order.
             Flow {
-                width: Math.min(actionsWidth, header.width * 0.6)
+                width: Math.min(actionsWidth, header.width * 0.7)
                 spacing: 10
 
                 readonly property real actionsWidth: refreshButton.width + backupButton.width
@@ -119,6 +119,7 @@ Item {
                 DButton {
                     id: refreshButton
                     objectName: "refreshButton"
+                    compact: true
                     kind: DButton.Kind.Soft
                     text: qsTr("Refresh")
                     icon: "refresh"
@@ -128,6 +129,7 @@ Item {
                 DButton {
                     id: backupButton
                     objectName: "backupButton"
+                    compact: true
                     kind: DButton.Kind.Soft
                     text: qsTr("Backup / Restore")
                     icon: "cloudDownload"
@@ -136,6 +138,7 @@ Item {
                 DButton {
                     id: editButton
                     objectName: "editDeviceButton"
+                    compact: true
                     kind: DButton.Kind.Soft
                     text: qsTr("Edit device")
                     icon: "tune"
@@ -144,6 +147,7 @@ Item {
                 DButton {
                     id: disconnectButton
                     objectName: "disconnectButton"
+                    compact: true
                     kind: DButton.Kind.Danger
                     text: qsTr("Disconnect")
                     icon: "linkOff"
@@ -252,7 +256,9 @@ Item {
                                 horizontalAlignment: Text.AlignRight
                                 readOnly: true
                                 selectByMouse: true
-                                wrapMode: TextEdit.Wrap
+                                // Serial numbers are one long word: broken where the line
+                                // ends, not after their first dash.
+                                wrapMode: TextEdit.WrapAnywhere
                                 text: infoRow.modelData.value
                                 color: Pal.text
                                 selectionColor: Pal.accent

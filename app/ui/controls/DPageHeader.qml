@@ -45,7 +45,7 @@ Item {
     Flow {
         id: actionFlow
         anchors.right: parent.right
-        width: Math.min(implicitContentWidth, root.width * 0.6)
+        width: Math.min(implicitContentWidth, root.width * 0.7)
         readonly property real implicitContentWidth: {
             let total = 0
             for (let i = 0; i < children.length; ++i)
