@@ -2,13 +2,13 @@
 
 #include "app/desktop/controller_view_model.h"
 #include "app/pages/attendance/attendance_presets.h"
+#include "app/pages/attendance/attendance_source.h"
 #include "app/pages/attendance/attendance_table_models.h"
 #include "app/screens/export/attendance_export_dialog.h"
 #include "app/screens/person_attendance/day_record_model.h"
 #include "app/ui/controls/control_rules.h"
 
 #include <QDateTime>
-#include <QPointer>
 #include <QVariantMap>
 
 #include <qcoro/qcorotask.h>
@@ -70,9 +70,9 @@ public:
     QString firstDayText() const { return _period.first.toString(Qt::ISODate); }
     QString lastDayText() const { return _period.last.toString(Qt::ISODate); }
     QString customHint() const;
-    bool loading() const { return _loading; }
-    bool loaded() const { return _events.has_value(); }
-    QString errorText() const { return _errorText; }
+    bool loading() const { return _source.loading(); }
+    bool loaded() const { return _source.events().has_value(); }
+    QString errorText() const { return _source.errorText(); }
     int view() const { return _view; }
     void setView(int view);
     // -1 all days, else a DayStatus.
@@ -108,7 +108,6 @@ signals:
     void changed();
 
 private:
-    ShiftBook* _shiftBook();
     void _rebuild();
     std::vector<AccessEvent> _viewScans() const;
 
@@ -117,16 +116,11 @@ private:
     QDateTime _accessStart;
     int _preset = 1;
     attendance::Period _period;
-    std::optional<std::vector<AccessEvent>> _events;
-    bool _truncated = false;
-    bool _loading = false;
-    int _loadSerial = 0; // a newer load makes the results of older ones moot
-    QString _errorText;
+    AttendanceSource _source{*this, eventCap};
     int _view = 0;
     std::optional<DayStatus> _dayStatus;
     std::optional<AccessMethod> _method;
     bool _rejectedOnly = false;
-    QPointer<ShiftBook> _book;
     std::unique_ptr<UserAttendance> _record;
     QVariantList _figures;
     QVariantMap _arrival;
