@@ -19,6 +19,27 @@ Item {
     readonly property real bottomMargin: scrollable ? 40 : 28
     property bool _childFillsHeight: false
 
+    // Keyboard focus that lands below or above the visible part scrolls it into view, so the
+    // focus ring of the control that Tab reached is always on screen. Focus taken by a click
+    // leaves the page where it is: scrolling between press and release would lose the click.
+    function reveal(item) {
+        if (!root.scrollable || !item || item.visualFocus === false)
+            return
+        let inside = item
+        while (inside && inside !== column)
+            inside = inside.parent
+        if (!inside)
+            return
+        const margin = 16
+        const top = item.mapToItem(column, 0, 0).y + column.y - margin
+        const bottom = top + item.height + 2 * margin
+        if (top < flick.contentY)
+            flick.contentY = Math.max(0, top)
+        else if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.max(0, Math.min(bottom - flick.height,
+                                                  flick.contentHeight - flick.height))
+    }
+
     function stretchChildren() {
         let fills = false
         for (let i = 0; i < column.children.length; ++i) {
@@ -28,8 +49,17 @@ Item {
         _childFillsHeight = fills
     }
 
+    Connections {
+        target: root.Window.window
+        enabled: root.visible
+        function onActiveFocusItemChanged() {
+            root.reveal(root.Window.window.activeFocusItem)
+        }
+    }
+
     Flickable {
         id: flick
+        objectName: "pageFlick"
         anchors.fill: parent
         interactive: root.scrollable
         clip: true
