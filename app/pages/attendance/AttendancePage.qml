@@ -17,11 +17,11 @@ Item {
     }
 
     function openExport() {
-        Dialogs.showScreenDialog(root, exportScreen, { source: attendance }, 460, 560)
+        AttendanceDialogs.exportAttendance(root, attendance, qsTr("Export attendance"))
     }
 
     function openCustomRange() {
-        Dialogs.showScreenDialog(root, rangeScreen, { model: attendance }, 420, 420)
+        AttendanceDialogs.chooseRange(root, attendance)
     }
 
     AttendancePageModel {
@@ -29,16 +29,6 @@ Item {
 
         controller: DesktopScope.controller
         Component.onCompleted: load()
-    }
-
-    Component {
-        id: exportScreen
-        AttendanceExportDialog {}
-    }
-
-    Component {
-        id: rangeScreen
-        DateRangeDialog {}
     }
 
     Item {

@@ -30,16 +30,6 @@ ColumnLayout {
         Component.onCompleted: load()
     }
 
-    Component {
-        id: exportScreen
-        AttendanceExportDialog {}
-    }
-
-    Component {
-        id: rangeScreen
-        DateRangeDialog {}
-    }
-
     DGlass {
         Layout.fillWidth: true
         padding: 18
@@ -67,7 +57,7 @@ ColumnLayout {
                         iconName: index === 4 ? "event" : ""
                         selected: panel.preset === index
                         onClicked: index === 4
-                            ? Dialogs.showScreenDialog(root, rangeScreen, { model: panel }, 420, 420)
+                            ? AttendanceDialogs.chooseRange(root, panel)
                             : panel.choosePreset(index)
                     }
                 }
@@ -87,9 +77,7 @@ ColumnLayout {
                     text: qsTr("Export")
                     icon: "download"
                     enabled: panel.canExport
-                    onClicked: Dialogs.showScreenDialog(root, exportScreen,
-                                                        { source: panel, title: panel.exportTitle },
-                                                        460, 560)
+                    onClicked: AttendanceDialogs.exportAttendance(root, panel, panel.exportTitle)
                 }
             }
 
