@@ -18,12 +18,16 @@ Item {
     readonly property real topMargin: 26
     readonly property real bottomMargin: scrollable ? 40 : 28
     property bool _childFillsHeight: false
+    readonly property real _fixedRoom: flick.height - topMargin - bottomMargin
+    // A fixed page whose content needs more than the window's height scrolls after all: cut
+    // off, the bottom of its list would be out of reach.
+    readonly property bool _scrolls: scrollable || column.implicitHeight > _fixedRoom + 0.5
 
     // Keyboard focus that lands below or above the visible part scrolls it into view, so the
     // focus ring of the control that Tab reached is always on screen. Focus taken by a click
     // leaves the page where it is: scrolling between press and release would lose the click.
     function reveal(item) {
-        if (!root.scrollable || !item || item.visualFocus === false)
+        if (!root._scrolls || !item || item.visualFocus === false)
             return
         let inside = item
         while (inside && inside !== column)
@@ -61,14 +65,13 @@ Item {
         id: flick
         objectName: "pageFlick"
         anchors.fill: parent
-        interactive: root.scrollable
+        interactive: root._scrolls
         clip: true
         contentWidth: width
-        contentHeight: root.scrollable
-            ? root.topMargin + column.implicitHeight + root.bottomMargin : height
+        contentHeight: root._scrolls ? root.topMargin + column.height + root.bottomMargin : height
         boundsBehavior: Flickable.StopAtBounds
         QQC.ScrollBar.vertical: QQC.ScrollBar {
-            policy: root.scrollable ? QQC.ScrollBar.AsNeeded : QQC.ScrollBar.AlwaysOff
+            policy: root._scrolls ? QQC.ScrollBar.AsNeeded : QQC.ScrollBar.AlwaysOff
         }
 
         ColumnLayout {
@@ -78,7 +81,7 @@ Item {
             width: root.width - 2 * root.sideMargin
             // A layout taller than its children spreads the spare height between them.
             height: root.scrollable || !root._childFillsHeight
-                ? implicitHeight : flick.height - root.topMargin - root.bottomMargin
+                ? implicitHeight : Math.max(implicitHeight, root._fixedRoom)
             spacing: root.spacing
             onChildrenChanged: root.stretchChildren()
         }
