@@ -103,20 +103,21 @@ Item {
                     Accessible.role: Accessible.StaticText
                     Accessible.name: modelData.caption + ": " + modelData.value
 
-                    RowLayout {
+                    Row {
                         id: figureColumn
 
                         width: parent.width
                         spacing: 12
                         IconTile {
                             readonly property color tone: root.toneColor(figure.modelData.tone)
+                            anchors.verticalCenter: parent.verticalCenter
                             icon: figure.modelData.icon
                             size: 38
                             iconColor: tone
                             surface: Qt.rgba(tone.r, tone.g, tone.b, 0.14)
                         }
-                        ColumnLayout {
-                            spacing: 0
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
                             Text {
                                 text: figure.modelData.value
                                 color: Pal.text
