@@ -13,12 +13,23 @@ ColumnLayout {
     property string personName
     property var accessStart
     readonly property alias model: panel
+    property bool _made: false
 
     function toneColor(tone) {
         return tone === "muted" ? Pal.muted : tone === "none" ? Pal.soft : tone
     }
 
     spacing: 18
+    // A host may name the person only once the panel is made (a Loader's onLoaded); each person
+    // named loads their own records, once the model has taken the new number.
+    onEmployeeNoChanged: {
+        if (root._made)
+            Qt.callLater(panel.load)
+    }
+    Component.onCompleted: {
+        root._made = true
+        panel.load()
+    }
 
     UserAttendancePanelModel {
         id: panel
@@ -27,7 +38,6 @@ ColumnLayout {
         employeeNo: root.employeeNo
         personName: root.personName
         accessStart: root.accessStart ?? new Date(NaN)
-        Component.onCompleted: load()
     }
 
     DGlass {
@@ -243,5 +253,9 @@ ColumnLayout {
         font.pixelSize: 13
         Accessible.role: Accessible.StaticText
         Accessible.name: text
+    }
+    // Given more height than it needs, the panel keeps its sections together at the top.
+    Item {
+        Layout.fillHeight: true
     }
 }

@@ -12,6 +12,14 @@ Item {
     height: 840
 
     Component {
+        id: panelComponent
+
+        UserAttendancePanel {
+            width: 900
+        }
+    }
+
+    Component {
         id: rootComponent
 
         DesktopRoot {
@@ -145,6 +153,16 @@ Item {
             compare(findChild(window, "exportCounts").text, "0 scans · 0 daily records")
             keyClick(Qt.Key_Escape)
             tryVerify(() => findChild(window, "formatControl") === null)
+        }
+
+        // The Users page names the person only after the panel is made.
+        function test_h_personPanelLoadsThePersonItIsGivenLater() {
+            const panel = panelComponent.createObject(top)
+            verify(!panel.model.loaded)
+            panel.employeeNo = "1"
+            tryVerify(() => panel.model.loaded, 10000)
+            compare(panel.model.errorText, "")
+            panel.destroy()
         }
     }
 }
