@@ -140,14 +140,26 @@ ColumnLayout {
                 }
             }
 
-            Text {
+            RowLayout {
                 Layout.fillWidth: true
-                text: panel.shiftLine
-                wrapMode: Text.Wrap
-                color: Pal.muted
-                font.pixelSize: 13
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                spacing: 8
+                visible: panel.shiftLine !== ""
+
+                ShiftBadge {
+                    Layout.alignment: Qt.AlignTop
+                    compact: true
+                    name: panel.shift.name ?? ""
+                    tint: panel.shift.color ?? Pal.accent
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: panel.shiftLine
+                    wrapMode: Text.Wrap
+                    color: Pal.muted
+                    font.pixelSize: 13
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "app/screens/person_attendance/person_attendance_views.h"
 #include "app/shifts/shift_book.h"
 
+#include <QColor>
 
 namespace {
 
@@ -99,6 +100,16 @@ QString UserAttendancePanelModel::shiftLine() const
     return shift.timeRangeLabel() + QStringLiteral(" · late after ") +
            clockLabel((shift.start + shift.late) % 1440) + QStringLiteral(" · ") +
            shift.daysLabel() + QStringLiteral(". Change the shift in Shifts or in the profile.");
+}
+
+QVariantMap UserAttendancePanelModel::shift() const
+{
+    const ShiftBook* book = _source.bookIfTaken();
+    if (!book)
+        return {};
+    const Shift& shift = book->shiftFor(_employeeNo, appNow().date());
+    return {{QStringLiteral("name"), shift.name},
+            {QStringLiteral("color"), QColor::fromRgba(shift.color)}};
 }
 
 bool UserAttendancePanelModel::showShiftColumn() const

@@ -42,6 +42,8 @@ class UserAttendancePanelModel : public ControllerViewModel {
     Q_PROPERTY(int method READ method NOTIFY changed)
     Q_PROPERTY(bool rejectedOnly READ rejectedOnly WRITE setRejectedOnly NOTIFY changed)
     Q_PROPERTY(QString shiftLine READ shiftLine NOTIFY changed)
+    // The person's shift for its badge: {name, color}, empty before the book is known.
+    Q_PROPERTY(QVariantMap shift READ shift NOTIFY changed)
     Q_PROPERTY(QVariantList figures READ figures NOTIFY changed)
     Q_PROPERTY(QVariantMap arrival READ arrival NOTIFY changed)
     Q_PROPERTY(QVariantMap calendar READ calendar NOTIFY changed)
@@ -82,6 +84,7 @@ public:
     bool rejectedOnly() const { return _rejectedOnly; }
     void setRejectedOnly(bool on);
     QString shiftLine() const;
+    QVariantMap shift() const;
     QVariantList figures() const { return _figures; }
     QVariantMap arrival() const { return _arrival; }
     QVariantMap calendar() const { return _calendar; }
