@@ -50,8 +50,8 @@ void BM_AttendanceTables(benchmark::State& state)
     SummaryTableModel summary;
     for (auto _ : state) {
         const AttendancePeriod period(events, first, kToday, AttendanceFilter{}, *book);
-        scans.setScans(period.scans());
-        summary.setDays(period.shiftDays());
+        scans.setRows(period.scans());
+        summary.setRows(period.shiftDays());
         readScreen(scans);
         readScreen(summary);
     }

@@ -17,11 +17,11 @@ Item {
     }
 
     function openExport() {
-        Dialogs.showScreenDialog(root, exportScreen, { source: attendance }, 460, 560)
+        AttendanceDialogs.exportAttendance(root, attendance, qsTr("Export attendance"))
     }
 
     function openCustomRange() {
-        Dialogs.showScreenDialog(root, rangeScreen, { model: attendance }, 420, 420)
+        AttendanceDialogs.chooseRange(root, attendance)
     }
 
     AttendancePageModel {
@@ -29,16 +29,6 @@ Item {
 
         controller: DesktopScope.controller
         Component.onCompleted: load()
-    }
-
-    Component {
-        id: exportScreen
-        AttendanceExportDialog {}
-    }
-
-    Component {
-        id: rangeScreen
-        DateRangeDialog {}
     }
 
     Item {
@@ -113,20 +103,21 @@ Item {
                     Accessible.role: Accessible.StaticText
                     Accessible.name: modelData.caption + ": " + modelData.value
 
-                    RowLayout {
+                    Row {
                         id: figureColumn
 
                         width: parent.width
                         spacing: 12
                         IconTile {
                             readonly property color tone: root.toneColor(figure.modelData.tone)
+                            anchors.verticalCenter: parent.verticalCenter
                             icon: figure.modelData.icon
                             size: 38
                             iconColor: tone
                             surface: Qt.rgba(tone.r, tone.g, tone.b, 0.14)
                         }
-                        ColumnLayout {
-                            spacing: 0
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
                             Text {
                                 text: figure.modelData.value
                                 color: Pal.text

@@ -3,10 +3,8 @@
 #include "app/isapi/isapi_service.h"
 #include "app/screens/export/attendance_export_dialog.h"
 #include "app/shifts/shift_book.h"
-#include "app/ui/error_text.h"
 
 #include <QColor>
-#include <QScopeGuard>
 
 namespace {
 
@@ -28,6 +26,8 @@ QVariantMap tile(QString caption, QString value, const char* tone, QString icon)
 AttendancePageModel::AttendancePageModel(QObject* parent)
     : ControllerViewModel(parent), _period(attendance::presetPeriod(0, appNow().date()))
 {
+    connect(&_source, &AttendanceSource::dataChanged, this, &AttendancePageModel::_refilter);
+    connect(&_source, &AttendanceSource::stateChanged, this, &AttendancePageModel::changed);
     _refilter();
 }
 
@@ -74,9 +74,10 @@ void AttendancePageModel::toggleShift(const QString& id)
 QVariantList AttendancePageModel::shiftChips() const
 {
     QVariantList chips;
-    if (!_book || _book->shifts().size() < 2)
+    const ShiftBook* book = _source.bookIfTaken();
+    if (!book || book->shifts().size() < 2)
         return chips;
-    for (const Shift& shift : _book->shifts())
+    for (const Shift& shift : book->shifts())
         chips.append(QVariantMap{{QStringLiteral("id"), shift.id},
                                  {QStringLiteral("name"), shift.name},
                                  {QStringLiteral("color"), QColor::fromRgba(shift.color)}});
@@ -85,14 +86,14 @@ QVariantList AttendancePageModel::shiftChips() const
 
 QString AttendancePageModel::truncatedNote() const
 {
-    return _truncated ? QStringLiteral("More events exist on the terminal than were loaded. Pick "
+    return _source.truncated() ? QStringLiteral("More events exist on the terminal than were loaded. Pick "
                                        "a shorter period for the full list.")
                       : QString();
 }
 
 bool AttendancePageModel::canExport() const
 {
-    return _events && _result && !_result->scans().empty();
+    return _result && !_result->scans().empty();
 }
 
 void AttendancePageModel::choosePreset(int preset)
@@ -132,90 +133,38 @@ void AttendancePageModel::load()
 void AttendancePageModel::retry()
 {
     // After a rejected login the service refuses to try again until told to.
-    if (_errorKind == ControlRules::ErrorAuth && controller() && controller()->service())
+    if (errorKind() == ControlRules::ErrorAuth && controller() && controller()->service())
         controller()->service()->allowRetry();
     load();
 }
 
 void AttendancePageModel::useBook(ShiftBook& book)
 {
-    _book = &book;
-    connect(_book, &ShiftBook::changed, this, &AttendancePageModel::_refilter);
-    _refilter();
-}
-
-ShiftBook* AttendancePageModel::_shiftBook()
-{
-    if (!_book && controller() && controller()->config())
-        useBook(ShiftBook::forDevice(controller()->config()->id));
-    return _book;
+    _source.useBook(book);
 }
 
 QCoro::Task<> AttendancePageModel::reload()
 {
-    DesktopController* c = controller();
-    if (!c || !c->service() || !c->config())
-        co_return;
-    QPointer<AttendancePageModel> self(this);
-    const int generation = c->generation();
-    const int serial = ++_loadSerial;
-    IsapiService* service = c->service();
-    const QString host = c->config()->host;
-    const attendance::Period period = _period;
-    // Only the newest load of this page's terminal may change what the page shows.
-    const auto moot = [&] {
-        return !self || self->_loadSerial != serial || !self->controller() ||
-               self->controller()->generation() != generation;
-    };
-    _loading = true;
-    _errorText.clear();
-    _errorKind = ControlRules::ErrorOther;
-    emit changed();
-    const auto finish = qScopeGuard([self, serial] {
-        if (self && self->_loadSerial == serial) {
-            self->_loading = false;
-            emit self->changed();
-        }
-    });
-
-    try {
-        ShiftBook* book = _shiftBook();
-        auto bookLoaded = book->ensureLoaded();
-        co_await bookLoaded;
-        if (moot())
-            co_return;
-        auto read = service->fetchEvents(period.first, fetchEndFor(period.last), eventCap);
-        EventResult result = co_await read;
-        if (moot())
-            co_return;
-        showEvents(std::move(result.events), result.truncated);
-    } catch (...) {
-        if (moot())
-            co_return;
-        _errorText = describeError(std::current_exception(), host);
-        _errorKind = ControlRules::errorKindOf(std::current_exception());
-    }
+    return _source.load(_period);
 }
 
 void AttendancePageModel::showEvents(std::vector<AccessEvent> events, bool truncated)
 {
-    _events = std::move(events);
-    _truncated = truncated;
-    _refilter();
+    _source.show(std::move(events), truncated);
 }
 
 void AttendancePageModel::_refilter()
 {
-    ShiftBook* book = _shiftBook();
-    if (_events && book) {
-        _result = std::make_unique<AttendancePeriod>(*_events, _period.first, _period.last,
+    ShiftBook* book = _source.book();
+    if (_source.events() && book) {
+        _result = std::make_unique<AttendancePeriod>(*_source.events(), _period.first, _period.last,
                                                      _filter, *book);
-        _scans.setScans(_result->scans());
-        _summary.setDays(_result->shiftDays());
+        _scans.setRows(_result->scans());
+        _summary.setRows(_result->shiftDays());
     } else {
         _result.reset();
-        _scans.setScans({});
-        _summary.setDays({});
+        _scans.setRows({});
+        _summary.setRows({});
     }
     const PeriodFigures figures = _result ? _result->figures() : PeriodFigures{};
     _tiles = {

@@ -2,12 +2,12 @@
 
 #include "app/desktop/controller_view_model.h"
 #include "app/pages/attendance/attendance_presets.h"
+#include "app/pages/attendance/attendance_source.h"
 #include "app/pages/attendance/attendance_table_models.h"
 #include "app/screens/export/attendance_export_dialog.h"
 #include "app/shifts/attendance_stats.h"
 #include "app/ui/controls/control_rules.h"
 
-#include <QPointer>
 #include <QVariantList>
 
 #include <qcoro/qcorotask.h>
@@ -60,10 +60,10 @@ public:
     QString firstDayText() const { return _period.first.toString(Qt::ISODate); }
     QString lastDayText() const { return _period.last.toString(Qt::ISODate); }
     QString customHint() const;
-    bool loading() const { return _loading; }
-    bool loaded() const { return _events.has_value(); }
-    QString errorText() const { return _errorText; }
-    int errorKind() const { return _errorKind; }
+    bool loading() const { return _source.loading(); }
+    bool loaded() const { return _source.events().has_value(); }
+    QString errorText() const { return _source.errorText(); }
+    int errorKind() const { return _source.errorKind(); }
     int view() const { return _view; }
     void setView(int view);
     // -1 when any method goes, else an AccessMethod.
@@ -105,20 +105,13 @@ signals:
 
 private:
     void _choose(int preset, attendance::Period period);
-    ShiftBook* _shiftBook();
     void _refilter();
 
     int _preset = 0;
-    int _loadSerial = 0; // a newer load makes the results of older ones moot
     attendance::Period _period;
-    std::optional<std::vector<AccessEvent>> _events;
-    bool _truncated = false;
-    bool _loading = false;
-    QString _errorText;
-    int _errorKind = ControlRules::ErrorOther;
+    AttendanceSource _source{*this, eventCap};
     int _view = 0;
     AttendanceFilter _filter{.identifiedOnly = true};
-    QPointer<ShiftBook> _book;
     std::unique_ptr<AttendancePeriod> _result;
     QVariantList _tiles;
     ScanTableModel _scans;

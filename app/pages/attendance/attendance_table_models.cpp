@@ -15,24 +15,12 @@ QString personText(const QString& name, const QString& employeeNo)
     return QStringLiteral("Unknown");
 }
 
-void ScanTableModel::setScans(std::vector<AccessEvent> scans)
-{
-    beginResetModel();
-    _scans = std::move(scans);
-    endResetModel();
-    emit countChanged();
-}
-
-int ScanTableModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(_scans.size());
-}
-
 QVariant ScanTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    const AccessEvent* record = recordAt(index);
+    if (!record)
         return {};
-    const AccessEvent& scan = _scans[size_t(index.row())];
+    const AccessEvent& scan = *record;
     switch (role) {
     case TimeText: return usLocale().toString(scan.time, QStringLiteral("MMM d · hh:mm:ss AP"));
     case DayTimeText:
@@ -61,24 +49,12 @@ QHash<int, QByteArray> ScanTableModel::roleNames() const
             {ResultTone, "resultTone"}};
 }
 
-void SummaryTableModel::setDays(std::vector<ShiftDay> days)
-{
-    beginResetModel();
-    _days = std::move(days);
-    endResetModel();
-    emit countChanged();
-}
-
-int SummaryTableModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(_days.size());
-}
-
 QVariant SummaryTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    const ShiftDay* record = recordAt(index);
+    if (!record)
         return {};
-    const ShiftDay& day = _days[size_t(index.row())];
+    const ShiftDay& day = *record;
     const auto minutesOrDash = [](int minutes, const QString& text) {
         return minutes > 0 ? text : QStringLiteral("-");
     };

@@ -1,20 +1,16 @@
 #pragma once
 
 #include "app/isapi/access_event.h"
+#include "app/pages/attendance/record_rows_model.h"
 #include "app/shifts/shift_attendance.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
-#include <vector>
-
-// The rows of the Attendance page's two tables. Texts are made when a row is shown, so a period
-// of a hundred thousand scans costs one copy of its records, not a hundred thousand rows of text.
-class ScanTableModel : public QAbstractListModel {
+// The rows of the Attendance page's two tables (the person panel shows its scans in the first).
+class ScanTableModel : public RecordRowsModel<AccessEvent> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the Attendance page")
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
 public:
     enum Role {
@@ -28,25 +24,16 @@ public:
         ResultTone
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using RecordRowsModel::RecordRowsModel;
 
-    void setScans(std::vector<AccessEvent> scans);
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-signals:
-    void countChanged();
-
-private:
-    std::vector<AccessEvent> _scans;
 };
 
-class SummaryTableModel : public QAbstractListModel {
+class SummaryTableModel : public RecordRowsModel<ShiftDay> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the Attendance page")
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
 public:
     enum Role {
@@ -64,18 +51,10 @@ public:
         Overtime
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using RecordRowsModel::RecordRowsModel;
 
-    void setDays(std::vector<ShiftDay> days);
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-signals:
-    void countChanged();
-
-private:
-    std::vector<ShiftDay> _days;
 };
 
 // The person column of both tables: the name, else "ID " and the number, else "Unknown".

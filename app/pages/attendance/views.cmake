@@ -4,5 +4,7 @@ set(view_qml
 set(view_sources
   attendance_page.h attendance_page.cpp
   attendance_presets.h attendance_presets.cpp
+  attendance_source.h attendance_source.cpp
+  record_rows_model.h
   attendance_table_models.h attendance_table_models.cpp
 )

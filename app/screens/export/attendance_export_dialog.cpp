@@ -2,51 +2,11 @@
 
 #include "app/export/attendance_exporter.h"
 #include "app/export/attendance_tables.h"
+#include "app/platform/app_services.h"
 #include "app/ui/error_text.h"
 
-#include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
 #include <QPointer>
-#include <QProcess>
 #include <QScopeGuard>
-#include <QStandardPaths>
-#include <QUrl>
-
-namespace {
-
-ExportTarget& currentTarget()
-{
-    static ExportTarget target = ExportTarget::system();
-    return target;
-}
-
-} // namespace
-
-ExportTarget ExportTarget::system()
-{
-    return {[] {
-                const QString downloads =
-                    QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-                return downloads.isEmpty()
-                           ? QStandardPaths::writableLocation(QStandardPaths::TempLocation)
-                           : downloads;
-            },
-            [](const QString& path) {
-                // Failing to show the file costs only the convenience: not reported.
-#ifdef Q_OS_WIN
-                QProcess::startDetached(QStringLiteral("explorer.exe"),
-                                        {QStringLiteral("/select,"), QDir::toNativeSeparators(path)});
-#else
-                QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
-#endif
-            }};
-}
-
-void AttendanceExportDialogModel::setTarget(ExportTarget target)
-{
-    currentTarget() = std::move(target);
-}
 
 AttendanceExportDialogModel::AttendanceExportDialogModel(QObject* parent) : QObject(parent) {}
 
@@ -123,10 +83,9 @@ QCoro::Task<> AttendanceExportDialogModel::save()
             emit self->changed();
         }
     });
-    const ExportTarget target = currentTarget();
     // Files are written whole and renamed into place in the save folder, so a failed save
     // never leaves half a file where the operator looks.
-    const QString folder = target.folder();
+    const QString folder = AppServices::instance().locations->saveFolder();
     const ExportFormat format = _format == 0 ? ExportFormat::excel : ExportFormat::csv;
     QStringList paths;
     try {
@@ -140,5 +99,5 @@ QCoro::Task<> AttendanceExportDialogModel::save()
     if (!self || paths.isEmpty())
         co_return;
     _savedPath = paths.first();
-    target.show(_savedPath);
+    AppServices::instance().fileManager->showSelected(_savedPath);
 }

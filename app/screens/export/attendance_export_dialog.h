@@ -10,20 +10,11 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
 #include <vector>
 
-// Where saved exports go and how the operator is shown them. The program uses the Downloads
-// folder and the system's file manager; tests put a scratch folder and a recorder in their place.
-struct ExportTarget {
-    std::function<QString()> folder;
-    std::function<void(const QString& path)> show;
-
-    static ExportTarget system();
-};
-
 // The export dialog: writes what a page shows (its scans, its shift days or both) as one
-// workbook or as CSV files into the Downloads folder and shows the first file selected.
+// workbook or as CSV files into the save folder of the app's Locations and shows the first
+// file selected in its FileManager.
 class AttendanceExportDialogModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -39,8 +30,6 @@ class AttendanceExportDialogModel : public QObject {
 
 public:
     explicit AttendanceExportDialogModel(QObject* parent = nullptr);
-
-    static void setTarget(ExportTarget target);
 
     // What to export; `suffix` goes into the file names after "attendance".
     void setSource(std::vector<AccessEvent> scans, std::vector<ShiftDay> records, QDate first,

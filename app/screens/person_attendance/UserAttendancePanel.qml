@@ -13,12 +13,23 @@ ColumnLayout {
     property string personName
     property var accessStart
     readonly property alias model: panel
+    property bool _made: false
 
     function toneColor(tone) {
         return tone === "muted" ? Pal.muted : tone === "none" ? Pal.soft : tone
     }
 
     spacing: 18
+    // A host may name the person only once the panel is made (a Loader's onLoaded); each person
+    // named loads their own records, once the model has taken the new number.
+    onEmployeeNoChanged: {
+        if (root._made)
+            Qt.callLater(panel.load)
+    }
+    Component.onCompleted: {
+        root._made = true
+        panel.load()
+    }
 
     UserAttendancePanelModel {
         id: panel
@@ -27,17 +38,6 @@ ColumnLayout {
         employeeNo: root.employeeNo
         personName: root.personName
         accessStart: root.accessStart ?? new Date(NaN)
-        Component.onCompleted: load()
-    }
-
-    Component {
-        id: exportScreen
-        AttendanceExportDialog {}
-    }
-
-    Component {
-        id: rangeScreen
-        DateRangeDialog {}
     }
 
     DGlass {
@@ -67,7 +67,7 @@ ColumnLayout {
                         iconName: index === 4 ? "event" : ""
                         selected: panel.preset === index
                         onClicked: index === 4
-                            ? Dialogs.showScreenDialog(root, rangeScreen, { model: panel }, 420, 420)
+                            ? AttendanceDialogs.chooseRange(root, panel)
                             : panel.choosePreset(index)
                     }
                 }
@@ -87,9 +87,7 @@ ColumnLayout {
                     text: qsTr("Export")
                     icon: "download"
                     enabled: panel.canExport
-                    onClicked: Dialogs.showScreenDialog(root, exportScreen,
-                                                        { source: panel, title: panel.exportTitle },
-                                                        460, 560)
+                    onClicked: AttendanceDialogs.exportAttendance(root, panel, panel.exportTitle)
                 }
             }
 
@@ -142,14 +140,26 @@ ColumnLayout {
                 }
             }
 
-            Text {
+            RowLayout {
                 Layout.fillWidth: true
-                text: panel.shiftLine
-                wrapMode: Text.Wrap
-                color: Pal.muted
-                font.pixelSize: 13
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                spacing: 8
+                visible: panel.shiftLine !== ""
+
+                ShiftBadge {
+                    Layout.alignment: Qt.AlignTop
+                    compact: true
+                    name: panel.shift.name ?? ""
+                    tint: panel.shift.color ?? Pal.accent
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: panel.shiftLine
+                    wrapMode: Text.Wrap
+                    color: Pal.muted
+                    font.pixelSize: 13
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
             }
         }
     }
@@ -255,5 +265,9 @@ ColumnLayout {
         font.pixelSize: 13
         Accessible.role: Accessible.StaticText
         Accessible.name: text
+    }
+    // Given more height than it needs, the panel keeps its sections together at the top.
+    Item {
+        Layout.fillHeight: true
     }
 }

@@ -7,24 +7,12 @@
 using dashboard_texts::usLocale;
 namespace tone = dashboard_texts::tone;
 
-void DayRecordModel::setRows(std::vector<DayRow> rows)
-{
-    beginResetModel();
-    _rows = std::move(rows);
-    endResetModel();
-    emit countChanged();
-}
-
-int DayRecordModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(_rows.size());
-}
-
 QVariant DayRecordModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    const DayRow* record = recordAt(index);
+    if (!record)
         return {};
-    const DayRow& row = _rows[size_t(index.row())];
+    const DayRow& row = *record;
     const bool absent = !row.summary;
     const bool oneScan = absent || row.summary->scanCount < 2;
     const auto clock = [](const QDateTime& t) {

@@ -1,18 +1,15 @@
 #pragma once
 
+#include "app/pages/attendance/record_rows_model.h"
 #include "app/shifts/shift_attendance.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
-#include <vector>
-
 // The person panel's daily record: one row per present or absent day, newest first.
-class DayRecordModel : public QAbstractListModel {
+class DayRecordModel : public RecordRowsModel<DayRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the person attendance panel")
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
 public:
     enum Role {
@@ -28,16 +25,8 @@ public:
         Extra
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using RecordRowsModel::RecordRowsModel;
 
-    void setRows(std::vector<DayRow> rows);
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-signals:
-    void countChanged();
-
-private:
-    std::vector<DayRow> _rows;
 };

@@ -1,11 +1,9 @@
 #include "app/screens/person_attendance/user_attendance_panel.h"
 
-#include "app/isapi/isapi_service.h"
 #include "app/screens/person_attendance/person_attendance_views.h"
 #include "app/shifts/shift_book.h"
-#include "app/ui/error_text.h"
 
-#include <QScopeGuard>
+#include <QColor>
 
 namespace {
 
@@ -25,6 +23,8 @@ attendance::Period periodOf(int preset, QDate today)
 UserAttendancePanelModel::UserAttendancePanelModel(QObject* parent)
     : ControllerViewModel(parent), _period(periodOf(1, appNow().date()))
 {
+    connect(&_source, &AttendanceSource::dataChanged, this, &UserAttendancePanelModel::_rebuild);
+    connect(&_source, &AttendanceSource::stateChanged, this, &UserAttendancePanelModel::changed);
 }
 
 UserAttendancePanelModel::~UserAttendancePanelModel() = default;
@@ -34,8 +34,7 @@ void UserAttendancePanelModel::setEmployeeNo(const QString& employeeNo)
     if (employeeNo == _employeeNo)
         return;
     _employeeNo = employeeNo;
-    _events.reset();
-    _rebuild();
+    _source.clear();
 }
 
 void UserAttendancePanelModel::setPersonName(const QString& name)
@@ -94,22 +93,34 @@ void UserAttendancePanelModel::setRejectedOnly(bool on)
 
 QString UserAttendancePanelModel::shiftLine() const
 {
-    if (!_book)
+    const ShiftBook* book = _source.bookIfTaken();
+    if (!book)
         return {};
-    const Shift& shift = _book->shiftFor(_employeeNo, appNow().date());
+    const Shift& shift = book->shiftFor(_employeeNo, appNow().date());
     return shift.timeRangeLabel() + QStringLiteral(" · late after ") +
            clockLabel((shift.start + shift.late) % 1440) + QStringLiteral(" · ") +
            shift.daysLabel() + QStringLiteral(". Change the shift in Shifts or in the profile.");
 }
 
+QVariantMap UserAttendancePanelModel::shift() const
+{
+    const ShiftBook* book = _source.bookIfTaken();
+    if (!book)
+        return {};
+    const Shift& shift = book->shiftFor(_employeeNo, appNow().date());
+    return {{QStringLiteral("name"), shift.name},
+            {QStringLiteral("color"), QColor::fromRgba(shift.color)}};
+}
+
 bool UserAttendancePanelModel::showShiftColumn() const
 {
-    return _book && _book->shifts().size() > 1;
+    const ShiftBook* book = _source.bookIfTaken();
+    return book && book->shifts().size() > 1;
 }
 
 QString UserAttendancePanelModel::truncatedNote() const
 {
-    return _truncated ? QStringLiteral("More events exist than were loaded. Choose a shorter "
+    return _source.truncated() ? QStringLiteral("More events exist than were loaded. Choose a shorter "
                                        "period for the full record.")
                       : QString();
 }
@@ -144,76 +155,30 @@ bool UserAttendancePanelModel::chooseCustomText(const QString& first, const QStr
 
 void UserAttendancePanelModel::useBook(ShiftBook& book)
 {
-    _book = &book;
-    connect(_book, &ShiftBook::changed, this, &UserAttendancePanelModel::_rebuild);
-    _rebuild();
-}
-
-ShiftBook* UserAttendancePanelModel::_shiftBook()
-{
-    if (!_book && controller() && controller()->config())
-        useBook(ShiftBook::forDevice(controller()->config()->id));
-    return _book;
+    _source.useBook(book);
 }
 
 QCoro::Task<> UserAttendancePanelModel::reload()
 {
-    DesktopController* c = controller();
-    if (!c || !c->service() || !c->config() || _employeeNo.isEmpty())
+    // Without a person there is nothing of theirs to load.
+    if (_employeeNo.isEmpty())
         co_return;
-    QPointer<UserAttendancePanelModel> self(this);
-    const int generation = c->generation();
-    const int serial = ++_loadSerial;
-    IsapiService* service = c->service();
-    const QString host = c->config()->host;
-    const attendance::Period period = _period;
-    const QString employeeNo = _employeeNo;
-    const auto moot = [&] {
-        return !self || self->_loadSerial != serial || !self->controller() ||
-               self->controller()->generation() != generation;
-    };
-    _loading = true;
-    _errorText.clear();
-    emit changed();
-    const auto finish = qScopeGuard([self, serial] {
-        if (self && self->_loadSerial == serial) {
-            self->_loading = false;
-            emit self->changed();
-        }
-    });
-    try {
-        ShiftBook* book = _shiftBook();
-        auto bookLoaded = book->ensureLoaded();
-        co_await bookLoaded;
-        if (moot())
-            co_return;
-        auto read =
-            service->fetchEvents(period.first, fetchEndFor(period.last), eventCap, employeeNo);
-        EventResult result = co_await read;
-        if (moot())
-            co_return;
-        showEvents(std::move(result.events), result.truncated);
-    } catch (...) {
-        if (moot())
-            co_return;
-        _errorText = describeError(std::current_exception(), host);
-    }
+    auto loading = _source.load(_period, _employeeNo);
+    co_await loading;
 }
 
 void UserAttendancePanelModel::showEvents(std::vector<AccessEvent> events, bool truncated)
 {
-    _events = std::move(events);
-    _truncated = truncated;
-    _rebuild();
+    _source.show(std::move(events), truncated);
 }
 
 std::vector<AccessEvent> UserAttendancePanelModel::_viewScans() const
 {
     std::vector<AccessEvent> scans;
-    if (!_events)
+    if (!_source.events())
         return scans;
     const QDateTime end = _period.last.addDays(1).startOfDay();
-    for (const AccessEvent& e : *_events) {
+    for (const AccessEvent& e : *_source.events()) {
         if (e.time >= end || (_method && e.method() != *_method) ||
             (_rejectedOnly && !e.isFailure()))
             continue;
@@ -224,28 +189,28 @@ std::vector<AccessEvent> UserAttendancePanelModel::_viewScans() const
 
 void UserAttendancePanelModel::_rebuild()
 {
-    ShiftBook* book = _shiftBook();
-    if (!_events || !book) {
+    ShiftBook* book = _source.book();
+    if (!_source.events() || !book) {
         _record.reset();
         _figures.clear();
         _arrival.clear();
         _calendar.clear();
         _records.setRows({});
-        _scans.setScans({});
+        _scans.setRows({});
         emit changed();
         return;
     }
     const QDate today = appNow().date();
     const std::optional<QDate> start =
         _accessStart.isValid() ? std::optional(_accessStart.date()) : std::nullopt;
-    _record = std::make_unique<UserAttendance>(_employeeNo, *_events, _period.first, start, *book,
+    _record = std::make_unique<UserAttendance>(_employeeNo, *_source.events(), _period.first, start, *book,
                                                _period.last);
     const Shift& shift = book->shiftFor(_employeeNo, today);
     _figures = person_attendance::figures(*_record, shift);
     _arrival = person_attendance::arrivalChart(*_record, shift);
     _calendar = person_attendance::calendar(*_record, _period.first, _period.last, today);
     _records.setRows(_record->daysWhere(_dayStatus));
-    _scans.setScans(_viewScans());
+    _scans.setRows(_viewScans());
     emit changed();
 }
 

@@ -2,13 +2,13 @@
 
 #include "app/desktop/controller_view_model.h"
 #include "app/pages/attendance/attendance_presets.h"
+#include "app/pages/attendance/attendance_source.h"
 #include "app/pages/attendance/attendance_table_models.h"
 #include "app/screens/export/attendance_export_dialog.h"
 #include "app/screens/person_attendance/day_record_model.h"
 #include "app/ui/controls/control_rules.h"
 
 #include <QDateTime>
-#include <QPointer>
 #include <QVariantMap>
 
 #include <qcoro/qcorotask.h>
@@ -42,6 +42,8 @@ class UserAttendancePanelModel : public ControllerViewModel {
     Q_PROPERTY(int method READ method NOTIFY changed)
     Q_PROPERTY(bool rejectedOnly READ rejectedOnly WRITE setRejectedOnly NOTIFY changed)
     Q_PROPERTY(QString shiftLine READ shiftLine NOTIFY changed)
+    // The person's shift for its badge: {name, color}, empty before the book is known.
+    Q_PROPERTY(QVariantMap shift READ shift NOTIFY changed)
     Q_PROPERTY(QVariantList figures READ figures NOTIFY changed)
     Q_PROPERTY(QVariantMap arrival READ arrival NOTIFY changed)
     Q_PROPERTY(QVariantMap calendar READ calendar NOTIFY changed)
@@ -70,9 +72,9 @@ public:
     QString firstDayText() const { return _period.first.toString(Qt::ISODate); }
     QString lastDayText() const { return _period.last.toString(Qt::ISODate); }
     QString customHint() const;
-    bool loading() const { return _loading; }
-    bool loaded() const { return _events.has_value(); }
-    QString errorText() const { return _errorText; }
+    bool loading() const { return _source.loading(); }
+    bool loaded() const { return _source.events().has_value(); }
+    QString errorText() const { return _source.errorText(); }
     int view() const { return _view; }
     void setView(int view);
     // -1 all days, else a DayStatus.
@@ -82,6 +84,7 @@ public:
     bool rejectedOnly() const { return _rejectedOnly; }
     void setRejectedOnly(bool on);
     QString shiftLine() const;
+    QVariantMap shift() const;
     QVariantList figures() const { return _figures; }
     QVariantMap arrival() const { return _arrival; }
     QVariantMap calendar() const { return _calendar; }
@@ -108,7 +111,6 @@ signals:
     void changed();
 
 private:
-    ShiftBook* _shiftBook();
     void _rebuild();
     std::vector<AccessEvent> _viewScans() const;
 
@@ -117,16 +119,11 @@ private:
     QDateTime _accessStart;
     int _preset = 1;
     attendance::Period _period;
-    std::optional<std::vector<AccessEvent>> _events;
-    bool _truncated = false;
-    bool _loading = false;
-    int _loadSerial = 0; // a newer load makes the results of older ones moot
-    QString _errorText;
+    AttendanceSource _source{*this, eventCap};
     int _view = 0;
     std::optional<DayStatus> _dayStatus;
     std::optional<AccessMethod> _method;
     bool _rejectedOnly = false;
-    QPointer<ShiftBook> _book;
     std::unique_ptr<UserAttendance> _record;
     QVariantList _figures;
     QVariantMap _arrival;

@@ -17,26 +17,26 @@
 class BarChart : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList series READ series WRITE setSeries NOTIFY changed)
-    Q_PROPERTY(QVariantList colors READ colors WRITE setColors NOTIFY changed)
-    Q_PROPERTY(QVariantList opacities READ opacities WRITE setOpacities NOTIFY changed)
-    Q_PROPERTY(QStringList labels READ labels WRITE setLabels NOTIFY changed)
-    Q_PROPERTY(bool stacked READ stacked WRITE setStacked NOTIFY changed)
-    Q_PROPERTY(qreal barWidth READ barWidth WRITE setBarWidth NOTIFY changed)
-    Q_PROPERTY(qreal barGap READ barGap WRITE setBarGap NOTIFY changed)
-    Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY changed)
-    Q_PROPERTY(QColor gridColor READ gridColor WRITE setGridColor NOTIFY changed)
-    Q_PROPERTY(QColor labelColor READ labelColor WRITE setLabelColor NOTIFY changed)
+    Q_PROPERTY(QVariantList series MEMBER _series NOTIFY valuesChanged)
+    Q_PROPERTY(QVariantList colors MEMBER _colors NOTIFY changed)
+    Q_PROPERTY(QVariantList opacities MEMBER _opacities NOTIFY changed)
+    Q_PROPERTY(QStringList labels MEMBER _labels NOTIFY changed)
+    Q_PROPERTY(bool stacked MEMBER _stacked NOTIFY valuesChanged)
+    Q_PROPERTY(qreal barWidth MEMBER _barWidth NOTIFY changed)
+    Q_PROPERTY(qreal barGap MEMBER _barGap NOTIFY changed)
+    Q_PROPERTY(qreal cornerRadius MEMBER _cornerRadius NOTIFY changed)
+    Q_PROPERTY(QColor gridColor MEMBER _gridColor NOTIFY changed)
+    Q_PROPERTY(QColor labelColor MEMBER _labelColor NOTIFY changed)
     // A fixed range: used when rangeStep is above 0.
-    Q_PROPERTY(qreal rangeMin READ rangeMin WRITE setRangeMin NOTIFY changed)
-    Q_PROPERTY(qreal rangeMax READ rangeMax WRITE setRangeMax NOTIFY changed)
-    Q_PROPERTY(qreal rangeStep READ rangeStep WRITE setRangeStep NOTIFY changed)
+    Q_PROPERTY(qreal rangeMin MEMBER _rangeMin NOTIFY valuesChanged)
+    Q_PROPERTY(qreal rangeMax MEMBER _rangeMax NOTIFY valuesChanged)
+    Q_PROPERTY(qreal rangeStep MEMBER _rangeStep NOTIFY valuesChanged)
     // Labels of the ticks from the bottom up; numbers when empty.
-    Q_PROPERTY(QStringList tickLabels READ tickLabels WRITE setTickLabels NOTIFY changed)
+    Q_PROPERTY(QStringList tickLabels MEMBER _tickLabels NOTIFY changed)
     // One colour per slot for the first series, in place of its series colour.
-    Q_PROPERTY(QVariantList barColors READ barColors WRITE setBarColors NOTIFY changed)
+    Q_PROPERTY(QVariantList barColors MEMBER _barColors NOTIFY changed)
     // Lines across the plot: [{value, color, dashed}].
-    Q_PROPERTY(QVariantList markers READ markers WRITE setMarkers NOTIFY changed)
+    Q_PROPERTY(QVariantList markers MEMBER _markers NOTIFY changed)
     Q_PROPERTY(int axisTop READ axisTop NOTIFY changed)
     Q_PROPERTY(int axisInterval READ axisInterval NOTIFY changed)
     Q_PROPERTY(int slotCount READ slotCount NOTIFY changed)
@@ -47,38 +47,6 @@ public:
 
     explicit BarChart(QQuickItem* parent = nullptr);
 
-    QVariantList series() const { return _series; }
-    void setSeries(const QVariantList& series);
-    QVariantList colors() const { return _colors; }
-    void setColors(const QVariantList& colors);
-    QVariantList opacities() const { return _opacities; }
-    void setOpacities(const QVariantList& opacities);
-    QStringList labels() const { return _labels; }
-    void setLabels(const QStringList& labels);
-    bool stacked() const { return _stacked; }
-    void setStacked(bool stacked);
-    qreal barWidth() const { return _barWidth; }
-    void setBarWidth(qreal width);
-    qreal barGap() const { return _barGap; }
-    void setBarGap(qreal gap);
-    qreal cornerRadius() const { return _cornerRadius; }
-    void setCornerRadius(qreal radius);
-    QColor gridColor() const { return _gridColor; }
-    void setGridColor(const QColor& color);
-    QColor labelColor() const { return _labelColor; }
-    void setLabelColor(const QColor& color);
-    qreal rangeMin() const { return _rangeMin; }
-    void setRangeMin(qreal value);
-    qreal rangeMax() const { return _rangeMax; }
-    void setRangeMax(qreal value);
-    qreal rangeStep() const { return _rangeStep; }
-    void setRangeStep(qreal value);
-    QStringList tickLabels() const { return _tickLabels; }
-    void setTickLabels(const QStringList& labels);
-    QVariantList barColors() const { return _barColors; }
-    void setBarColors(const QVariantList& colors);
-    QVariantList markers() const { return _markers; }
-    void setMarkers(const QVariantList& markers);
     int axisTop() const { return _scale.top; }
     int axisInterval() const { return _scale.interval; }
     int slotCount() const { return _slots; }
@@ -91,6 +59,8 @@ public:
 
 signals:
     void changed();
+    // The bars or their range changed: the scale is worked out anew.
+    void valuesChanged();
 
 private:
     void _update();

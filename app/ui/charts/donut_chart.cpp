@@ -12,30 +12,6 @@ DonutChart::DonutChart(QQuickItem* parent) : QQuickPaintedItem(parent)
     connect(this, &DonutChart::changed, this, [this] { update(); });
 }
 
-void DonutChart::setValues(const QVariantList& values)
-{
-    _values = values;
-    emit changed();
-}
-
-void DonutChart::setColors(const QVariantList& colors)
-{
-    _colors = colors;
-    emit changed();
-}
-
-void DonutChart::setThickness(qreal thickness)
-{
-    _thickness = thickness;
-    emit changed();
-}
-
-void DonutChart::setEmptyColor(const QColor& color)
-{
-    _emptyColor = color;
-    emit changed();
-}
-
 void DonutChart::paint(QPainter* painter)
 {
     const qreal side = std::min(width(), height()) - _thickness;

@@ -10,22 +10,13 @@
 class DonutChart : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList values READ values WRITE setValues NOTIFY changed)
-    Q_PROPERTY(QVariantList colors READ colors WRITE setColors NOTIFY changed)
-    Q_PROPERTY(qreal thickness READ thickness WRITE setThickness NOTIFY changed)
-    Q_PROPERTY(QColor emptyColor READ emptyColor WRITE setEmptyColor NOTIFY changed)
+    Q_PROPERTY(QVariantList values MEMBER _values NOTIFY changed)
+    Q_PROPERTY(QVariantList colors MEMBER _colors NOTIFY changed)
+    Q_PROPERTY(qreal thickness MEMBER _thickness NOTIFY changed)
+    Q_PROPERTY(QColor emptyColor MEMBER _emptyColor NOTIFY changed)
 
 public:
     explicit DonutChart(QQuickItem* parent = nullptr);
-
-    QVariantList values() const { return _values; }
-    void setValues(const QVariantList& values);
-    QVariantList colors() const { return _colors; }
-    void setColors(const QVariantList& colors);
-    qreal thickness() const { return _thickness; }
-    void setThickness(qreal thickness);
-    QColor emptyColor() const { return _emptyColor; }
-    void setEmptyColor(const QColor& color);
 
     void paint(QPainter* painter) override;
 

@@ -18,6 +18,31 @@ Item {
     readonly property real topMargin: 26
     readonly property real bottomMargin: scrollable ? 40 : 28
     property bool _childFillsHeight: false
+    readonly property real _fixedRoom: flick.height - topMargin - bottomMargin
+    // A fixed page whose content needs more than the window's height scrolls after all: cut
+    // off, the bottom of its list would be out of reach.
+    readonly property bool _scrolls: scrollable || column.implicitHeight > _fixedRoom + 0.5
+
+    // Keyboard focus that lands below or above the visible part scrolls it into view, so the
+    // focus ring of the control that Tab reached is always on screen. Focus taken by a click
+    // leaves the page where it is: scrolling between press and release would lose the click.
+    function reveal(item) {
+        if (!root._scrolls || !item || item.visualFocus === false)
+            return
+        let inside = item
+        while (inside && inside !== column)
+            inside = inside.parent
+        if (!inside)
+            return
+        const margin = 16
+        const top = item.mapToItem(column, 0, 0).y + column.y - margin
+        const bottom = top + item.height + 2 * margin
+        if (top < flick.contentY)
+            flick.contentY = Math.max(0, top)
+        else if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.max(0, Math.min(bottom - flick.height,
+                                                  flick.contentHeight - flick.height))
+    }
 
     function stretchChildren() {
         let fills = false
@@ -28,17 +53,25 @@ Item {
         _childFillsHeight = fills
     }
 
+    Connections {
+        target: root.Window.window
+        enabled: root.visible
+        function onActiveFocusItemChanged() {
+            root.reveal(root.Window.window.activeFocusItem)
+        }
+    }
+
     Flickable {
         id: flick
+        objectName: "pageFlick"
         anchors.fill: parent
-        interactive: root.scrollable
+        interactive: root._scrolls
         clip: true
         contentWidth: width
-        contentHeight: root.scrollable
-            ? root.topMargin + column.implicitHeight + root.bottomMargin : height
+        contentHeight: root._scrolls ? root.topMargin + column.height + root.bottomMargin : height
         boundsBehavior: Flickable.StopAtBounds
         QQC.ScrollBar.vertical: QQC.ScrollBar {
-            policy: root.scrollable ? QQC.ScrollBar.AsNeeded : QQC.ScrollBar.AlwaysOff
+            policy: root._scrolls ? QQC.ScrollBar.AsNeeded : QQC.ScrollBar.AlwaysOff
         }
 
         ColumnLayout {
@@ -48,7 +81,7 @@ Item {
             width: root.width - 2 * root.sideMargin
             // A layout taller than its children spreads the spare height between them.
             height: root.scrollable || !root._childFillsHeight
-                ? implicitHeight : flick.height - root.topMargin - root.bottomMargin
+                ? implicitHeight : Math.max(implicitHeight, root._fixedRoom)
             spacing: root.spacing
             onChildrenChanged: root.stretchChildren()
         }

@@ -24,17 +24,20 @@ protected:
                          day("2025-03-04"), day("2025-03-04"), {});
     }
 
-    ~ExportDialogTest() override { AttendanceExportDialogModel::setTarget(ExportTarget::system()); }
-
     void saveInto(const QString& folder)
     {
-        AttendanceExportDialogModel::setTarget(
-            {[folder] { return folder; }, [this](const QString& path) { shown << path; }});
+        AppServices::instance().locations =
+            std::make_shared<FixedLocations>(folder, scratch.path());
+    }
+
+    const QStringList& shown() const
+    {
+        return static_cast<const RecordingFileManager&>(*AppServices::instance().fileManager)
+            .shown();
     }
 
     QTemporaryDir downloads;
     QTemporaryDir scratch;
-    QStringList shown;
     AttendanceExportDialogModel dialog;
 };
 
@@ -72,7 +75,7 @@ TEST_F(ExportDialogTest, BothAsCsvWritesTwoFilesAndShowsTheFirst)
     EXPECT_TRUE(QFileInfo::exists(
         downloads.filePath(QStringLiteral("attendance_2025-03-04_Summary.csv"))));
     EXPECT_EQ(dialog.savedText(), QStringLiteral("Saved to ") + first);
-    EXPECT_EQ(shown, QStringList{first});
+    EXPECT_EQ(shown(), QStringList{first});
     EXPECT_FALSE(dialog.saving());
     EXPECT_TRUE(dialog.errorText().isEmpty());
 
@@ -80,7 +83,7 @@ TEST_F(ExportDialogTest, BothAsCsvWritesTwoFilesAndShowsTheFirst)
     QFile::remove(first);
     runTask(dialog.save());
     EXPECT_TRUE(QFileInfo::exists(first));
-    EXPECT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown().size(), 2);
 }
 
 TEST_F(ExportDialogTest, AFailedSaveSaysWhyAndShowsNothing)
@@ -95,7 +98,7 @@ TEST_F(ExportDialogTest, AFailedSaveSaysWhyAndShowsNothing)
     EXPECT_TRUE(dialog.errorText().startsWith(QStringLiteral("Could not save the file: ")))
         << dialog.errorText().toStdString();
     EXPECT_FALSE(dialog.saved());
-    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(shown().isEmpty());
     EXPECT_FALSE(dialog.saving());
 }
 

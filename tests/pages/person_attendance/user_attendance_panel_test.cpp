@@ -101,6 +101,7 @@ TEST_F(PanelTest, AShiftChangeRedrawsWithoutALoad)
     EXPECT_EQ(figure(panel, 1, "value"), QStringLiteral("0")); // on time for 10:00
     EXPECT_TRUE(panel.shiftLine().startsWith(QStringLiteral("10:00 AM - 6:00 PM · late after 10:15 AM")))
         << panel.shiftLine().toStdString();
+    EXPECT_EQ(panel.shift().value(QStringLiteral("name")).toString(), QStringLiteral("late"));
 }
 
 TEST_F(PanelTest, ExportTakesTheFilteredScansAndThePresentDays)

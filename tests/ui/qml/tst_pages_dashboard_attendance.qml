@@ -3,13 +3,21 @@ import QtTest
 import Vantiro
 
 // The Dashboard and Attendance pages against the (empty) simulated terminal: loading, the
-// period control, "See all", the attendance presets, a cancelled custom range and the
-// export button that needs a scan.
+// period control, "See all", the attendance presets, a cancelled custom range, the export
+// button that needs a scan and the export dialog.
 Item {
     id: top
 
     width: 1366
     height: 840
+
+    Component {
+        id: panelComponent
+
+        UserAttendancePanel {
+            width: 900
+        }
+    }
 
     Component {
         id: rootComponent
@@ -40,6 +48,22 @@ Item {
             verify(loader, letter)
             tryVerify(() => loader.item !== null)
             return loader.item
+        }
+
+        // Presses Tab until the named button of `parent` has the focus, as someone at the
+        // keyboard would; fails after a bounded number of presses.
+        function tabTo(parent, name) {
+            const target = findChild(item(parent, name), "tapArea")
+            for (let i = 0; i < 60 && top.Window.activeFocusItem !== target; ++i)
+                keyClick(Qt.Key_Tab)
+            compare(top.Window.activeFocusItem, target, "Tab never reached " + name)
+            return target
+        }
+
+        // Whether an item lies wholly inside the window, where it can be seen and clicked.
+        function onScreen(it) {
+            const y = it.mapToItem(top, 0, 0).y
+            return y >= 0 && y + it.height <= top.height
         }
 
         function item(parent, name) {
@@ -73,17 +97,20 @@ Item {
 
         function test_c_refreshIsReachableByTab() {
             const dashboard = page("d")
-            const refresh = item(dashboard, "refreshButton")
-            refresh.forceActiveFocus()
+            item(dashboard, "periodControl").forceActiveFocus()
+            tabTo(dashboard, "refreshButton")
             keyClick(Qt.Key_Return)
+            verify(dashboard.model.loading)
             tryVerify(() => !dashboard.model.loading, 10000)
             verify(dashboard.model.hasData)
         }
 
+        // "See all" sits below the fold: Tab scrolls the page to it.
         function test_d_seeAllOpensAttendance() {
-            skip("Known fault under investigation: after the dashboard's tests, See all does not reach the controller and the Attendance page is not built")
             const dashboard = page("d")
-            mouseClick(item(dashboard, "seeAllButton"))
+            const seeAll = tabTo(dashboard, "seeAllButton")
+            verify(onScreen(seeAll))
+            mouseClick(seeAll)
             compare(controller.page, 2)
             const attendance = page("a")
             tryVerify(() => attendance.model.loaded, 10000)
@@ -93,7 +120,6 @@ Item {
         }
 
         function test_e_presetsReloadAndCustomCancelledChangesNothing() {
-            skip("Known fault under investigation: after the dashboard's tests, See all does not reach the controller and the Attendance page is not built")
             const attendance = page("a")
             mouseClick(item(attendance, "preset2"))
             compare(attendance.model.preset, 2)
@@ -110,12 +136,33 @@ Item {
         }
 
         function test_f_viewSwitchShowsTheSummary() {
-            skip("Known fault under investigation: after the dashboard's tests, See all does not reach the controller and the Attendance page is not built")
             const attendance = page("a")
             attendance.model.view = 1
             compare(attendance.model.view, 1)
             attendance.model.identifiedOnly = false
             verify(!item(attendance, "identifiedOnly").checked)
+        }
+
+        // The Export button waits for a scan; the dialog itself opens over the page and Escape
+        // ends it.
+        function test_g_exportDialogOpensAndEscapeClosesIt() {
+            const attendance = page("a")
+            attendance.openExport()
+            const window = top.Window.window.contentItem
+            tryVerify(() => findChild(window, "formatControl") !== null)
+            compare(findChild(window, "exportCounts").text, "0 scans · 0 daily records")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => findChild(window, "formatControl") === null)
+        }
+
+        // The Users page names the person only after the panel is made.
+        function test_h_personPanelLoadsThePersonItIsGivenLater() {
+            const panel = panelComponent.createObject(top)
+            verify(!panel.model.loaded)
+            panel.employeeNo = "1"
+            tryVerify(() => panel.model.loaded, 10000)
+            compare(panel.model.errorText, "")
+            panel.destroy()
         }
     }
 }

@@ -1,0 +1,100 @@
+#include "app/desktop/controller_view_model.h"
+#include "app/pages/attendance/attendance_source.h"
+#include "app/shifts/shift_attendance.h"
+#include "tests/ui/connected_fixture.h"
+#include "tools/terminal-sim/events_module.h"
+
+#include <QSignalSpy>
+
+using testing_support::runTask;
+
+namespace {
+
+constexpr int faceMatched = 75;
+constexpr int accessMajor = 5;
+
+// Yesterday two people came in; one of them also five days ago, outside the period.
+class AttendanceSourceTest : public ConnectedTest {
+protected:
+    void SetUp() override
+    {
+        ConnectedTest::SetUp();
+        owner.setController(controller.get());
+        const QDate yesterday = appNow().date().addDays(-1);
+        period = {yesterday, yesterday};
+        auto& log = terminal().module<EventsModule>();
+        log.add(QStringLiteral("1"), QStringLiteral("Ann"), QDateTime(yesterday, QTime(9, 0)),
+                accessMajor, faceMatched);
+        log.add(QStringLiteral("2"), QStringLiteral("Ben"), QDateTime(yesterday, QTime(9, 5)),
+                accessMajor, faceMatched);
+        log.add(QStringLiteral("1"), QStringLiteral("Ann"),
+                QDateTime(yesterday.addDays(-5), QTime(9, 0)), accessMajor, faceMatched);
+    }
+
+    QStringList employeeNos() const
+    {
+        QStringList numbers;
+        for (const AccessEvent& e : source.events().value_or(std::vector<AccessEvent>{}))
+            numbers << e.employeeNo;
+        return numbers;
+    }
+
+    void answerEventsWith(SimFault fault)
+    {
+        terminal().setFault(QStringLiteral("/ISAPI/AccessControl/AcsEvent"), fault);
+    }
+
+    ControllerViewModel owner;
+    AttendanceSource source{owner, 100};
+    attendance::Period period;
+};
+
+TEST_F(AttendanceSourceTest, LoadsThePeriodForEveryoneOrOnePerson)
+{
+    const struct {
+        const char* employeeNo;
+        QStringList expected;
+    } cases[] = {{"", {QStringLiteral("2"), QStringLiteral("1")}}, {"1", {QStringLiteral("1")}}};
+    for (const auto& c : cases) {
+        QSignalSpy shown(&source, &AttendanceSource::dataChanged);
+        runTask(source.load(period, QString::fromLatin1(c.employeeNo)));
+        EXPECT_EQ(employeeNos(), c.expected) << c.employeeNo;
+        EXPECT_FALSE(source.loading());
+        EXPECT_TRUE(source.errorText().isEmpty());
+        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_NE(source.bookIfTaken(), nullptr);
+    }
+}
+
+TEST_F(AttendanceSourceTest, AFailedReloadKeepsTheEventsAndSaysWhy)
+{
+    runTask(source.load(period));
+    answerEventsWith(SimFault{.serverError = true});
+    runTask(source.load(period));
+    EXPECT_FALSE(source.errorText().isEmpty());
+    EXPECT_EQ(employeeNos().size(), 2);
+    EXPECT_FALSE(source.loading());
+
+    // The next load starts without the old error.
+    terminal().clearFaults();
+    runTask(source.load(period));
+    EXPECT_TRUE(source.errorText().isEmpty());
+}
+
+TEST_F(AttendanceSourceTest, ALoadOutrunByAClearShowsNothing)
+{
+    SimFault slow;
+    slow.latency = std::chrono::milliseconds(300);
+    answerEventsWith(slow);
+    auto stale = source.load(period, QStringLiteral("2"));
+    ASSERT_TRUE(source.loading());
+
+    // Cleared (another person) while the first load waits: its answer belongs to nobody.
+    source.clear();
+    EXPECT_FALSE(source.loading());
+    runTask(std::move(stale));
+    EXPECT_FALSE(source.events().has_value());
+    EXPECT_FALSE(source.loading());
+}
+
+} // namespace
