@@ -59,6 +59,7 @@ FocusScope {
             delegate: QQC.CheckDelegate {
                 id: row
                 required property var modelData
+                objectName: "pick-" + modelData.employeeNo
                 width: list.width
                 checked: modelData.selected
                 Accessible.name: modelData.name + ", " + modelData.line
