@@ -122,6 +122,16 @@ Item {
             verify(!item("noSelection").visible)
             compare(item("detailName").text, "Mark Olsen")
             verify(!item("backToList").visible)
+
+            // The actions line up at the right edge of the profile's cards.
+            const rightEdge = name => {
+                const button = item(name)
+                return button.mapToItem(null, button.width, 0).x
+            }
+            waitForRendering(item("detailPanel"))
+            verify(rightEdge("changeShift") > item("detailPanel").mapToItem(null, 0, 0).x + 400)
+            for (const key of ["face", "finger", "card"])
+                fuzzyCompare(rightEdge("credentialAction-" + key), rightEdge("changeShift"), 1, key)
         }
 
         function test_d_narrowWindowTakesTurnsAndKeepsTheSearch() {
