@@ -31,7 +31,7 @@ Item {
                 { employeeNo: "2", name: "Mark Olsen", localUIRight: true },
                 { employeeNo: "ANN-1", name: "Pia Berg", userType: "visitor" },
                 { employeeNo: "4", name: "Tom Hale", userType: "blackList" }
-            ] } })
+            ] }, credentials: { cards: [{ employeeNo: "1", cardNo: "1234567890" }] } })
             fixture.saveDevice("Front door", fixture.password)
             root = rootComponent.createObject(top)
             tryVerify(() => controller.connected, 15000)
@@ -40,7 +40,7 @@ Item {
 
         function cleanupTestCase() {
             root.destroy()
-            fixture.seed({ people: { users: [] } })
+            fixture.seed({ people: { users: [] }, credentials: { cards: [] } })
         }
 
         // The page as the shell's loader built it for this connection.
@@ -49,6 +49,10 @@ Item {
             tryVerify(() => (loader = findChild(root, "page-u" + controller.generation)) !== null, 10000)
             tryVerify(() => loader.item !== null && loader.item.model.loaded, 10000)
             return loader.item
+        }
+
+        function rightEdge(target) {
+            return target.mapToItem(null, target.width, 0).x
         }
 
         // Items of the page, and of the dialogs over the window.
@@ -124,14 +128,11 @@ Item {
             verify(!item("backToList").visible)
 
             // The actions line up at the right edge of the profile's cards.
-            const rightEdge = name => {
-                const button = item(name)
-                return button.mapToItem(null, button.width, 0).x
-            }
             waitForRendering(item("detailPanel"))
-            verify(rightEdge("changeShift") > item("detailPanel").mapToItem(null, 0, 0).x + 400)
+            const edge = rightEdge(item("changeShift"))
+            verify(edge > item("detailPanel").mapToItem(null, 0, 0).x + 400)
             for (const key of ["face", "finger", "card"])
-                fuzzyCompare(rightEdge("credentialAction-" + key), rightEdge("changeShift"), 1, key)
+                fuzzyCompare(rightEdge(item("credentialAction-" + key)), edge, 1, key)
         }
 
         function test_d_narrowWindowTakesTurnsAndKeepsTheSearch() {
@@ -196,6 +197,19 @@ Item {
             keyClick(Qt.Key_Escape)
             gone("nameField")
             compare(users.people.total, 4)
+        }
+
+        function test_h_cardsOpenFromTheProfileAndCloseByEscape() {
+            const users = page().model
+            users.selected = "1"
+            tryCompare(item("detailName"), "text", "Joanna Reyes")
+            waitForRendering(item("detailPanel"))
+            mouseClick(item("credentialAction-card"))
+            const remove = item("deleteItem0")
+            waitForRendering(remove)
+            verify(rightEdge(remove) > rightEdge(item("scanButton")) - 30) // at the tile's right edge
+            keyClick(Qt.Key_Escape)
+            gone("deleteItem0")
         }
 
         function test_g_enterSubmitsTheFormAndShowsWhatIsMissing() {
