@@ -60,6 +60,10 @@ Item {
             tryVerify(() => findChild(top.Window.contentItem, name) === null, 5000, name)
         }
 
+        function centre(target) {
+            return target.mapToItem(null, target.width / 2, target.height / 2)
+        }
+
         function type(text) {
             for (const letter of text)
                 keyClick(letter)
@@ -73,6 +77,12 @@ Item {
             compare(shifts.cards.length, 1)
             mouseClick(item("newShift"))
             tryVerify(() => item("shiftName").field.activeFocus)
+            const swatch = item("swatch-#FF3D5AFE")
+            waitForRendering(swatch)
+            const mark = findChild(swatch, "chosenMark")
+            verify(mark.visible)
+            // The check mark, drawn from its corner at its own size, sits in the chosen swatch.
+            compare(mark.mapToItem(null, mark.size / 2, mark.size / 2), centre(swatch))
             type("Early")
             keyClick(Qt.Key_Escape)
             gone("shiftName")
@@ -95,6 +105,9 @@ Item {
             mouseClick(item("assignPeople"))
             const next = item("continueButton")
             verify(!next.enabled)
+            const row = item("pick-1")
+            waitForRendering(row)
+            verify(row.indicator.x > row.width / 2) // the check box at the row's end
             keyClick(Qt.Key_Escape)
             gone("continueButton")
         }
@@ -105,6 +118,9 @@ Item {
             mouseClick(item("continueButton"))
             compare(item("assignTitle").text, "Assign shift")
             gone("continueButton")
+            mouseClick(item("rangeSwitchSwitch"))
+            waitForRendering(item("toDate"))
+            compare(item("toDate").width, item("fromDate").width) // a set and an empty date alike
             keyClick(Qt.Key_Escape)
             gone("assignTitle")
         }
