@@ -9,6 +9,7 @@
 #include "tests/support/run_task.h"
 #include "tools/terminal-sim/terminal_simulator.h"
 
+#include <QJsonDocument>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTimer>
@@ -119,6 +120,12 @@ void ShellFixture::setLatency(int milliseconds)
     SimFault fault;
     fault.latency = std::chrono::milliseconds(milliseconds);
     _terminal->setFault(QString(), fault);
+}
+
+void ShellFixture::seed(const QVariantMap& document)
+{
+    const QByteArray json = QJsonDocument::fromVariant(document).toJson(QJsonDocument::Compact);
+    _terminal->seed(nlohmann::ordered_json::parse(json.toStdString()));
 }
 
 void ShellFixture::releaseRelocation()

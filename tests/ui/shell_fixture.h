@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -36,6 +37,9 @@ public:
     Q_INVOKABLE void setTerminalPassword(const QString& password);
     // Delays every answer of the terminal, so that the connecting state can be seen.
     Q_INVOKABLE void setLatency(int milliseconds);
+    // Loads a seed document into the terminal (its modules' keys, as the simulator's seed file
+    // has them); modules the document leaves out keep their state.
+    Q_INVOKABLE void seed(const QVariantMap& document);
     // Ends the waiting relocation searches without finding anything.
     Q_INVOKABLE void releaseRelocation();
 

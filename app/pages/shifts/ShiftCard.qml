@@ -73,8 +73,9 @@ AppCard {
             Layout.fillWidth: true
             Layout.topMargin: 6
             spacing: 8
-            DButton { kind: DButton.Kind.Soft; compact: true; icon: "edit"; text: qsTr("Edit"); onClicked: root.editRequested() }
+            DButton { objectName: "editShift"; kind: DButton.Kind.Soft; compact: true; icon: "edit"; text: qsTr("Edit"); onClicked: root.editRequested() }
             DButton {
+                objectName: "assignToShift"
                 kind: DButton.Kind.Soft; compact: true; icon: "people"; text: qsTr("Assign")
                 enabled: root.canAssign
                 onClicked: root.assignRequested()

@@ -10,6 +10,9 @@ Item {
 
     property string title
     property string subtitle
+    readonly property ShiftsPageModel model: shifts
+
+    objectName: "shiftsPage"
 
     ShiftsPageModel {
         id: shifts

@@ -42,27 +42,35 @@ DGlass {
             }
         }
 
-        ListView {
-            objectName: "shiftChips"
+        // "Any shift" stands before the scrolling chips rather than as the list's header: under
+        // `ComponentBehavior: Bound` Qt 6.4 does not create a list's header.
+        RowLayout {
             Layout.fillWidth: true
-            implicitHeight: 34
             visible: root.model.showShiftChips
-            orientation: ListView.Horizontal
             spacing: 8
-            clip: true
-            header: DChip {
+
+            DChip {
                 objectName: "anyShift"
                 text: qsTr("Any shift")
                 iconName: "schedule"
                 selected: root.model.shiftFilter === ""
                 onClicked: root.model.tapShift("")
             }
-            model: root.model.shiftChips
-            delegate: DChip {
-                required property var modelData
-                text: modelData.name
-                selected: root.model.shiftFilter === modelData.id
-                onClicked: root.model.tapShift(modelData.id)
+            ListView {
+                objectName: "shiftChips"
+                Layout.fillWidth: true
+                implicitHeight: 34
+                orientation: ListView.Horizontal
+                spacing: 8
+                clip: true
+                model: root.model.shiftChips
+                delegate: DChip {
+                    required property var modelData
+                    objectName: "shiftChip-" + modelData.id
+                    text: modelData.name
+                    selected: root.model.shiftFilter === modelData.id
+                    onClicked: root.model.tapShift(modelData.id)
+                }
             }
         }
 

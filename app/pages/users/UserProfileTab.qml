@@ -86,9 +86,12 @@ ColumnLayout {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Text { text: modelData.title; color: Pal.text; font.pixelSize: 14; font.weight: Font.DemiBold }
+                        // A text that may widen lets the column take the row's free width, which
+                        // puts the button at the right edge.
+                        Text { Layout.fillWidth: true; text: modelData.title; color: Pal.text; font.pixelSize: 14; font.weight: Font.DemiBold }
                         Text {
                             objectName: "credential-" + modelData.key
+                            Layout.fillWidth: true
                             text: modelData.text
                             color: Pal.muted
                             font.pixelSize: 12

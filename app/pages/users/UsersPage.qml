@@ -10,6 +10,9 @@ Item {
     property string title
     property string subtitle
     readonly property bool wide: width >= 900
+    readonly property UsersPageModel model: users
+
+    objectName: "usersPage"
 
     UsersPageModel {
         id: users

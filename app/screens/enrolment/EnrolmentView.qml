@@ -131,11 +131,13 @@ FocusScope {
                         RowLayout {
                             id: tileRow
                             width: parent.width
+                            // A text that may widen lets the column take the free width, which
+                            // puts the delete button at the right edge.
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 2
-                                Text { text: tile.modelData.title; color: Pal.text; font.pixelSize: 14; font.weight: Font.DemiBold }
-                                Text { text: tile.modelData.subtitle; color: Pal.muted; font.pixelSize: 12 }
+                                Text { Layout.fillWidth: true; text: tile.modelData.title; color: Pal.text; font.pixelSize: 14; font.weight: Font.DemiBold }
+                                Text { Layout.fillWidth: true; text: tile.modelData.subtitle; color: Pal.muted; font.pixelSize: 12 }
                             }
                             SquareButton {
                                 objectName: "deleteItem" + tile.index

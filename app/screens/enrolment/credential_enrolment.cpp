@@ -7,31 +7,12 @@
 
 #include <algorithm>
 
-namespace {
-
-QVariantMap tile(const QString& title, const QString& subtitle)
-{
-    return {{QStringLiteral("title"), title}, {QStringLiteral("subtitle"), subtitle}};
-}
-
-} // namespace
-
 // ---- cards
 
-QString CardEnrolmentModel::countText() const
+const EnrolmentModel::Wording& CardEnrolmentModel::_wording() const
 {
-    if (loading())
-        return QStringLiteral("Checking the terminal…");
-    return QString::number(count()) + QStringLiteral(" of ") + QString::number(limit)
-        + QStringLiteral(" cards registered");
-}
-
-QVariantList CardEnrolmentModel::tiles() const
-{
-    QVariantList tiles;
-    for (int i = 0; i < _cards.size(); ++i)
-        tiles.append(tile(QStringLiteral("Card ") + QString::number(i + 1), _cards[i]));
-    return tiles;
+    static const Wording wording{limit, QStringLiteral("cards registered"), QStringLiteral("Card")};
+    return wording;
 }
 
 QString CardEnrolmentModel::addText() const
@@ -105,17 +86,9 @@ QCoro::Task<> CardEnrolmentModel::_scan()
 
 QCoro::Task<> CardEnrolmentModel::_register(QString number)
 {
-    QPointer<CardEnrolmentModel> self(this);
     _begin(Saving);
-    try {
-        const QString person = employeeNo();
-        co_await _service->addCard(person, number);
-    } catch (...) {
-        if (self)
-            _fail(_describe(std::current_exception()));
-        co_return;
-    }
-    if (!self)
+    QCoro::Task<bool> adding = _settled(_service->addCard(employeeNo(), number));
+    if (!co_await adding)
         co_return;
     _cards.append(number);
     _succeed(QStringLiteral("Card ") + number + QStringLiteral(" saved."));
@@ -123,17 +96,10 @@ QCoro::Task<> CardEnrolmentModel::_register(QString number)
 
 QCoro::Task<> CardEnrolmentModel::_remove(int index)
 {
-    QPointer<CardEnrolmentModel> self(this);
     const QString number = _cards[index];
     _begin(Saving);
-    try {
-        co_await _service->deleteCard(number);
-    } catch (...) {
-        if (self)
-            _fail(_describe(std::current_exception()));
-        co_return;
-    }
-    if (!self)
+    QCoro::Task<bool> deleting = _settled(_service->deleteCard(number));
+    if (!co_await deleting)
         co_return;
     _cards.removeOne(number);
     _succeed(QStringLiteral("Card deleted."));
@@ -155,22 +121,11 @@ int FingerprintEnrolmentModel::freeSlot() const
     return 0;
 }
 
-QString FingerprintEnrolmentModel::countText() const
+const EnrolmentModel::Wording& FingerprintEnrolmentModel::_wording() const
 {
-    if (loading())
-        return QStringLiteral("Checking the terminal…");
-    return QString::number(count()) + QStringLiteral(" of ") + QString::number(slotCount)
-        + QStringLiteral(" fingerprints enrolled");
-}
-
-QVariantList FingerprintEnrolmentModel::tiles() const
-{
-    // Numbered by place in the list, not by slot: the operator does not see slots.
-    QVariantList tiles;
-    for (size_t i = 0; i < _slots.size(); ++i)
-        tiles.append(tile(QStringLiteral("Fingerprint ") + QString::number(i + 1),
-                          QStringLiteral("Enrolled on the terminal")));
-    return tiles;
+    static const Wording wording{slotCount, QStringLiteral("fingerprints enrolled"),
+                                 QStringLiteral("Fingerprint")};
+    return wording;
 }
 
 QString FingerprintEnrolmentModel::addText() const
@@ -238,18 +193,10 @@ QCoro::Task<> FingerprintEnrolmentModel::_scan()
 
 QCoro::Task<> FingerprintEnrolmentModel::_remove(int index)
 {
-    QPointer<FingerprintEnrolmentModel> self(this);
     const int slot = _slots[size_t(index)];
     _begin(Saving);
-    try {
-        const QString person = employeeNo();
-        co_await _service->deleteFingerprint(person, slot);
-    } catch (...) {
-        if (self)
-            _fail(_describe(std::current_exception()));
-        co_return;
-    }
-    if (!self)
+    QCoro::Task<bool> deleting = _settled(_service->deleteFingerprint(employeeNo(), slot));
+    if (!co_await deleting)
         co_return;
     _slots.erase(std::find(_slots.begin(), _slots.end(), slot));
     _succeed(QStringLiteral("Fingerprint deleted."));

@@ -16,8 +16,6 @@ public:
 
     int count() const override { return int(_cards.size()); }
     bool hasRoom() const override { return _cards.size() < limit; }
-    QString countText() const override;
-    QVariantList tiles() const override;
     QString addText() const override;
     QString limitText() const override;
     QVariantMap deletePrompt(int index) const override;
@@ -28,6 +26,8 @@ public:
     Q_INVOKABLE bool acceptsTyped(const QString& text) const;
 
 protected:
+    const Wording& _wording() const override;
+    QString _tileLine(int index) const override { return _cards[index]; }
     QCoro::Task<> _load() override;
     QCoro::Task<> _scan() override;
     QCoro::Task<> _remove(int index) override;
@@ -58,13 +58,13 @@ public:
 
     int count() const override { return int(_slots.size()); }
     bool hasRoom() const override { return freeSlot() != 0; }
-    QString countText() const override;
-    QVariantList tiles() const override;
     QString addText() const override;
     QString limitText() const override;
     QVariantMap deletePrompt(int index) const override;
 
 protected:
+    const Wording& _wording() const override;
+    QString _tileLine(int) const override { return QStringLiteral("Enrolled on the terminal"); }
     QCoro::Task<> _load() override;
     QCoro::Task<> _scan() override;
     QCoro::Task<> _remove(int index) override;

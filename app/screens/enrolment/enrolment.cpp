@@ -3,6 +3,7 @@
 #include "app/isapi/isapi_service.h"
 #include "app/ui/error_text.h"
 
+#include <QPointer>
 #include <QTimer>
 
 EnrolmentModel::EnrolmentModel(QObject* parent) : ControllerViewModel(parent)
@@ -64,6 +65,26 @@ QString EnrolmentModel::personLine() const
     return _name.isEmpty() ? QString(QStringLiteral("ID ") + _employeeNo) : _name;
 }
 
+QString EnrolmentModel::countText() const
+{
+    if (_loading)
+        return QStringLiteral("Checking the terminal…");
+    const Wording& wording = _wording();
+    return QString::number(count()) + QStringLiteral(" of ") + QString::number(wording.capacity)
+        + u' ' + wording.counted;
+}
+
+QVariantList EnrolmentModel::tiles() const
+{
+    // Numbered by place in the list: the operator does not see the terminal's slots.
+    const QString item = _wording().item + u' ';
+    QVariantList tiles;
+    for (int i = 0; i < count(); ++i)
+        tiles.append(QVariantMap{{QStringLiteral("title"), QString(item + QString::number(i + 1))},
+                                 {QStringLiteral("subtitle"), _tileLine(i)}});
+    return tiles;
+}
+
 QString EnrolmentModel::doneText() const
 {
     return _changed ? QStringLiteral("DONE") : QStringLiteral("SKIP FOR NOW");
@@ -115,4 +136,17 @@ void EnrolmentModel::_loaded()
 QString EnrolmentModel::_describe(std::exception_ptr error) const
 {
     return describeError(error, _service ? _service->config().host : QString());
+}
+
+QCoro::Task<bool> EnrolmentModel::_settled(QCoro::Task<> request)
+{
+    QPointer<EnrolmentModel> self(this);
+    try {
+        co_await request;
+    } catch (...) {
+        if (self)
+            _fail(_describe(std::current_exception()));
+        co_return false;
+    }
+    co_return !self.isNull();
 }

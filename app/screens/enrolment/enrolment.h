@@ -61,10 +61,11 @@ public:
     int result() const { return _changed ? count() : -1; }
     bool canAdd() const { return _phase == Idle && !_loading && hasRoom(); }
 
+    QString countText() const;
+    QVariantList tiles() const;
+
     virtual int count() const = 0;
     virtual bool hasRoom() const = 0;
-    virtual QString countText() const = 0;
-    virtual QVariantList tiles() const = 0;
     virtual QString addText() const = 0;
     virtual QString limitText() const = 0;
     // The confirmation before deleting the item at `index`: title and text.
@@ -82,6 +83,16 @@ signals:
     void changed();
 
 protected:
+    // How many items a person may have, and how the count line and the tiles name them.
+    struct Wording {
+        int capacity;
+        QString counted; // follows "n of capacity"
+        QString item;    // followed by the place in the list
+    };
+    virtual const Wording& _wording() const = 0;
+    // The second line of the tile at `index`.
+    virtual QString _tileLine(int index) const = 0;
+
     virtual QCoro::Task<> _load() = 0;
     virtual QCoro::Task<> _scan() = 0;
     virtual QCoro::Task<> _remove(int index) = 0;
@@ -91,6 +102,9 @@ protected:
     void _fail(const QString& error);
     void _loaded();
     QString _describe(std::exception_ptr error) const;
+    // Waits for one request to the terminal. False when it failed (the error is then shown) or
+    // the screen went away meanwhile: either way the caller stops.
+    QCoro::Task<bool> _settled(QCoro::Task<> request);
 
     IsapiService* _service = nullptr;
 

@@ -92,14 +92,20 @@ FocusScope {
             Layout.fillWidth: true
             visible: assigner.ranged
             spacing: 12
+            // Equal halves whether or not a date is set: filling tiles share the width in
+            // proportion to what they prefer.
             DateTile {
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                objectName: "fromDate"
                 label: qsTr("From")
                 value: assigner.fromText
                 onClicked: datePicker.pick(assigner.fromIso, (y, m, d) => assigner.pickDay(false, y, m, d))
             }
             DateTile {
                 Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                objectName: "toDate"
                 label: qsTr("To")
                 value: assigner.toText
                 onClicked: datePicker.pick(assigner.toIso, (y, m, d) => assigner.pickDay(true, y, m, d))

@@ -59,8 +59,11 @@ FocusScope {
             delegate: QQC.CheckDelegate {
                 id: row
                 required property var modelData
+                objectName: "pick-" + modelData.employeeNo
                 width: list.width
                 checked: modelData.selected
+                // Without a text the style centres the check box over the row.
+                text: modelData.name
                 Accessible.name: modelData.name + ", " + modelData.line
                 onClicked: picker.toggle(modelData.employeeNo)
                 contentItem: ColumnLayout {

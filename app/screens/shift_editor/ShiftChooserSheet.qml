@@ -18,9 +18,10 @@ QQC.Popup {
     anchors.centerIn: parent
     width: Math.min(420, parent ? parent.width - 40 : 420)
     modal: true
+    // Keys go to the sheet while it is open: Escape closes the sheet, not the form beneath it.
+    focus: true
     padding: 16
     closePolicy: QQC.Popup.CloseOnEscape | QQC.Popup.CloseOnPressOutside
-    onOpened: list.forceActiveFocus()
     background: Rectangle { radius: 20; color: Pal.card; border.color: Pal.border }
 
     contentItem: ColumnLayout {
@@ -36,6 +37,7 @@ QQC.Popup {
         ListView {
             id: list
             objectName: "shiftChoices"
+            focus: true
             Layout.fillWidth: true
             implicitHeight: Math.min(contentHeight, 360)
             clip: true

@@ -84,6 +84,7 @@ FocusScope {
                     delegate: QQC.AbstractButton {
                         id: swatch
                         required property string modelData
+                        objectName: "swatch-" + modelData
                         readonly property bool chosen: editor.color === modelData
                         width: 34
                         height: 34
@@ -99,7 +100,10 @@ FocusScope {
                             border.color: Pal.card
                             DFocusRing { shown: swatch.visualFocus || swatch.chosen; controlRadius: 17 }
                         }
-                        contentItem: DIcon { visible: swatch.chosen; name: "check"; size: 16; color: "white" }
+                        // The icon keeps its own size; the button would stretch it from the corner.
+                        contentItem: Item {
+                            DIcon { objectName: "chosenMark"; anchors.centerIn: parent; visible: swatch.chosen; name: "check"; size: 16; color: "white" }
+                        }
                     }
                 }
             }

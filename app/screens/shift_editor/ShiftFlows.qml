@@ -1,14 +1,17 @@
 pragma Singleton
 import QtQuick
-import Vantiro
 
 // The shift dialogs as the pages call them; each answers through a promise.
+// Dialogs, beside this file, comes from the folder: importing the module as well would make this
+// singleton and the module's other singletons wait on each other while they load.
 QtObject {
     id: root
 
-    readonly property Component _assign: Qt.createComponent("AssignShiftDialog.qml")
-    readonly property Component _picker: Qt.createComponent("PeoplePickerDialog.qml")
-    readonly property Component _editor: Qt.createComponent("ShiftEditorScreen.qml")
+    // The components belong to this object. A component without a parent is adopted by the first
+    // dialog's loader and destroyed with that dialog, and every later dialog would fail to open.
+    readonly property Component _assign: Qt.createComponent("AssignShiftDialog.qml", Component.PreferSynchronous, root)
+    readonly property Component _picker: Qt.createComponent("PeoplePickerDialog.qml", Component.PreferSynchronous, root)
+    readonly property Component _editor: Qt.createComponent("ShiftEditorScreen.qml", Component.PreferSynchronous, root)
 
     // Resolves with true once stored.
     function assignShift(host, people, preselect) {
