@@ -1,6 +1,5 @@
 pragma Singleton
 import QtQuick
-import Vantiro
 
 // Opens the device form from any screen. What the form saved is adopted by the controller: a
 // new terminal is connected to, an edited current one reconnected. Both resolve with the saved

@@ -1,13 +1,18 @@
 pragma Singleton
 import QtQuick
-import Vantiro
 
 // The dialogs of the attendance page and the person panel. Their screens are made here: a screen
 // dialog builds its screen in a context of its own, which a component declared in a page with
 // bound components may not be built in.
 QtObject {
-    readonly property Component _export: Qt.createComponent("AttendanceExportDialog.qml")
-    readonly property Component _range: Qt.createComponent("DateRangeDialog.qml")
+    id: root
+
+    // The components belong to this object. One without a parent is adopted by the first
+    // dialog's loader and destroyed with that dialog, and no later dialog would open.
+    readonly property Component _export: Qt.createComponent("AttendanceExportDialog.qml",
+                                                            Component.PreferSynchronous, root)
+    readonly property Component _range: Qt.createComponent("DateRangeDialog.qml",
+                                                           Component.PreferSynchronous, root)
 
     // `source` hands its filtered scans and shift days to the dialog (fillExport).
     function exportAttendance(host, source, title) {

@@ -145,14 +145,17 @@ Item {
 
         // The Export button waits for a scan; the dialog itself opens over the page and Escape
         // ends it.
+        // Every time: closing one dialog must not take the next one's component with it.
         function test_g_exportDialogOpensAndEscapeClosesIt() {
             const attendance = page("a")
-            attendance.openExport()
             const window = top.Window.window.contentItem
-            tryVerify(() => findChild(window, "formatControl") !== null)
-            compare(findChild(window, "exportCounts").text, "0 scans · 0 daily records")
-            keyClick(Qt.Key_Escape)
-            tryVerify(() => findChild(window, "formatControl") === null)
+            for (let i = 0; i < 2; ++i) {
+                attendance.openExport()
+                tryVerify(() => findChild(window, "formatControl") !== null)
+                compare(findChild(window, "exportCounts").text, "0 scans · 0 daily records")
+                keyClick(Qt.Key_Escape)
+                tryVerify(() => findChild(window, "formatControl") === null)
+            }
         }
 
         // The Users page names the person only after the panel is made.
