@@ -125,33 +125,18 @@ Item {
                 onChangeShiftRequested: root.changeShiftRequested()
             }
 
-            // The person's attendance comes from its own panel once that is part of the module.
+            // Made when the tab is first shown: the panel reads the terminal's events.
             Loader {
                 objectName: "attendanceTab"
-                readonly property string panel: root.model.attendanceView
                 active: root.model.detailTab === 1
                 visible: active
                 Layout.fillWidth: true
                 Layout.preferredHeight: item ? Math.max(item.implicitHeight, 420) : 0
-                sourceComponent: panel === "" ? attendancePlaceholder : undefined
-                source: panel
-                onLoaded: {
-                    if (item.hasOwnProperty("employeeNo"))
-                        item.employeeNo = Qt.binding(() => root.detail.employeeNo ?? "")
+                sourceComponent: UserAttendancePanel {
+                    employeeNo: root.detail.employeeNo ?? ""
+                    personName: root.detail.rawName ?? ""
+                    accessStart: root.detail.accessStart
                 }
-            }
-        }
-    }
-
-    Component {
-        id: attendancePlaceholder
-        DGlass {
-            implicitHeight: 160
-            DEmpty {
-                anchors.centerIn: parent
-                width: parent.width - 40
-                icon: "event"
-                message: qsTr("Attendance for one person arrives with a coming update.")
             }
         }
     }

@@ -84,6 +84,8 @@ QVariantMap userDetail(const PersonRecord& person, const QDateTime& now,
         {QStringLiteral("startsText"),
          person.beginTime ? dateText(*person.beginTime) : QStringLiteral("No start date")},
         {QStringLiteral("startsWarn"), status == AccessStatus::notYetValid},
+        // Days before it are not counted as absences in the person's attendance.
+        {QStringLiteral("accessStart"), person.beginTime ? QVariant(*person.beginTime) : QVariant()},
         // An end far in the future is how terminals store "no end".
         {QStringLiteral("expiresText"),
          !person.endTime || person.endTime->date().year() >= now.date().year() + 5

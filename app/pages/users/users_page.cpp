@@ -7,8 +7,6 @@
 #include "app/shifts/shift_book.h"
 #include "app/ui/error_text.h"
 
-#include <QFile>
-
 UsersPageModel::UsersPageModel(QObject* parent) : ControllerViewModel(parent)
 {
     connect(this, &ControllerViewModel::controllerChanged, this, [this] {
@@ -120,12 +118,6 @@ void UsersPageModel::setDetailTab(int tab)
 QString UsersPageModel::nextId() const
 {
     return user_rules::nextEmployeeNo(_list.people());
-}
-
-QString UsersPageModel::attendanceView()
-{
-    const QString file = QStringLiteral("UserAttendancePanel.qml");
-    return QFile::exists(QStringLiteral(":/qt/qml/Vantiro/") + file) ? file : QString();
 }
 
 QVariant UsersPageModel::personRecord(const QString& employeeNo) const

@@ -36,7 +36,6 @@ class UsersPageModel : public ControllerViewModel {
     Q_PROPERTY(int detailTab READ detailTab WRITE setDetailTab NOTIFY changed)
     Q_PROPERTY(QString nextId READ nextId NOTIFY changed)
     // The person attendance panel's file while the module holds it, else "".
-    Q_PROPERTY(QString attendanceView READ attendanceView CONSTANT)
 
 public:
     explicit UsersPageModel(QObject* parent = nullptr);
@@ -64,7 +63,6 @@ public:
     int detailTab() const { return _detailTab; }
     void setDetailTab(int tab);
     QString nextId() const;
-    static QString attendanceView();
 
     // Runs the load; a failed reload keeps the list on show.
     Q_INVOKABLE void reload();

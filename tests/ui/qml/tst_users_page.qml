@@ -27,7 +27,8 @@ Item {
 
         function initTestCase() {
             fixture.seed({ people: { users: [
-                { employeeNo: "1", name: "Joanna Reyes" },
+                { employeeNo: "1", name: "Joanna Reyes",
+                  Valid: { enable: true, beginTime: "2025-02-03T00:00:00", endTime: "2037-12-31T23:59:59" } },
                 { employeeNo: "2", name: "Mark Olsen", localUIRight: true },
                 { employeeNo: "ANN-1", name: "Pia Berg", userType: "visitor" },
                 { employeeNo: "4", name: "Tom Hale", userType: "blackList" }
@@ -210,6 +211,22 @@ Item {
             verify(rightEdge(remove) > rightEdge(item("scanButton")) - 30) // at the tile's right edge
             keyClick(Qt.Key_Escape)
             gone("deleteItem0")
+        }
+
+        // The panel names its export after the person and counts no absence before their access.
+        function test_i_theAttendanceTabKnowsThePerson() {
+            const users = page().model
+            users.selected = "1"
+            users.detailTab = 1
+            let panel = null
+            tryVerify(() => (panel = item("attendanceTab").item) !== null)
+            compare(panel.personName, "Joanna Reyes")
+            compare(panel.accessStart.getFullYear(), 2025)
+            compare(panel.accessStart.getMonth(), 1)
+            users.selected = "2"
+            compare(panel.personName, "Mark Olsen")
+            compare(panel.employeeNo, "2")
+            users.detailTab = 0
         }
 
         function test_g_enterSubmitsTheFormAndShowsWhatIsMissing() {
