@@ -27,7 +27,7 @@ Rectangle {
 
         controller: DesktopScope.controller
         onFinished: config => root.finished(config)
-        onPasswordFocusRequested: passwordField.field.forceActiveFocus()
+        onPasswordFocusRequested: root.focusPassword()
         onScrollToTopRequested: scrollBack.restart()
         onCertificateConfirmationRequested: {
             Dialogs.confirm(root, qsTr("Trust the new certificate?"), form.certificateQuestion,
@@ -43,7 +43,14 @@ Rectangle {
     Timer {
         running: true
         interval: 1
-        onTriggered: (form.isNew ? nameField : passwordField).field.forceActiveFocus()
+        onTriggered: form.isNew ? nameField.field.forceActiveFocus() : root.focusPassword()
+    }
+
+    // The password sits near the end of the form: on a short window the form scrolls to its end
+    // so that the field and the button under it are in sight.
+    function focusPassword() {
+        passwordField.field.forceActiveFocus()
+        scroller.contentY = Math.max(0, scroller.contentHeight - scroller.height)
     }
 
     NumberAnimation {
