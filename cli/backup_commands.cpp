@@ -286,16 +286,7 @@ QCoro::Task<int> runRestore(CliContext& ctx)
     IsapiService* service = co_await ctx.service();
     RestoreService job(*service);
     const QSet<QString> existing = co_await job.existingIds();
-    std::optional<QString> serial;
-    try {
-        const DeviceInfo info = co_await service->deviceInfo();
-        if (!info.serial.isEmpty())
-            serial = info.serial;
-    } catch (const AuthFailedException&) {
-        throw;
-    } catch (const std::exception&) {
-        // Only the different-terminal notice needs it.
-    }
+    const std::optional<QString> serial = co_await job.terminalSerial();
     const int already = int(std::count_if(archive->entries.begin(), archive->entries.end(),
                                           [&](const BackupEntry& e) {
                                               return existing.contains(e.user.employeeNo);

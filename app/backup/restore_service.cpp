@@ -66,6 +66,20 @@ QCoro::Task<QSet<QString>> RestoreService::existingIds()
     co_return ids;
 }
 
+QCoro::Task<std::optional<QString>> RestoreService::terminalSerial()
+{
+    try {
+        const DeviceInfo info = co_await _service.deviceInfo();
+        if (!info.serial.isEmpty())
+            co_return info.serial;
+    } catch (const AuthFailedException&) {
+        throw;
+    } catch (const std::exception&) {
+        // Only the different-terminal notice needs it.
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<RestoreResult> RestoreService::run(std::shared_ptr<const BackupArchive> archive,
                                                RestoreOptions options,
                                                std::shared_ptr<BackupCancel> cancel,

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class IsapiService;
 
@@ -44,6 +45,9 @@ public:
 
     // The employee numbers of everyone on the terminal now.
     QCoro::Task<QSet<QString>> existingIds();
+    // The terminal's serial, for telling a backup of another terminal; none when it reports none
+    // or the read fails for any reason but a rejected login, which is raised.
+    QCoro::Task<std::optional<QString>> terminalSerial();
 
     // People written before a failure or a cancel stay written; a second run skips them unless
     // overwriting. Raises AuthFailedException and, after eight refused people in a row, the

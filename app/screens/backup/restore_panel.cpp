@@ -278,16 +278,7 @@ QCoro::Task<> RestorePanelModel::_open(QString path)
         const QSet<QString> existing = co_await job.existingIds();
         if (!self)
             co_return;
-        std::optional<QString> serial;
-        try {
-            const DeviceInfo info = co_await service->deviceInfo();
-            if (!info.serial.isEmpty())
-                serial = info.serial;
-        } catch (const AuthFailedException&) {
-            throw;
-        } catch (const std::exception&) {
-            // Only the different-terminal notice needs the serial.
-        }
+        const std::optional<QString> serial = co_await job.terminalSerial();
         if (!self)
             co_return;
         _archive = std::move(archive);
