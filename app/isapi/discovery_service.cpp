@@ -2,6 +2,7 @@
 
 #include "app/isapi/probe.h"
 
+#include <QHash>
 #include <QLoggingCategory>
 #include <QNetworkDatagram>
 #include <QPointer>
@@ -20,7 +21,7 @@ struct DiscoveryService::Search {
     QPointer<DiscoveryService> owner;
     DiscoveryService::Options options;
     bool cancelled = false;
-    QSet<QString> reported;
+    QHash<QString, DiscoveredDevice> reported; // by host
     QList<QHostAddress> candidates;
     qsizetype next = 0;
     int probed = 0;
@@ -197,9 +198,24 @@ void DiscoveryService::cancel()
 
 void DiscoveryService::_report(Search& search, const DiscoveredDevice& device)
 {
-    if (search.cancelled || search.reported.contains(device.host))
+    if (search.cancelled)
         return;
-    search.reported.insert(device.host);
-    qCDebug(lcDiscovery).noquote() << "found" << device.host << device.port << device.model;
-    emit found(device);
+    const auto known = search.reported.find(device.host);
+    if (known == search.reported.end()) {
+        search.reported.insert(device.host, device);
+        qCDebug(lcDiscovery).noquote() << "found" << device.host << device.port << device.model;
+        emit found(device);
+        return;
+    }
+    DiscoveredDevice& reported = *known;
+    const bool learnsSerial = reported.serial.isEmpty() && !device.serial.isEmpty();
+    const bool learnsMac = reported.mac.isEmpty() && !device.mac.isEmpty();
+    if (!learnsSerial && !learnsMac)
+        return;
+    if (learnsSerial)
+        reported.serial = device.serial;
+    if (learnsMac)
+        reported.mac = device.mac;
+    qCDebug(lcDiscovery).noquote() << "identified" << reported.host;
+    emit identified(reported);
 }

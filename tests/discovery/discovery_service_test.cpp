@@ -11,6 +11,7 @@ namespace {
 // A terminal whose web server is down still answers the multicast probe.
 struct SadpOnlyAnswerer {
     QUdpSocket socket;
+    bool answering = true;
     SadpOnlyAnswerer(quint16 sadpPort, const QByteArray& answer)
     {
         socket.bind(QHostAddress::AnyIPv4, sadpPort,
@@ -20,7 +21,7 @@ struct SadpOnlyAnswerer {
         socket.setMulticastInterface(interfaces.first());
         QObject::connect(&socket, &QUdpSocket::readyRead, [this, sadpPort, answer] {
             while (socket.hasPendingDatagrams())
-                if (socket.receiveDatagram().data().contains("<Probe>"))
+                if (socket.receiveDatagram().data().contains("<Probe>") && answering)
                     socket.writeDatagram(answer, Sadp::group, sadpPort);
         });
     }
@@ -28,6 +29,7 @@ struct SadpOnlyAnswerer {
 
 struct Outcome {
     std::vector<DiscoveredDevice> found;
+    std::vector<DiscoveredDevice> identified;
     int finished = 0;
     std::pair<int, int> progress{-1, -1};
 };
@@ -36,6 +38,8 @@ void watch(DiscoveryService& search, Outcome& outcome)
 {
     QObject::connect(&search, &DiscoveryService::found,
                      [&](const DiscoveredDevice& d) { outcome.found.push_back(d); });
+    QObject::connect(&search, &DiscoveryService::identified,
+                     [&](const DiscoveredDevice& d) { outcome.identified.push_back(d); });
     QObject::connect(&search, &DiscoveryService::finished, [&] { ++outcome.finished; });
     QObject::connect(&search, &DiscoveryService::progress,
                      [&](int probed, int total) { outcome.progress = {probed, total}; });
@@ -101,6 +105,34 @@ TEST_F(DiscoverySearch, FindsEachTerminalOnceByItsAnswerOrItsWebServer)
     }
     EXPECT_EQ(byHost.at(address(2)).model, QStringLiteral("VT-K1A341"));
     EXPECT_TRUE(byHost.at(address(4)).model.startsWith(QLatin1String("DS-")));
+}
+
+TEST_F(DiscoverySearch, TerminalFoundByItsWebServerFirstGainsTheIdentityOfItsLaterAnswer)
+{
+    terminal(8, SadpAnswer::off, {});
+    SadpOnlyAnswerer late(sadpPort, "<ProbeMatch><IPv4Address>127.0.0.8</IPv4Address><HttpPort>" +
+                                        QByteArray::number(httpPort) +
+                                        "</HttpPort><DeviceSN>LATE-0008</DeviceSN>"
+                                        "<MAC>44-19-b6-aa-bb-08</MAC></ProbeMatch>");
+    late.answering = false; // until the address scan has reported the terminal
+    DiscoveryService::Options slowProbes = options();
+    slowProbes.sadpSends = 10;
+    DiscoveryService search(slowProbes);
+    Outcome outcome;
+    watch(search, outcome);
+    QObject::connect(&search, &DiscoveryService::found, [&] { late.answering = true; });
+    search.discover();
+    ASSERT_TRUE(waitUntil([&] { return !outcome.identified.empty(); }, std::chrono::seconds(20)));
+    search.cancel();
+    ASSERT_EQ(outcome.found.size(), 1u);
+    EXPECT_TRUE(outcome.found.front().serial.isEmpty());
+    ASSERT_EQ(outcome.identified.size(), 1u);
+    const DiscoveredDevice& known = outcome.identified.front();
+    EXPECT_EQ(known.host, address(8));
+    EXPECT_EQ(known.port, httpPort);
+    EXPECT_EQ(known.model, outcome.found.front().model);
+    EXPECT_EQ(known.serial, QStringLiteral("LATE-0008"));
+    EXPECT_EQ(known.mac, QStringLiteral("44-19-b6-aa-bb-08"));
 }
 
 TEST_F(DiscoverySearch, CancelledSearchReportsNothingMoreAndStillEnds)

@@ -45,7 +45,11 @@ QByteArray screenSource(QString type)
     if (!type.contains(u'{'))
         type += QStringLiteral(" {}");
     type.insert(type.indexOf(u'{') + 1, QStringLiteral(" anchors.fill: parent; "));
-    return "import QtQuick\nimport Vantiro\nWindow {\n  DBackdrop {\n    anchors.fill: parent\n    "
+    // The window's Material settings, as the application window sets them.
+    return "import QtQuick\nimport QtQuick.Controls.Material\nimport Vantiro\nWindow {\n"
+           "  Material.theme: Pal.dark ? Material.Dark : Material.Light\n"
+           "  Material.primary: Pal.scheme.primary\n  Material.accent: Pal.scheme.primary\n"
+           "  DBackdrop {\n    anchors.fill: parent\n    "
         + type.toUtf8() + "\n  }\n}\n";
 }
 

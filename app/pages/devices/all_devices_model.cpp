@@ -83,6 +83,7 @@ void AllDevicesModel::startScan()
     _scanned = false;
     _search = discoveryFactory()();
     connect(_search.get(), &DiscoveryService::found, this, &AllDevicesModel::_found);
+    connect(_search.get(), &DiscoveryService::identified, this, &AllDevicesModel::_identified);
     connect(_search.get(), &DiscoveryService::finished, this, [this] {
         _scanning = false;
         _scanned = true;
@@ -95,6 +96,15 @@ void AllDevicesModel::startScan()
 void AllDevicesModel::_found(const DiscoveredDevice& device)
 {
     _foundDevices.push_back(device);
+    emit changed();
+    heal(this, controller(), device);
+}
+
+void AllDevicesModel::_identified(const DiscoveredDevice& device)
+{
+    for (DiscoveredDevice& known : _foundDevices)
+        if (known.host == device.host)
+            known = device;
     emit changed();
     heal(this, controller(), device);
 }

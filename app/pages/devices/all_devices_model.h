@@ -59,6 +59,8 @@ signals:
 
 private:
     void _found(const DiscoveredDevice& device);
+    // The serial or MAC of a terminal found earlier became known: it may be a saved one.
+    void _identified(const DiscoveredDevice& device);
     void _stopScan();
     bool _isSaved(const DiscoveredDevice& device) const;
     bool _isCurrentConnected(const QString& id) const;

@@ -147,18 +147,32 @@ TEST_F(AllDevicesTest, NewSearchForgetsWhatTheLastOneFound)
     EXPECT_TRUE(model.found().isEmpty());
 }
 
-TEST_F(AllDevicesTest, SavedTerminalFoundAtNewAddressIsUpdatedWithAToast)
+// The search tells the serial either with the find, or later when the web server was quicker
+// than the terminal's multicast answer.
+class MovedTerminalTest : public AllDevicesTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(MovedTerminalTest, SavedTerminalFoundAtNewAddressIsUpdatedWithAToast)
 {
+    const bool serialComesLater = GetParam();
     save(QStringLiteral("a"), QStringLiteral("10.0.0.1"), 80, QStringLiteral("DS-K1T0001"));
     QSignalSpy toasts(&model, &AllDevicesModel::toast);
     model.startScan();
-    emit searches.back()->found(found(QStringLiteral("10.0.0.44"), QStringLiteral("DS-K1T0001")));
+    const DiscoveredDevice moved = found(QStringLiteral("10.0.0.44"), QStringLiteral("DS-K1T0001"));
+    if (serialComesLater) {
+        emit searches.back()->found(found(moved.host));
+        EXPECT_EQ(foundHosts(), QStringList{moved.host}) << "not known as a saved one yet";
+        emit searches.back()->identified(moved);
+    } else {
+        emit searches.back()->found(moved);
+    }
     ASSERT_TRUE(waitUntil([&] { return toasts.count() == 1; }));
     EXPECT_EQ(toasts.front().front().toString(),
               QStringLiteral("A saved device has a new address (10.0.0.44). Updated."));
     EXPECT_EQ(runTask(store.load()).front().host, QStringLiteral("10.0.0.44"));
     EXPECT_TRUE(model.found().isEmpty()) << "the moved terminal is a saved one";
 }
+
+INSTANTIATE_TEST_SUITE_P(SerialWithTheFindOrLater, MovedTerminalTest, ::testing::Bool());
 
 TEST_F(AllDevicesTest, RemovingTheConnectedTerminalDisconnectsAndForgetsItsSecrets)
 {
