@@ -55,16 +55,19 @@ QCoro::Task<std::optional<DeviceConfig>> relocate(DeviceConfig config,
     // Fires when the search phase is over: a match, the end of the search, or the time limit.
     QTimer settled;
     settled.setSingleShot(true);
+    const auto consider = [&](const DiscoveredDevice& device) {
+        if (!match && sameDevice(config, device) && !taken(device.host)) {
+            match = movedTo(config, device);
+            settled.start(0);
+        }
+    };
     QObject::connect(discovery.get(), &DiscoveryService::found, &settled,
                      [&](const DiscoveredDevice& device) {
-                         if (match)
-                             return;
                          collected.push_back(device);
-                         if (sameDevice(config, device) && !taken(device.host)) {
-                             match = movedTo(config, device);
-                             settled.start(0);
-                         }
+                         consider(device);
                      });
+    // Found by its web server first, the terminal's serial and MAC come with its later answer.
+    QObject::connect(discovery.get(), &DiscoveryService::identified, &settled, consider);
     QObject::connect(discovery.get(), &DiscoveryService::finished, &settled,
                      [&] { settled.start(0); });
     settled.start(tools.limit);

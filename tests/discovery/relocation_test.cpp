@@ -21,7 +21,7 @@ struct Relocation : LoopbackNetwork {
         saved.password = password;
     }
 
-    std::optional<DeviceConfig> relocate(std::vector<DeviceConfig> others = {})
+    DeviceLocator::RelocationTools tools() const
     {
         DeviceLocator::RelocationTools tools;
         tools.discovery = [o = options()] { return std::make_unique<DiscoveryService>(o); };
@@ -29,7 +29,17 @@ struct Relocation : LoopbackNetwork {
             return std::make_shared<IsapiService>(
                 candidate, std::make_shared<ExpectedCertificateTrust>(QString()));
         };
-        return runTask(DeviceLocator::relocate(saved, std::move(others), tools),
+        return tools;
+    }
+
+    std::optional<DeviceConfig> relocate(std::vector<DeviceConfig> others = {})
+    {
+        return relocate(std::move(others), tools());
+    }
+    std::optional<DeviceConfig> relocate(std::vector<DeviceConfig> others,
+                                         DeviceLocator::RelocationTools with)
+    {
+        return runTask(DeviceLocator::relocate(saved, std::move(others), std::move(with)),
                        std::chrono::seconds(30));
     }
 
@@ -42,7 +52,41 @@ struct Relocation : LoopbackNetwork {
     }
 };
 
+// Reports one terminal by its web server, then its multicast answer with the serial.
+struct LateIdentity : DiscoveryService {
+    DiscoveredDevice device;
+    void discover() override
+    {
+        QTimer::singleShot(0, this, [this] {
+            DiscoveredDevice byWebServer = device;
+            byWebServer.serial.clear();
+            emit found(byWebServer);
+            emit identified(device);
+        });
+    }
+};
+
 } // namespace
+
+TEST_F(Relocation, FollowsASerialThatArrivesAfterTheFindWithoutAskingForALogin)
+{
+    saved.serial = QStringLiteral("GATE-SERIAL-1");
+    DeviceLocator::RelocationTools late = tools();
+    late.discovery = [this] {
+        auto search = std::make_unique<LateIdentity>();
+        search->device = {.host = address(9), .port = httpPort, .serial = saved.serial};
+        return search;
+    };
+    late.service = [base = late.service](const DeviceConfig& candidate, const QString& id) {
+        ADD_FAILURE() << "asked " << candidate.host.toStdString() << " for its identity";
+        return base(candidate, id);
+    };
+    const std::optional<DeviceConfig> moved = relocate({}, late);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->host, address(9));
+    EXPECT_EQ(moved->port, httpPort);
+    EXPECT_EQ(moved->id, saved.id);
+}
 
 TEST_F(Relocation, FollowsTheSerialToTheNewAddressAndKeepsTheEntry)
 {
