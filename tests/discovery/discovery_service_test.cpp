@@ -100,8 +100,9 @@ TEST_F(DiscoverySearch, FindsEachTerminalOnceByItsAnswerOrItsWebServer)
         ASSERT_NE(it, byHost.end()) << e.n;
         EXPECT_EQ(it->second.port, e.port) << e.n;
         EXPECT_EQ(it->second.https, e.https) << e.n;
-        if (e.serial) // else whichever way found it first
+        if (e.serial) { // else whichever way found it first
             EXPECT_EQ(it->second.serial, QString::fromLatin1(e.serial)) << e.n;
+        }
     }
     EXPECT_EQ(byHost.at(address(2)).model, QStringLiteral("VT-K1A341"));
     EXPECT_TRUE(byHost.at(address(4)).model.startsWith(QLatin1String("DS-")));

@@ -124,8 +124,9 @@ TEST_F(NamespaceFixture, DiscoverReportsEachTerminalOnceAndNothingElse)
                              Expected{16, 80, nullptr}}) {
         const std::string host = NamespaceNetwork::address(e.n).toStdString();
         ASSERT_TRUE(byHost.contains(host)) << host << "\n" << result.out.toStdString();
-        if (e.serial)
+        if (e.serial) {
             EXPECT_EQ(byHost[host]["serial"], e.serial) << host;
+        }
         EXPECT_EQ(byHost[host]["port"], e.port) << host;
         EXPECT_EQ(byHost[host]["https"], false) << host;
     }

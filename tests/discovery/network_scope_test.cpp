@@ -68,8 +68,9 @@ TEST(NetworkScope, PinnedScopes)
         EXPECT_TRUE(scope.isPinned());
         const QStringList candidates = texts(scope.candidates());
         EXPECT_EQ(candidates.size(), c.count) << c.text;
-        if (c.first)
+        if (c.first) {
             EXPECT_EQ(candidates.value(0), QString::fromLatin1(c.first)) << c.text;
+        }
     }
 }
 

@@ -93,7 +93,8 @@ TEST(Probe, WhatMarksATerminalsWebServer)
         const std::optional<QString> model =
             Probe::terminalModel(c.status, c.server, c.challenge);
         ASSERT_EQ(model.has_value(), c.model != nullptr) << c.status << ' ' << c.server;
-        if (model)
+        if (model) {
             EXPECT_EQ(*model, QString::fromLatin1(c.model)) << c.challenge;
+        }
     }
 }

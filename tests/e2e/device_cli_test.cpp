@@ -101,8 +101,9 @@ TEST(DeviceCli, ReadCommandsPrintTheirJsonShapes)
     const auto figures = capacity.json();
     for (const char* key : {"users", "faces", "cards", "fingerprints", "events"}) {
         ASSERT_TRUE(figures.contains(key)) << key;
-        if (!figures[key].is_null())
+        if (!figures[key].is_null()) {
             EXPECT_TRUE(figures[key].contains("used") && figures[key].contains("max")) << key;
+        }
     }
     EXPECT_EQ(figures["users"]["max"].is_null(), false);
 

@@ -91,8 +91,9 @@ TEST_P(ChallengeParsing, ReadsTheDialect)
     EXPECT_EQ(challenge->sha256, c.sha256);
     EXPECT_EQ(challenge->qop.has_value(), c.qopAuth);
     EXPECT_EQ(challenge->opaque.has_value(), c.opaque != nullptr);
-    if (c.opaque && challenge->opaque)
+    if (c.opaque && challenge->opaque) {
         EXPECT_EQ(*challenge->opaque, QString::fromUtf8(c.opaque));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

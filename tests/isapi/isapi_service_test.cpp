@@ -419,11 +419,13 @@ TEST_P(StatusParsing, ReadsWhatParses)
     if (!status)
         return;
     EXPECT_EQ(status->cpu.has_value(), GetParam().cpu.has_value());
-    if (status->cpu && GetParam().cpu)
+    if (status->cpu && GetParam().cpu) {
         EXPECT_NEAR(*status->cpu, *GetParam().cpu, 1e-6);
+    }
     EXPECT_EQ(status->memory.has_value(), GetParam().memory.has_value());
-    if (status->memory && GetParam().memory)
+    if (status->memory && GetParam().memory) {
         EXPECT_NEAR(*status->memory, *GetParam().memory, 1e-6);
+    }
     EXPECT_EQ(status->uptime, GetParam().uptime);
 }
 
