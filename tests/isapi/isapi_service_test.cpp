@@ -259,10 +259,43 @@ TEST_F(IsapiServiceTest, LocalTimeIsTheTerminalsOwnText)
     EXPECT_FALSE(runTask(service->deviceLocalTime()));
 }
 
+// Unless a figure is fixed, the counts are what the terminal holds when asked.
+TEST_F(IsapiServiceTest, CapacityCountsWhatTheTerminalHolds)
+{
+    startTerminal();
+    terminal().seed(
+        {{"people", {{"users", {{{"employeeNo", "1"}, {"name", "Ann"}},
+                                {{"employeeNo", "2"}, {"name", "Ben"}}}}}},
+         {"faces", {{"photos", {{"1", QByteArray("\xff\xd8\xff\xd9").toBase64().toStdString()}}}}},
+         {"credentials", {{"cards", {{{"employeeNo", "2"}, {"cardNo", "3141592653"}}}},
+                          {"fingerprints", {{{"employeeNo", "1"}, {"fingerPrintID", 1}, {"fingerData", "AAAA"}},
+                                            {{"employeeNo", "1"}, {"fingerPrintID", 2}, {"fingerData", "AAAA"}},
+                                            {{"employeeNo", "2"}, {"fingerPrintID", 1}, {"fingerData", "AAAA"}}}}}},
+         {"events", {{"list", {{{"employeeNo", "1"}, {"time", "2025-03-17T08:05:15"}, {"major", 5}, {"minor", 75}},
+                               {{"employeeNo", "2"}, {"time", "2025-03-17T08:06:15"}, {"major", 5}, {"minor", 75}}}}}}});
+    const auto service = serviceFor(terminal());
+    DeviceCapacity capacity = runTask(service->capacity());
+    ASSERT_TRUE(capacity.users && capacity.faces && capacity.cards && capacity.fingerprints &&
+                capacity.events);
+    EXPECT_EQ(capacity.users->used, 2);
+    EXPECT_EQ(capacity.faces->used, 1);
+    EXPECT_EQ(capacity.cards->used, 1);
+    EXPECT_EQ(capacity.fingerprints->used, 3);
+    EXPECT_EQ(capacity.events->used, 2);
+
+    runTask(service->deleteUser(QStringLiteral("2")));
+    capacity = runTask(service->capacity());
+    EXPECT_EQ(capacity.users->used, 1);
+}
+
 TEST_F(IsapiServiceTest, CapacityReadsEveryFigure)
 {
     startTerminal();
-    terminal().seed({{"device", {{"eventTotalAsText", true}, {"utcOffset", 330}}}});
+    terminal().seed({{"device",
+                      {{"eventTotalAsText", true},
+                       {"utcOffset", 330},
+                       {"capacity",
+                        {{"users", 12}, {"faces", 8}, {"fingerprints", 5}, {"events", 1234}}}}}});
     const DeviceCapacity capacity = runTask(serviceFor(terminal())->capacity());
     ASSERT_TRUE(capacity.users && capacity.faces && capacity.cards && capacity.fingerprints &&
                 capacity.events);

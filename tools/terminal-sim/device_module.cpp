@@ -1,5 +1,11 @@
 #include "tools/terminal-sim/device_module.h"
 
+#include "tools/terminal-sim/credentials_module.h"
+#include "tools/terminal-sim/events_module.h"
+#include "tools/terminal-sim/faces_module.h"
+#include "tools/terminal-sim/people_module.h"
+#include "tools/terminal-sim/terminal_simulator.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 
@@ -80,16 +86,42 @@ DeviceModule::DeviceModule()
            {QStringLiteral("productionDate"), QStringLiteral("2024-01-15")},
            {QStringLiteral("marketType"), QStringLiteral("1")}},
       status(defaultStatus()),
-      figures{{QStringLiteral("users"), 12},       {QStringLiteral("usersMax"), 3000},
-              {QStringLiteral("faces"), 8},        {QStringLiteral("facesMax"), 3000},
-              {QStringLiteral("cards"), 10},       {QStringLiteral("cardsMax"), 5000},
-              {QStringLiteral("fingerprints"), 5}, {QStringLiteral("fingerprintsMax"), 5000},
-              {QStringLiteral("events"), 1234}}
+      figures{{QStringLiteral("users"), counted},        {QStringLiteral("usersMax"), 3000},
+              {QStringLiteral("faces"), counted},        {QStringLiteral("facesMax"), 3000},
+              {QStringLiteral("cards"), counted},        {QStringLiteral("cardsMax"), 5000},
+              {QStringLiteral("fingerprints"), counted}, {QStringLiteral("fingerprintsMax"), 5000},
+              {QStringLiteral("events"), counted}}
 {
 }
 
-void DeviceModule::install(SimRoutes& routes, TerminalSimulator&)
+std::optional<qint64> DeviceModule::_figure(const QString& name) const
 {
+    const auto found = figures.find(name);
+    if (found == figures.end())
+        return std::nullopt;
+    if (found->second != counted)
+        return found->second;
+    TerminalSimulator& t = *_terminal;
+    if (name == QLatin1String("users"))
+        return qint64(t.module<PeopleModule>().users.size());
+    if (name == QLatin1String("faces"))
+        return qint64(t.module<FacesModule>().photos.size());
+    if (name == QLatin1String("cards"))
+        return qint64(t.module<CredentialsModule>().cards.size());
+    if (name == QLatin1String("fingerprints")) {
+        qint64 templates = 0;
+        for (const auto& [employeeNo, fingers] : t.module<CredentialsModule>().fingerprints)
+            templates += qint64(fingers.size());
+        return templates;
+    }
+    if (name == QLatin1String("events"))
+        return qint64(t.module<EventsModule>().events().size());
+    return std::nullopt;
+}
+
+void DeviceModule::install(SimRoutes& routes, TerminalSimulator& terminal)
+{
+    _terminal = &terminal;
     routes.answer("GET", QStringLiteral("/ISAPI/System/deviceInfo"), [this](const SimRequest&) {
         QString content;
         for (const auto& [name, value] : info)
@@ -139,9 +171,8 @@ void DeviceModule::install(SimRoutes& routes, TerminalSimulator&)
                                             std::function<Json(qint64)> shape) {
         routes.answer(std::move(method), std::move(path),
                       [this, name, shape](const SimRequest&) {
-                          const auto found = figures.find(name);
-                          return found == figures.end() ? notSupported()
-                                                        : SimResponse::json(shape(found->second));
+                          const std::optional<qint64> figure = _figure(name);
+                          return figure ? SimResponse::json(shape(*figure)) : notSupported();
                       });
     };
     figureRead("GET", QStringLiteral("/ISAPI/AccessControl/UserInfo/Count"),
@@ -198,11 +229,11 @@ void DeviceModule::install(SimRoutes& routes, TerminalSimulator&)
                           return SimResponse::jsonError(400, 6, QStringLiteral("Invalid Content"),
                                                         QStringLiteral("badJsonContent"),
                                                         QStringLiteral("AcsEventTotalNumCond"));
-                      const auto found = figures.find(QStringLiteral("events"));
-                      if (found == figures.end())
+                      const std::optional<qint64> events = _figure(QStringLiteral("events"));
+                      if (!events)
                           return notSupported();
-                      const Json total = eventTotalAsText ? Json(std::to_string(found->second))
-                                                          : Json(found->second);
+                      const Json total = eventTotalAsText ? Json(std::to_string(*events))
+                                                          : Json(*events);
                       return SimResponse::json({{"AcsEventTotalNum", {{"totalNum", total}}}});
                   });
 
@@ -279,6 +310,7 @@ QString DeviceModule::seedHelp() const
         "    \"capacity\": {\"users\": 12, \"usersMax\": 3000, \"faces\", \"facesMax\",\n"
         "                 \"cards\", \"cardsMax\", \"fingerprints\", \"fingerprintsMax\",\n"
         "                 \"events\": 1234},\n"
+        "        fixes a figure (the counts otherwise follow what the terminal holds);\n"
         "        null switches a read off (the terminal answers notSupport)\n"
         "    \"eventTotalAsText\": false\n"
         "  }\n");

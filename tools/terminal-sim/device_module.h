@@ -29,8 +29,15 @@ public:
     // System/status answered 200 with the web server's HTML page, as some intercoms do.
     bool statusAsHtmlPage = false;
     // Storage figures by name: users, usersMax, faces, facesMax, cards, cardsMax, fingerprints,
-    // fingerprintsMax, events. A missing name is a read the terminal does not support.
+    // fingerprintsMax, events. A missing name is a read the terminal does not support; a count
+    // given as `counted` is what the terminal holds when it is read, as real firmware answers.
+    static constexpr qint64 counted = -1;
     std::map<QString, qint64> figures;
     bool eventTotalAsText = false; // some firmware sends totalNum as a string
     std::vector<QString> doorCommands; // every accepted door command, oldest first
+
+private:
+    std::optional<qint64> _figure(const QString& name) const;
+
+    TerminalSimulator* _terminal = nullptr;
 };
