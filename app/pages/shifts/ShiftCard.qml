@@ -80,11 +80,11 @@ AppCard {
                 enabled: root.canAssign
                 onClicked: root.assignRequested()
             }
-            DButton { kind: DButton.Kind.Soft; compact: true; icon: "add"; text: qsTr("Duplicate"); onClicked: root.duplicateRequested() }
+            DButton { kind: DButton.Kind.Soft; compact: true; icon: "copy"; text: qsTr("Duplicate"); onClicked: root.duplicateRequested() }
             DButton {
                 objectName: "makeDefault"
                 visible: root.card.isDefault !== true
-                kind: DButton.Kind.Soft; compact: true; icon: "check"; text: qsTr("Make default")
+                kind: DButton.Kind.Soft; compact: true; icon: "star"; text: qsTr("Make default")
                 onClicked: root.makeDefaultRequested()
             }
             DButton {

@@ -157,7 +157,7 @@ FocusScope {
                         anchors.centerIn: parent
                         visible: form.photoSource === ""
                         spacing: 6
-                        DIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "image"; size: 30; color: Pal.muted }
+                        DIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "camera"; size: 30; color: Pal.muted }
                         Text { text: qsTr("ADD PHOTO"); color: Pal.muted; font.pixelSize: 12; font.weight: Font.Bold }
                     }
                     Image {
