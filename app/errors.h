@@ -35,13 +35,20 @@ class AuthFailedException : public VantiroError {
 public:
     AuthFailedException() : VantiroError(text()) {}
     // `lockReport`: what the terminal said about the account's lock, for the operator.
-    explicit AuthFailedException(const QString& lockReport)
-        : VantiroError(lockReport.isEmpty() ? text() : text() + QLatin1Char(' ') + lockReport) {}
+    // `accountLocked`: the terminal refused because the account is locked, which says nothing
+    // about this password.
+    explicit AuthFailedException(const QString& lockReport, bool accountLocked = false)
+        : VantiroError(lockReport.isEmpty() ? text() : text() + QLatin1Char(' ') + lockReport),
+          _accountLocked(accountLocked) {}
     static QString text() { return QStringLiteral("The device rejected the username or password."); }
+    bool accountLocked() const { return _accountLocked; }
 
 protected:
     struct OwnText {};
     AuthFailedException(OwnText, QString message) : VantiroError(std::move(message)) {}
+
+private:
+    bool _accountLocked = false;
 };
 
 // These credentials were rejected by this terminal before, in this run or an earlier one, so

@@ -210,7 +210,7 @@ QCoro::Task<HttpResponse> DigestClient::State::signedSend(std::shared_ptr<State>
     }
     self->failed = true;
     ExchangeLog::loginRejected();
-    throw AuthFailedException(lockReport(response.body));
+    throw AuthFailedException(lockReport(response.body), reportsLockedAccount(response.body));
 }
 
 QCoro::Task<HttpResponse> DigestClient::State::probe(std::shared_ptr<State> self, QUrl uri)

@@ -185,10 +185,12 @@ QCoro::Task<T> IsapiService::_guard(std::function<QCoro::Task<T>()> action)
         co_return co_await action();
     } catch (const RejectedBeforeException&) {
         throw; // an inner guard refused: nothing new to store
-    } catch (const AuthFailedException&) {
+    } catch (const AuthFailedException& refusal) {
         _retryAllowed = false;
-        // Operations nest (the event total reads the clock): only the innermost one stores.
-        if (rejectedCredentials().insert(key).second)
+        // Operations nest (the event total reads the clock): only the innermost one stores. A
+        // locked account is not asked again in this run, but its refusal is not kept: the
+        // password may be the right one once the lock ends.
+        if (rejectedCredentials().insert(key).second && !refusal.accountLocked())
             _rememberRejection();
         throw;
     }

@@ -55,11 +55,21 @@ UserCheck readUserCheck(const QByteArray& body)
     return check;
 }
 
+bool saysUserLocked(const QByteArray& body)
+{
+    return body.toLower().contains("user locked");
+}
+
 } // namespace
+
+bool reportsLockedAccount(const QByteArray& body)
+{
+    return saysUserLocked(body) || readUserCheck(body).lockStatus == QLatin1String("lock");
+}
 
 QString lockReport(const QByteArray& body)
 {
-    if (body.toLower().contains("user locked"))
+    if (saysUserLocked(body))
         return plainTextReport(body);
     const UserCheck check = readUserCheck(body);
     if (check.lockStatus == QLatin1String("lock")) {

@@ -9,3 +9,7 @@
 // retryLoginTime (attempts left); some firmware answers a locked account in plain text
 // ("User Locked! ..."). "" when the answer says nothing about it.
 QString lockReport(const QByteArray& body);
+
+// Whether the refusal says the account is locked: then it tells nothing about the password,
+// which may be the right one.
+bool reportsLockedAccount(const QByteArray& body);

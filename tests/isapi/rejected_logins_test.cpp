@@ -114,6 +114,22 @@ TEST_P(LockedAccount, MessageSaysWhatTheTerminalSaid)
     EXPECT_TRUE(terminal().locked());
 }
 
+TEST_P(LockedAccount, RightPasswordRefusedDuringTheLockIsNotKeptAsWrong)
+{
+    startTerminal(SimSettings{.lockoutThreshold = 1, .plainTextLock = GetParam().plainTextLock});
+    EXPECT_THROW(runTask(serviceFor(terminal(), kStale)->deviceInfo()), AuthFailedException);
+    ASSERT_TRUE(terminal().locked());
+    const QString before = stored();
+
+    anotherRun();
+    EXPECT_THROW(runTask(serviceFor(terminal())->deviceInfo()), AuthFailedException);
+    EXPECT_EQ(stored(), before) << "only the wrong password is kept";
+
+    terminal().unlock();
+    anotherRun();
+    EXPECT_NO_THROW(runTask(serviceFor(terminal())->deviceInfo()));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Forms, LockedAccount,
     ::testing::Values(LockCase{"UserCheck", false, "The account is locked for another 30 minutes."},
