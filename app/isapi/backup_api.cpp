@@ -1,6 +1,7 @@
 #include "app/isapi/backup_api.h"
 
 #include "app/isapi/json_read.h"
+#include "app/isapi/search_page.h"
 
 #include <QLocale>
 #include <QUrlQuery>
@@ -33,10 +34,13 @@ std::optional<int> totalOf(const Json& root)
     return jsonInt(jsonMember(root, "totalMatches"));
 }
 
-void appendObjects(std::vector<Json>& out, const Json& root, const char* listKey)
+// Appends the page's entries whose `key` did not come before.
+void appendFresh(std::vector<Json>& out, const Json& root, const char* listKey, const char* key,
+                 SeenKeys& seen)
 {
     for (const Json* entry : searchEntries(root, listKey))
-        out.push_back(*entry);
+        if (seen.fresh(jsonText(*entry, key)))
+            out.push_back(*entry);
 }
 
 } // namespace
@@ -46,6 +50,7 @@ QCoro::Task<std::vector<Json>> IsapiBackup::backupUsers(Progress onProgress)
     return _service._guard<std::vector<Json>>([this, onProgress]() -> QCoro::Task<std::vector<Json>> {
         const std::string searchId = sstr(newSearchId());
         std::vector<Json> users;
+        SeenKeys seen;
         qsizetype position = 0;
         for (;;) {
             const Json body = {{"UserInfoSearchCond",
@@ -56,12 +61,14 @@ QCoro::Task<std::vector<Json>> IsapiBackup::backupUsers(Progress onProgress)
                 "POST", QStringLiteral("/ISAPI/AccessControl/UserInfo/Search"), body);
             const Json& root = searchRoot(answer, "UserInfoSearch");
             const qsizetype length = pageLength(root, "UserInfo");
-            appendObjects(users, root, "UserInfo");
-            const int total = totalOf(root).value_or(int(users.size()));
+            const size_t before = users.size();
+            appendFresh(users, root, "UserInfo", "employeeNo", seen);
+            const std::optional<int> total = totalOf(root);
             onProgress(int(users.size()), total);
-            if (length == 0 || position + length >= total)
-                break;
             position += length;
+            if (users.size() == before ||
+                !morePages(length, position, total, jsonText(root, "responseStatusStrg")))
+                break;
             if (position >= maxRecords)
                 throw DeviceException(
                     QStringLiteral("The device keeps sending users beyond %1.").arg(maxRecords));
@@ -74,33 +81,15 @@ QCoro::Task<std::vector<Json>> IsapiBackup::backupCards(Progress onProgress)
 {
     return _service._guard<std::vector<Json>>([this, onProgress]() -> QCoro::Task<std::vector<Json>> {
         std::vector<Json> cards;
-        qsizetype position = 0;
-        while (position < maxRecords) {
-            Json answer;
-            try {
-                const Json body = {{"CardInfoSearchCond",
-                                    {{"searchID", "1"},
-                                     {"searchResultPosition", position},
-                                     {"maxResults", 30}}}};
-                answer = co_await _service._json(
-                    "POST", QStringLiteral("/ISAPI/AccessControl/CardInfo/Search"), body);
-            } catch (const DeviceException& error) {
-                // Terminals report an empty card list as a refusal.
-                if (error.message().toLower().contains(QLatin1String("no match")))
-                    break;
-                throw;
-            }
-            const Json& root = jsonMember(answer, "CardInfoSearch");
-            if (!jsonMember(root, "CardInfo").is_array())
-                break;
-            const qsizetype length = pageLength(root, "CardInfo");
-            appendObjects(cards, root, "CardInfo");
-            const int total = totalOf(root).value_or(0);
-            onProgress(int(cards.size()), total);
-            if (length == 0 || position + length >= total)
-                break;
-            position += length;
-        }
+        const std::function<void(const Json&)> take = [&cards](const Json& card) {
+            cards.push_back(card);
+        };
+        const IsapiService::PageProgress read = [onProgress](qsizetype done,
+                                                             std::optional<qint64> total) {
+            onProgress(int(done), total ? std::optional<int>(int(std::min<qint64>(*total, maxRecords)))
+                                        : std::nullopt);
+        };
+        co_await _service._cardPages(std::nullopt, maxRecords, take, read);
         co_return cards;
     });
 }
@@ -165,6 +154,7 @@ QCoro::Task<IsapiBackup::Events> IsapiBackup::_eventPages(QString start, QString
 {
     const std::string searchId = sstr(newSearchId());
     Events result;
+    SeenKeys seen;
     qsizetype position = 0;
     for (;;) {
         if (isCancelled()) {
@@ -181,11 +171,14 @@ QCoro::Task<IsapiBackup::Events> IsapiBackup::_eventPages(QString start, QString
                              {"endTime", sstr(end)}}}};
         const Json answer =
             co_await _service._json("POST", QStringLiteral("/ISAPI/AccessControl/AcsEvent"), body);
-        const Json& root = jsonMember(answer, "AcsEvent");
-        if (!root.is_object())
-            break;
+        const Json& root = searchRoot(answer, "AcsEvent");
         const qsizetype length = pageLength(root, "InfoList");
+        const int before = result.count;
         for (const Json* event : searchEntries(root, "InfoList")) {
+            // A terminal that starts over past its end repeats serial numbers.
+            const QString serial = jsonText(*event, "serialNo");
+            if (!serial.isEmpty() && !seen.fresh(serial))
+                continue;
             onEvent(*event);
             ++result.count;
         }
@@ -194,9 +187,8 @@ QCoro::Task<IsapiBackup::Events> IsapiBackup::_eventPages(QString start, QString
                    total ? std::optional<int>(int(std::min<qint64>(*total, maxEvents)))
                          : std::nullopt);
         position += length;
-        const bool more = jsonText(root, "responseStatusStrg") == QLatin1String("MORE") ||
-                          (total && position < *total);
-        if (length == 0 || !more)
+        if (result.count == before ||
+            !morePages(length, position, total, jsonText(root, "responseStatusStrg")))
             break;
         if (result.count >= maxEvents) {
             result.truncated = true;
@@ -234,11 +226,11 @@ QCoro::Task<IsapiBackup::Events> IsapiBackup::backupEvents(QDate from, QDate to,
         try {
             result = co_await _service._inTimeForm(&_service._eventTimesWithOffset, timeFields,
                                                    allClasses);
-        } catch (const DeviceException&) {
+        } catch (const DeviceException& error) {
             // Some terminals accept only the access-control class, and refuse the search for
-            // every class at once. Once events were handed on, a failure is a failed read: a
-            // second search would hand them on twice.
-            if (delivered > 0)
+            // every class at once; any other failure is the read's. Once events were handed on,
+            // a failure is a failed read: a second search would hand them on twice.
+            if (delivered > 0 || !IsapiService::_refused(error))
                 throw;
         }
         if (!result)

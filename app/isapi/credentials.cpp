@@ -2,6 +2,7 @@
 #include "app/isapi/isapi_service.h"
 
 #include "app/isapi/json_read.h"
+#include "app/isapi/search_page.h"
 
 #include <QRegularExpression>
 
@@ -73,9 +74,12 @@ std::set<int> fingersNamed(const Json& info, int asked)
 } // namespace
 
 QCoro::Task<> IsapiService::_cardPages(std::optional<QString> employeeNo, qsizetype cap,
-                                       std::function<void(const Json&)> take)
+                                       std::function<void(const Json&)> take,
+                                       PageProgress onPage)
 {
+    SeenKeys seen;
     qsizetype position = 0;
+    qsizetype handed = 0;
     while (position < cap) {
         Json cond = {{"searchID", "1"}, {"searchResultPosition", position}, {"maxResults", 30}};
         if (employeeNo)
@@ -92,17 +96,23 @@ QCoro::Task<> IsapiService::_cardPages(std::optional<QString> employeeNo, qsizet
         }
         const Json& root = searchRoot(answer, "CardInfoSearch");
         const qsizetype length = pageLength(root, "CardInfo");
-        if (length == 0)
-            break;
-        for (const Json* entry : searchEntries(root, "CardInfo"))
-            take(*entry);
+        const qsizetype before = handed;
+        for (const Json* entry : searchEntries(root, "CardInfo")) {
+            if (seen.fresh(jsonText(*entry, "cardNo"))) {
+                take(*entry);
+                ++handed;
+            }
+        }
         position += length;
-        const qint64 total = jsonNumber(jsonMember(root, "totalMatches")).value_or(0);
-        if (total > maxCardsRead)
+        const std::optional<qint64> total = jsonNumber(jsonMember(root, "totalMatches"));
+        if (total.value_or(0) > maxCardsRead)
             throw DeviceException(
                 QStringLiteral("The device reported %1 cards, more than any terminal holds.")
-                    .arg(total));
-        if (position >= total)
+                    .arg(*total));
+        if (onPage)
+            onPage(handed, total);
+        if (handed == before ||
+            !morePages(length, position, total, jsonText(root, "responseStatusStrg")))
             break;
     }
 }

@@ -67,8 +67,7 @@ QCoro::Task<EventResult> IsapiService::_eventPages(QString start, QString end, i
                              std::make_move_iterator(page.records.end()));
         const qsizetype length = page.length;
         position += length;
-        const bool more = page.responseStatus == QLatin1String("MORE") ||
-                          (page.totalMatches && position < *page.totalMatches);
+        const bool more = morePages(length, position, page.totalMatches, page.responseStatus);
         if (length == 0 && skipped && totalBelieved && result.events.empty()) {
             // Nothing where the total said the newest events are: it was not the truth.
             totalBelieved = false;
@@ -131,8 +130,11 @@ QCoro::Task<EventResult> IsapiService::fetchEvents(QDate from, QDate to, int cap
         std::optional<EventResult> result;
         try {
             result = co_await _inTimeForm(&_eventTimesWithOffset, timeFields, allClasses);
-        } catch (const DeviceException&) {
-            // Some terminals accept only the access-control class.
+        } catch (const DeviceException& error) {
+            // Some terminals accept only the access-control class, and refuse the search for
+            // every class at once; any other failure is the read's.
+            if (!_refused(error))
+                throw;
         }
         if (!result)
             result = co_await _inTimeForm(&_eventTimesWithOffset, timeFields, accessClass);

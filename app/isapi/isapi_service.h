@@ -107,6 +107,12 @@ public:
                                std::function<QCoro::Task<T>(QString)> run);
     // Whether the terminal refused a request for the form of one of these time fields.
     static bool _timeRefused(const DeviceException& error, const std::vector<const char*>& fields);
+    // Whether the terminal itself refused what was asked (an error answer below HTTP 500), as
+    // opposed to an answer that could not be read or a failure of the terminal.
+    static bool _refused(const DeviceException& error)
+    {
+        return error.statusCode() && *error.statusCode() < 500;
+    }
     QString _credKey() const;
     // The login as the stored refusals name it: the saved entry's id, else host:port.
     RejectedLogins::Login _login() const;
@@ -144,9 +150,11 @@ private:
     bool _validityWithOffset = false;
 
     // people and events helpers
-    // Hands every card entry of the search to `take`, up to the terminal's total or `cap`.
+    // Records read so far, and the total the terminal gave if any.
+    using PageProgress = std::function<void(qsizetype, std::optional<qint64>)>;
+    // Hands every card entry of the search to `take`, each card once, up to `cap`.
     QCoro::Task<> _cardPages(std::optional<QString> employeeNo, qsizetype cap,
-                             std::function<void(const Json&)> take);
+                             std::function<void(const Json&)> take, PageProgress onPage = {});
     QCoro::Task<EventResult> _eventPages(QString start, QString end, int major, int cap,
                                          QString employeeNo);
     // The UserInfo of one person exactly as the terminal holds it.

@@ -67,6 +67,7 @@ QCoro::Task<std::vector<PersonRecord>> IsapiService::allUsers()
     return _guard<std::vector<PersonRecord>>([this]() -> QCoro::Task<std::vector<PersonRecord>> {
         const std::string searchId = sstr(newSearchId());
         std::vector<PersonRecord> people;
+        SeenKeys seen;
         qsizetype position = 0;
         for (;;) {
             const Json cond = {{"UserInfoSearchCond",
@@ -76,17 +77,18 @@ QCoro::Task<std::vector<PersonRecord>> IsapiService::allUsers()
             const HttpResponse answer = co_await _jsonExchange("POST", userSearchPath, cond);
             SearchPage<PersonReader> page =
                 readSearchPage<PersonReader>(answer, "UserInfoSearch", "UserInfo");
-            people.insert(people.end(), std::make_move_iterator(page.records.begin()),
-                          std::make_move_iterator(page.records.end()));
-            if (page.length == 0)
-                break;
+            const size_t before = people.size();
+            for (PersonRecord& person : page.records)
+                if (seen.fresh(person.employeeNo))
+                    people.push_back(std::move(person));
             position += page.length;
-            const qint64 totalMatches = page.totalMatches.value_or(qint64(people.size()));
-            if (totalMatches > maxUsersRead)
+            if (page.totalMatches.value_or(0) > maxUsersRead ||
+                qint64(people.size()) > maxUsersRead)
                 throw DeviceException(
                     QStringLiteral("The device reported %1 users, more than any terminal holds.")
-                        .arg(totalMatches));
-            if (position >= totalMatches)
+                        .arg(std::max<qint64>(page.totalMatches.value_or(0), qint64(people.size()))));
+            if (people.size() == before ||
+                !morePages(page.length, position, page.totalMatches, page.responseStatus))
                 break;
         }
         co_return people;

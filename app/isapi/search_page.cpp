@@ -160,3 +160,10 @@ PageShape readSearchPage(const HttpResponse& response, const char* root, const c
     }
     return readTree(response, root, list, sink);
 }
+
+bool morePages(qsizetype length, qsizetype position, std::optional<qint64> total,
+               const QString& responseStatus)
+{
+    return length > 0 &&
+           (responseStatus == QLatin1String("MORE") || (total && position < *total));
+}

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <unordered_set>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,24 @@ struct PageShape {
     qsizetype length = 0; // entries in the list, readable or not: how far the position moves
     std::optional<qint64> totalMatches;
     QString responseStatus; // "responseStatusStrg"
+};
+
+// Whether a search goes on after a page of `length` entries that took the position to
+// `position`: while the terminal says MORE, or its total says more are there. Firmware that
+// leaves the total out, or gives a wrong one, still says MORE until its last page.
+bool morePages(qsizetype length, qsizetype position, std::optional<qint64> total,
+               const QString& responseStatus);
+
+// The keys (employee numbers, card numbers) a search has handed on. Some firmware says MORE on
+// every page and starts over past its end; a page that brings nothing new ends such a search,
+// and what it repeats is not handed on twice.
+class SeenKeys {
+public:
+    // True the first time `key` comes.
+    bool fresh(const QString& key) { return _keys.insert(key).second; }
+
+private:
+    std::unordered_set<QString> _keys;
 };
 
 // Receives the fields of each object entry of a page's list, in order.

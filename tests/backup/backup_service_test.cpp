@@ -211,4 +211,34 @@ TEST_F(BackupTest, TerminalThatRefusesTimesWithAnOffsetGivesItsEvents)
     EXPECT_EQ(result.events, 3);
 }
 
+// An event answer that cannot be read, or a failure of the terminal, fails the backup: it is
+// neither "no events" nor a reason to ask for the access-control class only.
+TEST_F(BackupTest, EventReadThatFailsFailsTheBackup)
+{
+    for (int i = 0; i < 3; ++i)
+        events(terminal()).add(QStringLiteral("7"), {}, QDateTime(QDate(2025, 3, 19), QTime(8, 0)).addSecs(i), 5, 1);
+    const BackupOptions attendance{BackupScope::attendance, BackupPeriod::days30, true};
+    for (const SimFault& fault : {SimFault{.malformed = true}, SimFault{.serverError = true, .times = 1}}) {
+        terminal().setFault(QStringLiteral("/ISAPI/AccessControl/AcsEvent"), fault);
+        EXPECT_THROW(runTask(backup(attendance)), DeviceException);
+        terminal().clearFaults();
+    }
+    EXPECT_EQ(runTask(backup(attendance)).events, 3);
+}
+
+TEST_F(BackupTest, CardAnswerThatCannotBeReadIsAWarningNotNoCards)
+{
+    addPerson(terminal(), QStringLiteral("7"), QStringLiteral("Ana"));
+    credentials(terminal()).cards.push_back({QStringLiteral("3141592653"), QStringLiteral("7")});
+    terminal().setFault(QStringLiteral("/ISAPI/AccessControl/CardInfo/Search"),
+                        SimFault{.malformed = true});
+
+    const BackupResult result = runTask(backup(usersOnly));
+
+    EXPECT_EQ(result.cards, 0);
+    ASSERT_EQ(result.warnings.size(), 1);
+    EXPECT_TRUE(result.warnings.front().startsWith(
+        QStringLiteral("Cards could not be read, so none are in this backup: ")));
+}
+
 } // namespace

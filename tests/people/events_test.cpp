@@ -109,7 +109,8 @@ TEST_F(EventsTest, UnreadableAnswerFailsInsteadOfLookingLikeNoEvents)
     addScans(3);
     terminal().setFault(QStringLiteral("/ISAPI/AccessControl/AcsEvent"), SimFault{.malformed = true});
     EXPECT_FALSE(messageOf(service->fetchEvents(day, day)).isEmpty());
-    EXPECT_EQ(events().majorsAsked, (std::vector<int>{0, 5}));
+    // Not a refusal of the search over every class: no second search for the access class.
+    EXPECT_EQ(events().majorsAsked, (std::vector<int>{0}));
 }
 
 } // namespace

@@ -28,8 +28,8 @@ TEST_P(UserPagingTest, ReadsAsManyPagesAsTheTerminalReports)
 INSTANTIATE_TEST_SUITE_P(
     Terminals, UserPagingTest,
     testing::Values(PagingCase{"thirtyPerPage", 30, true, {0, 30, 60}, 65},
-                    // Without a total the first page is all there is.
-                    PagingCase{"noTotal", 30, false, {0}, 30},
+                    // Without a total the terminal's MORE leads on to its last page.
+                    PagingCase{"noTotal", 30, false, {0, 30, 60}, 65},
                     PagingCase{"clampedToTwenty", 20, true, {0, 20, 40, 60}, 65}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -234,3 +234,41 @@ TEST_F(PeopleTest, WriteCountsAsDoneOnlyWhenTheAnswerSaysSo)
 
 } // namespace
 
+
+// Firmware pages its searches in its own ways; every person and card is read, and read once.
+TEST_F(PeopleTest, UsersAndCardsAreReadOnceWhateverThePaging)
+{
+    struct Case {
+        const char* name;
+        bool totalMatches;
+        bool moreForever;
+        std::optional<qint64> claimedTotal;
+    };
+    const Case cases[] = {
+        {"no total, MORE until the last page", false, false, std::nullopt},
+        {"a total below the truth", true, false, 50},
+        {"MORE on every page, starting over past the end", true, true, std::nullopt},
+        {"MORE on every page and no total", false, true, std::nullopt},
+    };
+    addPeople(100);
+    for (int i = 0; i < 100; ++i)
+        credentials().cards.push_back({QString::number(5000 + i), QString::number(1 + i)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (SimPaging* paging : {&people().paging, &credentials().cardPaging}) {
+            paging->totalMatches = c.totalMatches;
+            paging->moreForever = c.moreForever;
+            paging->claimedTotal = c.claimedTotal;
+        }
+        QSet<QString> employeeNos;
+        for (const PersonRecord& person : runTask(service->allUsers())) {
+            EXPECT_FALSE(employeeNos.contains(person.employeeNo)) << "read twice";
+            employeeNos.insert(person.employeeNo);
+        }
+        EXPECT_EQ(employeeNos.size(), 100);
+        const std::map<QString, int> counts = runTask(service->cardCounts());
+        EXPECT_EQ(counts.size(), 100u);
+        EXPECT_TRUE(std::all_of(counts.begin(), counts.end(),
+                                [](const auto& entry) { return entry.second == 1; }));
+    }
+}
