@@ -306,8 +306,9 @@ QString IsapiService::_tag(const QString& xml, const QString& name)
 
 QCoro::Task<QString> IsapiService::_deviceOffset()
 {
+    // A copy: co_return of a non-const lvalue moves from it, which would empty the cache.
     if (_offset)
-        co_return *_offset;
+        co_return QString(*_offset);
     QString offset = offsetOf(QDateTime::currentDateTime().offsetFromUtc());
     try {
         const auto local = co_await deviceLocalTime();

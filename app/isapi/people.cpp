@@ -44,12 +44,11 @@ Json modifyBody(const PersonDraft& person, const Json& current, const QString& o
         const bool datesKept = parseDeviceTime(jsonMember(valid, "beginTime")) == person.beginTime &&
                                parseDeviceTime(jsonMember(valid, "endTime")) == person.endTime;
         Json kept = valid;
-        if (!datesKept) {
-            // New dates are meant to apply.
-            kept["enable"] = true;
-            kept["beginTime"] = info["Valid"]["beginTime"];
-            kept["endTime"] = info["Valid"]["endTime"];
-        }
+        if (!datesKept)
+            kept["enable"] = true; // new dates are meant to apply
+        // Written again in the form this terminal takes, even where they are the same dates.
+        kept["beginTime"] = info["Valid"]["beginTime"];
+        kept["endTime"] = info["Valid"]["endTime"];
         info["Valid"] = std::move(kept);
     }
     for (const char* key : {"doorRight", "RightPlan"}) {

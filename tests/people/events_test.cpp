@@ -31,6 +31,22 @@ TEST_F(EventsTest, RangeCoversWholeDaysOnTheTerminalClock)
     EXPECT_FALSE(result.truncated);
 }
 
+// The terminal's offset is read once and goes with every later read of the same service.
+TEST_F(EventsTest, EveryReadCarriesTheTerminalsOffset)
+{
+    device().utcOffsetMinutes = 180;
+    for (int read = 0; read < 3; ++read)
+        runTask(service->fetchEvents(day, day));
+    int searches = 0;
+    for (const RecordedRequest& r : terminal().requests()) {
+        if (r.path != QLatin1String("/ISAPI/AccessControl/AcsEvent"))
+            continue;
+        ++searches;
+        EXPECT_TRUE(r.body.contains("\"startTime\":\"2025-03-17T00:00:00+03:00\"")) << r.body.toStdString();
+    }
+    EXPECT_EQ(searches, 3);
+}
+
 struct PagingCase {
     const char* name;
     int stored;

@@ -71,6 +71,12 @@ TEST_F(PeopleTest, ValidityRefusedWithoutAnOffsetGoesWithAndRemembers)
               std::vector<std::string>{"2030-12-31T23:59:59+02:00"});
     EXPECT_EQ(people().find(QStringLiteral("1"))->at("name"), "Ana");
     EXPECT_EQ(people().find(QStringLiteral("2"))->at("name"), "Ana B");
+
+    // A later run renames the other person; the dates it keeps go in the form the terminal takes.
+    draft.employeeNo = QStringLiteral("1");
+    draft.name = QStringLiteral("Ana C");
+    runTask(serviceFor(terminal())->modifyUser(draft));
+    EXPECT_EQ(people().find(QStringLiteral("1"))->at("name"), "Ana C");
 }
 
 struct SlotCase {
