@@ -84,12 +84,15 @@ QString heldCardNumber(const QString& text)
 
 // The error of a photo that failed after its person was saved: the person is on the terminal,
 // and the operator must know with which photo.
+// Whatever failed in the photo's upload (a refusal, a dropped connection, an answer cut short),
+// the person was written before it, and the message says so.
 DeviceException photoFailure(const PersonDraft& person, const QString& state,
-                             const DeviceException& error)
+                             const VantiroError& error)
 {
+    const auto* refusal = dynamic_cast<const DeviceException*>(&error);
     return DeviceException(person.name + QStringLiteral(" (") + person.employeeNo +
                                QStringLiteral(") ") + state + error.message(),
-                           error.statusCode());
+                           refusal ? refusal->statusCode() : std::nullopt);
 }
 
 QString choice(const QCommandLineParser& p, const QCommandLineOption& option,
@@ -201,7 +204,7 @@ QCoro::Task<int> usersAdd(CliContext& ctx)
     if (photo) {
         try {
             co_await service->uploadFace(draft.employeeNo, *photo, false);
-        } catch (const DeviceException& error) {
+        } catch (const VantiroError& error) {
             throw photoFailure(draft, QStringLiteral("was added without a photo: "), error);
         }
     }
@@ -235,7 +238,7 @@ QCoro::Task<int> usersEdit(CliContext& ctx)
                                                     "and the new one was refused: ")
                                    : QStringLiteral("was updated without a photo: "),
                                error);
-        } catch (const DeviceException& error) {
+        } catch (const VantiroError& error) {
             throw photoFailure(draft, QStringLiteral("was updated, but its photo was not changed: "),
                                error);
         }

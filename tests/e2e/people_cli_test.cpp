@@ -98,6 +98,35 @@ TEST_F(PeopleCli, PersonIsAddedWithPhotoEditedAndDeleted)
     EXPECT_EQ(gone.err.trimmed(), QStringLiteral("No person with Employee ID 900 on the device."));
 }
 
+// The person is on the terminal when its photo fails, however the upload failed: the message
+// says so rather than only what went wrong.
+TEST_F(PeopleCli, PhotoThatFailsAfterThePersonWasAddedSaysThePersonIsThere)
+{
+    const QString photo = path(QStringLiteral("face.jpg"));
+    ASSERT_EQ(run({QStringLiteral("faces"), QStringLiteral("get"), QStringLiteral("1"),
+                   QStringLiteral("--out"), photo})
+                  .exitCode,
+              0);
+    const TerminalProcess cutShort({QStringLiteral("--cut-short"),
+                                    QStringLiteral("/ISAPI/Intelligent/FDLib/FaceDataRecord*:1")});
+    const QStringList at{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                         QStringLiteral("--port"), QString::number(cutShort.port())};
+    const CliResult added = user.run(at + QStringList{QStringLiteral("users"), QStringLiteral("add"),
+                                                      QStringLiteral("951"), QStringLiteral("--name"),
+                                                      QStringLiteral("Ines"), QStringLiteral("--photo"),
+                                                      photo},
+                                     cutShort.password());
+    EXPECT_EQ(added.exitCode, 1);
+    EXPECT_EQ(added.err.trimmed(),
+              QStringLiteral("Ines (951) was added without a photo: The device closed the "
+                             "connection before its answer was complete."));
+    EXPECT_EQ(user.run(at + QStringList{QStringLiteral("users"), QStringLiteral("show"),
+                                        QStringLiteral("951")},
+                       cutShort.password())
+                  .exitCode,
+              0);
+}
+
 TEST_F(PeopleCli, BadInputIsRefusedBeforeAnythingIsSent)
 {
     QFile notAnImage(path(QStringLiteral("notes.jpg")));
