@@ -121,10 +121,9 @@ void IsapiService::allowRetry()
 
 RejectedLogins::Login IsapiService::_login() const
 {
-    const QString terminal = _config.id.isEmpty()
-                                 ? _config.host + QLatin1Char(':') + QString::number(_config.port)
-                                 : _config.id;
-    return {terminal, _config.username, _config.password};
+    const QString address = _config.host.toLower() + QLatin1Char(':') + QString::number(_config.port);
+    return {_config.id.isEmpty() ? address : _config.id, _config.username, _config.password,
+            address};
 }
 
 bool IsapiService::_rejectedBefore() const

@@ -114,7 +114,8 @@ public:
         return error.statusCode() && *error.statusCode() < 500;
     }
     QString _credKey() const;
-    // The login as the stored refusals name it: the saved entry's id, else host:port.
+    // The login as the stored refusals name it: the saved entry's id (else host:port), and
+    // the address, which two entries of one terminal share.
     RejectedLogins::Login _login() const;
 
     // Runs `action` inside the one-failed-login guard.

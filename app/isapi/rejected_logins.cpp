@@ -64,9 +64,17 @@ bool hashMatches(const Json& entry, const QString& password)
     return matches;
 }
 
+bool sameAddress(const Json& entry, const RejectedLogins::Login& login)
+{
+    return entry.is_object() && !login.address.isEmpty() &&
+           entry.value("address", std::string()) == sstr(login.address) &&
+           entry.value("username", std::string()) == sstr(login.username);
+}
+
 bool isEntryFor(const Json& entry, const RejectedLogins::Login& login)
 {
-    return sameAccount(entry, login.terminal, login.username) && hashMatches(entry, login.password);
+    return (sameAccount(entry, login.terminal, login.username) || sameAddress(entry, login)) &&
+           hashMatches(entry, login.password);
 }
 
 Json storedList(const std::optional<QVariant>& value)
@@ -114,6 +122,7 @@ void RejectedLogins::add(const Login& login)
                 return std::optional<QVariant>(current);
             const QByteArray salt = newSalt();
             list.push_back({{"terminal", sstr(login.terminal)},
+                            {"address", sstr(login.address)},
                             {"username", sstr(login.username)},
                             {"salt", salt.toBase64().toStdString()},
                             {"iterations", kIterations},

@@ -22,6 +22,9 @@ public:
         QString terminal; // the saved entry's id, or host:port for a terminal that is not saved
         QString username;
         QString password;
+        // host:port, also matched: two saved entries of one terminal, or a saved one and the
+        // same address named directly, share what the terminal refused.
+        QString address;
     };
 
     // Without a store (null) nothing is kept; the in-run guard of the service still holds.

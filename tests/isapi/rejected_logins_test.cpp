@@ -56,6 +56,26 @@ TEST_F(RejectedLoginsTest, RefusalOutlivesTheRunWithoutKeepingThePassword)
     EXPECT_NO_THROW(runTask(IsapiService(elsewhere).deviceInfo()));
 }
 
+// Two saved entries of one terminal, or a saved one and its address named directly, are one
+// terminal to its lock-out counter.
+TEST_F(RejectedLoginsTest, RefusalHoldsForEveryEntryOfTheSameAddress)
+{
+    startTerminal();
+    DeviceConfig first = configFor(terminal(), kStale);
+    first.id = QStringLiteral("1700000000000001");
+    EXPECT_THROW(runTask(IsapiService(first).deviceInfo()), AuthFailedException);
+
+    DeviceConfig second = first;
+    second.id = QStringLiteral("1700000000000002");
+    DeviceConfig unsaved = first;
+    unsaved.id.clear();
+    for (const DeviceConfig& config : {second, unsaved}) {
+        anotherRun();
+        EXPECT_THROW(runTask(IsapiService(config).deviceInfo()), RejectedBeforeException);
+    }
+    EXPECT_EQ(terminal().failedLogins(), 1);
+}
+
 TEST_F(RejectedLoginsTest, RetrySendsOnceMoreAndASuccessClearsTheRefusal)
 {
     startTerminal();
