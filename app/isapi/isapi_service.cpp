@@ -2,6 +2,7 @@
 
 #include "app/isapi/json_read.h"
 #include "app/isapi/status_figures.h"
+#include "app/isapi/write_answer.h"
 #include "app/platform/app_services.h"
 
 #include <QCryptographicHash>
@@ -483,5 +484,8 @@ QCoro::Task<> IsapiService::doorCommand(QString cmd)
             co_await _request("PUT", QStringLiteral("/ISAPI/AccessControl/RemoteControl/door/1"),
                               {}, "application/xml", body.toUtf8());
         _checkXml(response);
+        // The door moved only if the terminal says so: an answer that cannot be read is not
+        // taken as done.
+        checkWriteAnswer(response);
     });
 }

@@ -510,4 +510,14 @@ TEST_F(IsapiServiceTest, DoorCommandIsSentAsXml)
     EXPECT_EQ(device().doorCommands.size(), 2u);
 }
 
+// "Door opened" only when the terminal said so: an answer cut short and garbled is a failure.
+TEST_F(IsapiServiceTest, DoorAnswerThatCannotBeReadIsNoSuccess)
+{
+    startTerminal();
+    terminal().setFault(QStringLiteral("/ISAPI/AccessControl/RemoteControl/door/1"),
+                        SimFault{.malformed = true});
+    EXPECT_EQ(messageOf(serviceFor(terminal())->doorCommand(QStringLiteral("open"))),
+              QStringLiteral("The device sent an answer that could not be read."));
+}
+
 } // namespace
