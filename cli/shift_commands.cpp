@@ -3,6 +3,7 @@
 
 #include "app/desktop/app_settings.h"
 #include "app/shifts/shift_book.h"
+#include "app/shifts/shift_rules.h"
 #include "cli/cli_context.h"
 
 #include <QRegularExpression>
@@ -141,6 +142,8 @@ QCoro::Task<int> list(CliContext& ctx)
 QCoro::Task<int> store(CliContext& ctx, ShiftBook* book, Shift shift, bool makeDefault,
                        const char* done)
 {
+    if (const QString problem = shiftProblem(shift, book->shifts()); !problem.isEmpty())
+        throw UsageError(problem);
     co_await book->upsert(shift);
     if (makeDefault)
         co_await book->setDefault(shift.id);

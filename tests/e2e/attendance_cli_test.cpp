@@ -62,6 +62,15 @@ TEST_F(AttendanceCli, ShiftsAreKeptAndRefusalsExplained)
                                    QStringLiteral("--start"), QStringLiteral("25:00"),
                                    QStringLiteral("--end"), QStringLiteral("06:00")});
     EXPECT_EQ(badTime.exitCode, 2);
+    // The editor's rules hold here too: names differing only in case, and a shift of no length.
+    for (const QStringList& clash :
+         {QStringList{QStringLiteral("night"), QStringLiteral("21:00"), QStringLiteral("05:00")},
+          QStringList{QStringLiteral("Flat"), QStringLiteral("08:00"), QStringLiteral("08:00")}}) {
+        const CliResult r = run({QStringLiteral("shifts"), QStringLiteral("add"),
+                                 QStringLiteral("--name"), clash[0], QStringLiteral("--start"),
+                                 clash[1], QStringLiteral("--end"), clash[2]});
+        EXPECT_EQ(r.exitCode, 2) << clash[0].toStdString() << ": " << r.err.toStdString();
+    }
 
     const CliResult list = run({QStringLiteral("--json"), QStringLiteral("shifts"),
                                 QStringLiteral("list")});

@@ -1,6 +1,7 @@
 #include "app/screens/shift_editor/shift_editor.h"
 
 #include "app/shifts/shift_book.h"
+#include "app/shifts/shift_rules.h"
 #include "app/ui/error_text.h"
 
 #include <QPointer>
@@ -169,20 +170,13 @@ QString ShiftEditorModel::defaultLine() const
 
 QString ShiftEditorModel::validate() const
 {
-    const QString name = _name.trimmed();
-    if (name.isEmpty())
-        return QStringLiteral("Give the shift a name.");
-    if (_book) {
-        const QString lower = name.toLower();
-        for (const Shift& other : _book->shifts())
-            if (other.id != _id && other.name.trimmed().toLower() == lower)
-                return QStringLiteral("A shift called \"") + name + QStringLiteral("\" already exists.");
-    }
-    if (_start == _end)
-        return QStringLiteral("Start and end cannot be the same time.");
-    if (_days.isEmpty())
-        return QStringLiteral("Pick at least one day.");
-    return {};
+    Shift edited;
+    edited.id = _id;
+    edited.name = _name;
+    edited.start = _start;
+    edited.end = _end;
+    edited.days = _days;
+    return shiftProblem(edited, _book ? _book->shifts() : std::vector<Shift>());
 }
 
 void ShiftEditorModel::save()
