@@ -263,9 +263,9 @@ QCoro::Task<int> runRestore(CliContext& ctx)
     const QCommandLineParser& args = ctx.parse(
         {kOverwrite, kNoFaces, kNoFingerprints, kNoCards, kNoShifts, kDryRun, kYes}, 1, 1);
     const QString file = ctx.positional().front();
-    const RestoreOptions options{args.isSet(kOverwrite), !args.isSet(kNoFaces),
-                                 !args.isSet(kNoFingerprints), !args.isSet(kNoCards),
-                                 !args.isSet(kNoShifts)};
+    RestoreOptions options{args.isSet(kOverwrite), !args.isSet(kNoFaces),
+                           !args.isSet(kNoFingerprints), !args.isSet(kNoCards),
+                           !args.isSet(kNoShifts)};
     const bool dryRun = args.isSet(kDryRun);
     const bool yes = args.isSet(kYes);
     if (!dryRun && !yes && !isatty(fileno(stdin)))
@@ -284,6 +284,13 @@ QCoro::Task<int> runRestore(CliContext& ctx)
     const auto archive = std::make_shared<const BackupArchive>(std::move(opened));
 
     IsapiService* service = co_await ctx.service();
+    // Shifts are kept per saved terminal; one named only by its address has no place for them.
+    if (options.shifts && archive->shifts && service->config().id.isEmpty()) {
+        options.shifts = false;
+        ctx.err() << "Shifts are kept for saved terminals only, so they are left out. Save this "
+                     "terminal with `vantiro devices add` and restore with --device to bring "
+                     "them back.\n";
+    }
     RestoreService job(*service);
     const QSet<QString> existing = co_await job.existingIds();
     const std::optional<QString> serial = co_await job.terminalSerial();
@@ -341,8 +348,9 @@ QCoro::Task<int> runRestore(CliContext& ctx)
                   << (result.shiftsRestored ? "restored" : "not restored") << '\n';
         printWarnings(ctx, result.warnings);
     }
-    // A cancelled restore did not do what was asked; its warning above says so.
-    co_return cancel->cancelled() ? 1 : 0;
+    // A cancelled restore, or one where the terminal refused people, photos, templates, cards or
+    // the shifts, did not do all that was asked; its warnings above say what.
+    co_return cancel->cancelled() || result.failed > 0 || !result.warnings.isEmpty() ? 1 : 0;
 }
 
 } // namespace

@@ -10,7 +10,10 @@
 #include "cli/password_prompt.h"
 
 #include <QDate>
+#include <QHostAddress>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -198,6 +201,26 @@ int parseIntOption(const QString& text, const QString& option, int min, int max)
                          QStringLiteral(" needs a whole number from ") + QString::number(min) +
                          QStringLiteral(" to ") + QString::number(max));
     return value;
+}
+
+QString parseHostOption(const QString& text)
+{
+    const QString host = text.trimmed();
+    static const QRegularExpression name(
+        QStringLiteral(R"(^[A-Za-z0-9]([A-Za-z0-9-]{0,62}[A-Za-z0-9])?(\.[A-Za-z0-9]([A-Za-z0-9-]{0,62}[A-Za-z0-9])?)*\.?$)"));
+    if (QHostAddress().setAddress(host) || (host.size() <= 253 && name.match(host).hasMatch()))
+        return host;
+    throw UsageError(QStringLiteral("--host needs an IP address or a host name, such as "
+                                    "192.168.1.64, not '") +
+                     text + u'\'');
+}
+
+QString parseDeviceName(const QString& text)
+{
+    const QString name = text.trimmed();
+    if (name.isEmpty() || std::any_of(name.begin(), name.end(), [](QChar c) { return !c.isPrint(); }))
+        throw UsageError(QStringLiteral("a device name needs a letter or digit and fits on one line"));
+    return name;
 }
 
 QString jsonTime(const QDateTime& time)

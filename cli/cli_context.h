@@ -109,6 +109,11 @@ void registerBackupCommands(CommandRegistry& registry);
 // Shared parsing helpers for command options.
 QDate parseDateOption(const QString& text, const QString& option);
 int parseIntOption(const QString& text, const QString& option, int min, int max);
+// A terminal's address as typed: an IPv4 or IPv6 address or a host name, without a scheme,
+// path or port ("http://10.0.0.5" and "10.0.0.5/x" are refused).
+QString parseHostOption(const QString& text);
+// A saved terminal's name: not blank, on one line.
+QString parseDeviceName(const QString& text);
 QString jsonTime(const QDateTime& time); // yyyy-MM-ddTHH:mm:ss
 Json jsonText(const std::optional<QString>& text);
 template <typename T> Json optionalJson(const std::optional<T>& value)

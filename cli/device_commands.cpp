@@ -177,8 +177,8 @@ QCoro::Task<int> devicesAdd(CliContext& ctx)
         throw UsageError("devices add needs --host");
     DeviceConfig d;
     d.id = DeviceConfig::newId();
-    d.name = ctx.positional().first();
-    d.host = p.value(kHost).trimmed();
+    d.name = parseDeviceName(ctx.positional().first());
+    d.host = parseHostOption(p.value(kHost));
     d.https = p.isSet(kHttps);
     d.port = p.isSet(kPort) ? parseIntOption(p.value(kPort), QStringLiteral("port"), 1, 65535)
                             : (d.https ? 443 : 80);
@@ -199,9 +199,9 @@ QCoro::Task<int> devicesEdit(CliContext& ctx)
     auto& p = ctx.parse({kName, kHost, kPort, kHttps, kNoHttps, kUser, kNewPassword}, 1, 1);
     DeviceConfig d = co_await ctx.savedDevice(ctx.positional().first());
     if (p.isSet(kName))
-        d.name = p.value(kName);
+        d.name = parseDeviceName(p.value(kName));
     if (p.isSet(kHost))
-        d.host = p.value(kHost).trimmed();
+        d.host = parseHostOption(p.value(kHost));
     if (p.isSet(kHttps) || p.isSet(kNoHttps))
         d.https = p.isSet(kHttps);
     if (p.isSet(kPort))

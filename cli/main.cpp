@@ -1,4 +1,5 @@
 #include "app/errors.h"
+#include "app/isapi/certificate_changed.h"
 #include "app/isapi/exchange_log.h"
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
@@ -55,7 +56,7 @@ GlobalOptions parseGlobal(QStringList& args)
         if (option == QLatin1String("--device"))
             options.device = takeValue(args, option);
         else if (option == QLatin1String("--host"))
-            options.host = takeValue(args, option);
+            options.host = parseHostOption(takeValue(args, option));
         else if (option == QLatin1String("--port"))
             options.port = parseIntOption(takeValue(args, option), QStringLiteral("port"), 1, 65535);
         else if (option == QLatin1String("--https"))
@@ -134,15 +135,31 @@ int runCommand(const Command& command, CliContext& context)
     } catch (const UsageError&) {
         throw;
     } catch (const RejectedBeforeException&) {
-        context.err() << "The device rejected this password before; change it with `vantiro "
-                         "devices edit "
-                      << shellWord(context.deviceName())
-                      << " --new-password`, or pass `--retry-login` to try it once more."
-                      << Qt::endl;
+        // Only a saved terminal has a password to change with `devices edit`.
+        if (context.options().device.isEmpty())
+            context.err() << "The device rejected this password before; pass the right one, or "
+                             "`--retry-login` to try it once more."
+                          << Qt::endl;
+        else
+            context.err() << "The device rejected this password before; change it with `vantiro "
+                             "devices edit "
+                          << shellWord(context.deviceName())
+                          << " --new-password`, or pass `--retry-login` to try it once more."
+                          << Qt::endl;
         return 3;
     } catch (const AuthFailedException& e) {
         context.err() << e.message() << Qt::endl;
         return 3;
+    } catch (const CertificateChangedException& e) {
+        // The app's text points at its Edit device form; here the command does the same.
+        context.err() << "The terminal's security certificate changed since the last connection "
+                         "(it now presents SHA-256 "
+                      << e.presented()
+                      << "). That happens when a terminal is replaced or reset, but it can also "
+                         "mean that another device answers at its address. If you trust it, run "
+                         "`vantiro devices edit "
+                      << shellWord(context.deviceName()) << "`." << Qt::endl;
+        return 1;
     } catch (const std::exception& e) {
         context.err() << describeError(e, context.host()) << Qt::endl;
         return 1;

@@ -252,9 +252,12 @@ QCoro::Task<int> usersDelete(CliContext& ctx)
 {
     ctx.parse({}, 1, 1);
     IsapiService* service = co_await ctx.service();
-    co_await service->deleteUser(ctx.positional().first());
+    // Terminals answer a delete of nobody as done; a mistyped number must not read as a person
+    // who lost their access.
+    const PersonRecord person = co_await findPerson(service, ctx.positional().first());
+    co_await service->deleteUser(person.employeeNo);
     if (!ctx.json())
-        ctx.out() << "Deleted " << ctx.positional().first() << ".\n";
+        ctx.out() << "Deleted " << person.name << " (" << person.employeeNo << ").\n";
     co_return 0;
 }
 

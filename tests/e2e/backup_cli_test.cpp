@@ -56,6 +56,19 @@ TEST_F(BackupCli, BacksUpIntoAFolderAndRestoresAfterThePreview)
     ASSERT_EQ(restore.exitCode, 0) << restore.err.toStdString();
     EXPECT_EQ(restore.json()["added"], people);
     EXPECT_EQ(restore.json()["failed"], 0);
+    // Shifts belong to a saved terminal; one named by its address only gets none.
+    EXPECT_TRUE(restore.err.contains(QStringLiteral("Shifts are kept for saved terminals only")))
+        << restore.err.toStdString();
+
+    // A terminal that refuses every photo: the people are there, and the run says it fell short.
+    const TerminalProcess noPhotos({QStringLiteral("--server-error"),
+                                    QStringLiteral("/ISAPI/Intelligent/FDLib/FaceDataRecord*")});
+    const CliResult partly = on(noPhotos, {QStringLiteral("--json"), QStringLiteral("restore"), file,
+                                           QStringLiteral("--yes")});
+    EXPECT_EQ(partly.exitCode, 1);
+    EXPECT_EQ(partly.json()["added"], people);
+    EXPECT_EQ(partly.json()["faces"], 0);
+    EXPECT_FALSE(partly.json()["warnings"].empty());
 }
 
 TEST_F(BackupCli, CtrlCWhileTheEventsAreReadLeavesNoFile)

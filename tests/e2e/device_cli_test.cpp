@@ -137,12 +137,21 @@ TEST(DeviceCli, ExitCodesTellRejectedLoginsFromUsageErrors)
         {{QStringLiteral("door"), QStringLiteral("ajar")}},
         {{QStringLiteral("devices"), QStringLiteral("add"), QStringLiteral("NoHost")}},
         {{QStringLiteral("--port"), QStringLiteral("99999"), QStringLiteral("info")}},
+        {{QStringLiteral("--host"), QStringLiteral("127.0.0.1/x"), QStringLiteral("info")}},
+        {{QStringLiteral("devices"), QStringLiteral("add"), QStringLiteral("Back"),
+          QStringLiteral("--host"), QStringLiteral("http://127.0.0.1")}},
+        {{QStringLiteral("devices"), QStringLiteral("add"), QStringLiteral("  "),
+          QStringLiteral("--host"), QStringLiteral("127.0.0.1")}},
+        {{QStringLiteral("devices"), QStringLiteral("add"), QStringLiteral("Two\nLines"),
+          QStringLiteral("--host"), QStringLiteral("127.0.0.1")}},
     };
     for (const auto& c : usage) {
         const CliResult r = user.run(c.args, QStringLiteral("x"));
         EXPECT_EQ(r.exitCode, 2) << c.args.join(QLatin1Char(' ')).toStdString() << ": "
                                  << r.err.toStdString();
     }
+    EXPECT_EQ(user.run({QStringLiteral("devices"), QStringLiteral("list")}).out.trimmed(),
+              QStringLiteral("No terminals saved."));
 
     const CliResult unreachable = user.run(
         {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),

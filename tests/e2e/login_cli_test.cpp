@@ -44,6 +44,16 @@ TEST(LoginCli, StalePasswordIsNotSentAgainByLaterRuns)
                                  "`--retry-login` to try it once more."));
     }
 
+    // Named by its address, the same terminal shares the refusal, and the advice fits.
+    const CliResult direct = user.run({QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                                       QStringLiteral("--port"), QString::number(terminal.port()),
+                                       QStringLiteral("info")},
+                                      kStale);
+    EXPECT_EQ(direct.exitCode, 3);
+    EXPECT_EQ(direct.err.trimmed(),
+              QStringLiteral("The device rejected this password before; pass the right one, or "
+                             "`--retry-login` to try it once more."));
+
     const CliResult retried = user.run(info + QStringList{QStringLiteral("--retry-login")}, kStale);
     EXPECT_EQ(retried.exitCode, 3);
     EXPECT_EQ(retried.err.trimmed(), attemptsLeft(1));

@@ -96,6 +96,10 @@ TEST_F(PeopleCli, PersonIsAddedWithPhotoEditedAndDeleted)
     const CliResult gone = run({QStringLiteral("users"), QStringLiteral("show"), QStringLiteral("900")});
     EXPECT_EQ(gone.exitCode, 1);
     EXPECT_EQ(gone.err.trimmed(), QStringLiteral("No person with Employee ID 900 on the device."));
+    // The terminal would take a second delete as done; the tool says there is nobody to delete.
+    const CliResult again = run({QStringLiteral("users"), QStringLiteral("delete"), QStringLiteral("900")});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(again.err.trimmed(), gone.err.trimmed());
 }
 
 // The person is on the terminal when its photo fails, however the upload failed: the message
