@@ -82,10 +82,9 @@ QString heldCardNumber(const QString& text)
     return text;
 }
 
-// The error of a photo that failed after its person was saved: the person is on the terminal,
-// and the operator must know with which photo.
-// Whatever failed in the photo's upload (a refusal, a dropped connection, an answer cut short),
-// the person was written before it, and the message says so.
+// The error of a photo that failed after its person was saved, however it failed (a refusal, a
+// dropped connection, an answer cut short): the person is on the terminal, and the message says
+// so and with which photo.
 DeviceException photoFailure(const PersonDraft& person, const QString& state,
                              const VantiroError& error)
 {

@@ -66,8 +66,8 @@ QCoro::Task<std::vector<Json>> IsapiBackup::backupUsers(Progress onProgress)
             const std::optional<int> total = totalOf(root);
             onProgress(int(users.size()), total);
             position += length;
-            if (users.size() == before ||
-                !morePages(length, position, total, jsonText(root, "responseStatusStrg")))
+            if (!morePages(qsizetype(users.size() - before), position, total,
+                           jsonText(root, "responseStatusStrg")))
                 break;
             if (position >= maxRecords)
                 throw DeviceException(
@@ -187,8 +187,7 @@ QCoro::Task<IsapiBackup::Events> IsapiBackup::_eventPages(QString start, QString
                    total ? std::optional<int>(int(std::min<qint64>(*total, maxEvents)))
                          : std::nullopt);
         position += length;
-        if (result.count == before ||
-            !morePages(length, position, total, jsonText(root, "responseStatusStrg")))
+        if (!morePages(result.count - before, position, total, jsonText(root, "responseStatusStrg")))
             break;
         if (result.count >= maxEvents) {
             result.truncated = true;

@@ -111,8 +111,7 @@ QCoro::Task<> IsapiService::_cardPages(std::optional<QString> employeeNo, qsizet
                     .arg(*total));
         if (onPage)
             onPage(handed, total);
-        if (handed == before ||
-            !morePages(length, position, total, jsonText(root, "responseStatusStrg")))
+        if (!morePages(handed - before, position, total, jsonText(root, "responseStatusStrg")))
             break;
     }
 }

@@ -67,6 +67,8 @@ QCoro::Task<EventResult> IsapiService::_eventPages(QString start, QString end, i
                              std::make_move_iterator(page.records.end()));
         const qsizetype length = page.length;
         position += length;
+        // No keys are kept here, so every entry counts as new; the caps bound a terminal that
+        // starts over.
         const bool more = morePages(length, position, page.totalMatches, page.responseStatus);
         if (length == 0 && skipped && totalBelieved && result.events.empty()) {
             // Nothing where the total said the newest events are: it was not the truth.

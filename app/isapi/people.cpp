@@ -81,13 +81,13 @@ QCoro::Task<std::vector<PersonRecord>> IsapiService::allUsers()
                 if (seen.fresh(person.employeeNo))
                     people.push_back(std::move(person));
             position += page.length;
-            if (page.totalMatches.value_or(0) > maxUsersRead ||
-                qint64(people.size()) > maxUsersRead)
+            const qint64 reported = std::max(page.totalMatches.value_or(0), qint64(people.size()));
+            if (reported > maxUsersRead)
                 throw DeviceException(
                     QStringLiteral("The device reported %1 users, more than any terminal holds.")
-                        .arg(std::max<qint64>(page.totalMatches.value_or(0), qint64(people.size()))));
-            if (people.size() == before ||
-                !morePages(page.length, position, page.totalMatches, page.responseStatus))
+                        .arg(reported));
+            if (!morePages(qsizetype(people.size() - before), position, page.totalMatches,
+                           page.responseStatus))
                 break;
         }
         co_return people;

@@ -161,9 +161,9 @@ PageShape readSearchPage(const HttpResponse& response, const char* root, const c
     return readTree(response, root, list, sink);
 }
 
-bool morePages(qsizetype length, qsizetype position, std::optional<qint64> total,
+bool morePages(qsizetype fresh, qsizetype position, std::optional<qint64> total,
                const QString& responseStatus)
 {
-    return length > 0 &&
+    return fresh > 0 &&
            (responseStatus == QLatin1String("MORE") || (total && position < *total));
 }

@@ -22,15 +22,16 @@ struct PageShape {
     QString responseStatus; // "responseStatusStrg"
 };
 
-// Whether a search goes on after a page of `length` entries that took the position to
-// `position`: while the terminal says MORE, or its total says more are there. Firmware that
-// leaves the total out, or gives a wrong one, still says MORE until its last page.
-bool morePages(qsizetype length, qsizetype position, std::optional<qint64> total,
+// Whether a search goes on after a page that brought `fresh` entries it had not handed on
+// before and took the position to `position`: while the terminal says MORE, or its total says
+// more are there. Firmware that leaves the total out, or gives a wrong one, still says MORE until
+// its last page; firmware that says MORE for ever starts over, and a page with nothing new ends
+// the search.
+bool morePages(qsizetype fresh, qsizetype position, std::optional<qint64> total,
                const QString& responseStatus);
 
-// The keys (employee numbers, card numbers) a search has handed on. Some firmware says MORE on
-// every page and starts over past its end; a page that brings nothing new ends such a search,
-// and what it repeats is not handed on twice.
+// The keys (employee numbers, card numbers) a search has handed on, so that what a terminal
+// repeats after starting over is not handed on twice.
 class SeenKeys {
 public:
     // True the first time `key` comes.
