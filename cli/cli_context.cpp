@@ -2,6 +2,7 @@
 
 #include "app/desktop/controller.h"
 #include "app/desktop/network_relocator.h"
+#include "app/device_address.h"
 #include "app/isapi/certificate_trust.h"
 #include "app/isapi/digest_client.h"
 #include "app/isapi/isapi_service.h"
@@ -10,8 +11,6 @@
 #include "cli/password_prompt.h"
 
 #include <QDate>
-#include <QHostAddress>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -205,14 +204,18 @@ int parseIntOption(const QString& text, const QString& option, int min, int max)
 
 QString parseHostOption(const QString& text)
 {
-    const QString host = text.trimmed();
-    static const QRegularExpression name(
-        QStringLiteral(R"(^[A-Za-z0-9]([A-Za-z0-9-]{0,62}[A-Za-z0-9])?(\.[A-Za-z0-9]([A-Za-z0-9-]{0,62}[A-Za-z0-9])?)*\.?$)"));
-    if (QHostAddress().setAddress(host) || (host.size() <= 253 && name.match(host).hasMatch()))
-        return host;
+    if (isDeviceHost(text))
+        return text.trimmed();
     throw UsageError(QStringLiteral("--host needs an IP address or a host name, such as "
                                     "192.168.1.64, not '") +
                      text + u'\'');
+}
+
+int parsePortOption(const QString& text)
+{
+    if (const std::optional<int> port = parseDevicePort(text))
+        return *port;
+    throw UsageError(QStringLiteral("--port needs a whole number from 1 to 65535"));
 }
 
 QString parseDeviceName(const QString& text)

@@ -109,9 +109,9 @@ void registerBackupCommands(CommandRegistry& registry);
 // Shared parsing helpers for command options.
 QDate parseDateOption(const QString& text, const QString& option);
 int parseIntOption(const QString& text, const QString& option, int min, int max);
-// A terminal's address as typed: an IPv4 or IPv6 address or a host name, without a scheme,
-// path or port ("http://10.0.0.5" and "10.0.0.5/x" are refused).
+// A terminal's address and web port as typed, checked as the device form checks them.
 QString parseHostOption(const QString& text);
+int parsePortOption(const QString& text);
 // A saved terminal's name: not blank, on one line.
 QString parseDeviceName(const QString& text);
 QString jsonTime(const QDateTime& time); // yyyy-MM-ddTHH:mm:ss

@@ -180,7 +180,7 @@ QCoro::Task<int> devicesAdd(CliContext& ctx)
     d.name = parseDeviceName(ctx.positional().first());
     d.host = parseHostOption(p.value(kHost));
     d.https = p.isSet(kHttps);
-    d.port = p.isSet(kPort) ? parseIntOption(p.value(kPort), QStringLiteral("port"), 1, 65535)
+    d.port = p.isSet(kPort) ? parsePortOption(p.value(kPort))
                             : (d.https ? 443 : 80);
     if (p.isSet(kUser))
         d.username = p.value(kUser);
@@ -205,7 +205,7 @@ QCoro::Task<int> devicesEdit(CliContext& ctx)
     if (p.isSet(kHttps) || p.isSet(kNoHttps))
         d.https = p.isSet(kHttps);
     if (p.isSet(kPort))
-        d.port = parseIntOption(p.value(kPort), QStringLiteral("port"), 1, 65535);
+        d.port = parsePortOption(p.value(kPort));
     if (p.isSet(kUser))
         d.username = p.value(kUser);
     if (p.isSet(kNewPassword))

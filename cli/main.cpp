@@ -58,7 +58,7 @@ GlobalOptions parseGlobal(QStringList& args)
         else if (option == QLatin1String("--host"))
             options.host = parseHostOption(takeValue(args, option));
         else if (option == QLatin1String("--port"))
-            options.port = parseIntOption(takeValue(args, option), QStringLiteral("port"), 1, 65535);
+            options.port = parsePortOption(takeValue(args, option));
         else if (option == QLatin1String("--https"))
             options.https = true;
         else if (option == QLatin1String("--user"))
