@@ -13,7 +13,7 @@ QString describeError(const std::exception& error, const QString& host)
         return answered->message();
     if (dynamic_cast<const TimeoutError*>(&error))
         return QStringLiteral("The device did not answer in time. Check the IP address, and that "
-                              "your phone is on the same network as the device.");
+                              "this computer is on the same network as the device.");
     if (dynamic_cast<const SocketError*>(&error))
         return QStringLiteral("Can't reach ") + host +
                QStringLiteral(". Check the IP address, port and Wi-Fi.");

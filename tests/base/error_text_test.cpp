@@ -24,8 +24,8 @@ TEST(DescribeError, EachKindHasItsText)
         {std::make_exception_ptr(DeviceException(QStringLiteral("Card busy"), 400)),
          QStringLiteral("Card busy")},
         {std::make_exception_ptr(TimeoutError(QStringLiteral("timed out"))),
-         QStringLiteral("The device did not answer in time. Check the IP address, and that your "
-                        "phone is on the same network as the device.")},
+         QStringLiteral("The device did not answer in time. Check the IP address, and that this "
+                        "computer is on the same network as the device.")},
         {std::make_exception_ptr(SocketError(QStringLiteral("Connection refused"))),
          QStringLiteral("Can't reach 10.1.1.5. Check the IP address, port and Wi-Fi.")},
         {std::make_exception_ptr(TlsError(QStringLiteral("handshake"))),

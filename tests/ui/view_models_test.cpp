@@ -170,6 +170,9 @@ TEST_P(AboutTextTest, NamesThePlatformsStoreOrSaysPasswordsLastThisRunOnly)
               QStringLiteral("Vantiro Manager for %1. Talks to your Hikvision terminals directly "
                              "over the local network using ISAPI. %2")
                   .arg(QString::fromUtf8(c.system), QString::fromUtf8(c.store)));
+    // The setup guide repeats the store's sentence on its own.
+    EXPECT_EQ(SettingsPageModel::passwordStoreText(c.platform, c.persistent),
+              QString::fromUtf8(c.store));
 }
 
 const char* const sessionOnly = "This computer has no secure password store, so passwords are "

@@ -59,30 +59,39 @@ QString SettingsPageModel::appearanceHint(Platform platform)
                                          : tr("Follows the system unless you choose");
 }
 
+QString SettingsPageModel::passwordStoreText(Platform platform, bool persistent)
+{
+    if (!persistent)
+        return tr("This computer has no secure password store, so passwords are kept only "
+                  "while Vantiro Manager runs.");
+    switch (platform) {
+    case Platform::Windows:
+        return tr("Passwords stay in Windows secure storage.");
+    case Platform::MacOS:
+        return tr("Passwords stay in the macOS Keychain.");
+    case Platform::Linux:
+        break;
+    }
+    return tr("Passwords stay in your desktop's keyring (the Secret Service).");
+}
+
 QString SettingsPageModel::aboutText(Platform platform, bool persistent)
 {
     QString system;
-    QString store;
     switch (platform) {
     case Platform::Windows:
         system = QStringLiteral("Windows");
-        store = tr("Passwords stay in Windows secure storage.");
         break;
     case Platform::MacOS:
         system = QStringLiteral("macOS");
-        store = tr("Passwords stay in the macOS Keychain.");
         break;
     case Platform::Linux:
         system = QStringLiteral("Linux");
-        store = tr("Passwords stay in your desktop's keyring (the Secret Service).");
         break;
     }
-    if (!persistent)
-        store = tr("This computer has no secure password store, so passwords are kept only "
-                   "while Vantiro Manager runs.");
     return tr("Vantiro Manager for %1. Talks to your Hikvision terminals directly over the local "
               "network using ISAPI. %2")
-        .arg(system, store);
+        .arg(system, passwordStoreText(platform, persistent));
 }
 
 QString SettingsPageModel::aboutText() const
@@ -90,4 +99,10 @@ QString SettingsPageModel::aboutText() const
     // Until a controller is set, nothing is known about the store; claim nothing either way.
     const bool persistent = !controller() || controller()->secretsPersistent();
     return aboutText(currentPlatform(), persistent);
+}
+
+QString SettingsPageModel::passwordStoreText() const
+{
+    const bool persistent = !controller() || controller()->secretsPersistent();
+    return passwordStoreText(currentPlatform(), persistent);
 }

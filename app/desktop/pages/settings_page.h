@@ -11,6 +11,7 @@ class SettingsPageModel : public ControllerViewModel {
     Q_PROPERTY(bool canOpenShifts READ canOpenShifts NOTIFY changed)
     Q_PROPERTY(QString appearanceHint READ appearanceHint CONSTANT)
     Q_PROPERTY(QString aboutText READ aboutText NOTIFY changed)
+    Q_PROPERTY(QString passwordStoreText READ passwordStoreText NOTIFY changed)
 
 public:
     // Where the program runs decides which secure store keeps the passwords.
@@ -20,6 +21,8 @@ public:
     static QString appearanceHint(Platform platform);
     // `persistent` false: the platform has no secure store and passwords last for this run only.
     static QString aboutText(Platform platform, bool persistent);
+    // Where the passwords are kept, as the About text says it; other screens repeat it.
+    static QString passwordStoreText(Platform platform, bool persistent);
 
     explicit SettingsPageModel(QObject* parent = nullptr);
 
@@ -29,6 +32,7 @@ public:
     bool canOpenShifts() const;
     QString appearanceHint() const { return appearanceHint(currentPlatform()); }
     QString aboutText() const;
+    QString passwordStoreText() const;
 
     Q_INVOKABLE void openShifts();
 

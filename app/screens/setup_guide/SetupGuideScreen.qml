@@ -16,6 +16,12 @@ Rectangle {
     radius: 24
     clip: true
 
+    // Where the passwords are kept, in the About text's words.
+    SettingsPageModel {
+        id: storeText
+        controller: DesktopScope.controller
+    }
+
     Flickable {
         id: scroller
 
@@ -155,8 +161,8 @@ Rectangle {
                     Repeater {
                         model: [
                             { icon: "lock", text: qsTr("The terminal must be activated before it can be used.") },
-                            { icon: "router", text: qsTr("Your phone must stay on the same network as the terminal while you use the app.") },
-                            { icon: "lock", text: qsTr("The password is stored securely on your phone only.") }
+                            { icon: "router", text: qsTr("This computer must stay on the same network as the terminal while you use the app.") },
+                            { icon: "lock", text: storeText.passwordStoreText }
                         ]
                         delegate: RowLayout {
                             required property var modelData
@@ -187,7 +193,7 @@ Rectangle {
             Repeater {
                 model: [
                     { question: qsTr("My terminal doesn't show up"),
-                      answer: qsTr("Check that your phone and the terminal are on the same network, and turn off any VPN. Some routers have \"client isolation\" or \"AP isolation\", which stops devices from seeing each other, so turn it off. You can always add the terminal manually with its IP address.") },
+                      answer: qsTr("Check that this computer and the terminal are on the same network, and turn off any VPN. Some routers have \"client isolation\" or \"AP isolation\", which stops devices from seeing each other, so turn it off. You can always add the terminal manually with its IP address.") },
                     { question: qsTr("The password is rejected"),
                       answer: qsTr("Use the admin login that was set when the terminal was activated. Wrong passwords count toward the terminal's lock-out limit, so stop after one failed try and check the password before trying again.") },
                     { question: qsTr("The connection drops on the hotspot"),
