@@ -78,6 +78,17 @@ Item {
         DCardHeader {
             title: qsTr("Found on your network")
             subtitle: qsTr("Hikvision terminals that answered on this Wi-Fi or LAN")
+
+            // For a terminal the search cannot see: another subnet, blocked multicast, an
+            // unusual web port.
+            DButton {
+                objectName: "addManuallyButton"
+                kind: DButton.Kind.Soft
+                compact: true
+                text: qsTr("Add manually")
+                icon: "add"
+                onClicked: DeviceForms.add(root, root.controller, {})
+            }
         }
 
         DGlass {

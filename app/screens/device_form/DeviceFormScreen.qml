@@ -14,6 +14,7 @@ Rectangle {
     readonly property DeviceFormModel model: form
     // The dialog may be left only while nothing runs.
     readonly property bool closable: form.phase === DeviceFormModel.Idle
+    readonly property bool hasUnsavedChanges: form.edited && closable
     property bool usernameUnlocked: false
 
     signal finished(var result)
@@ -233,6 +234,68 @@ Rectangle {
             }
 
             SectionLabel {
+                visible: form.addressEditable
+                label: qsTr("Address")
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                visible: form.addressEditable
+                spacing: 12
+
+                InputField {
+                    objectName: "hostField"
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
+                    label: qsTr("IP address")
+                    hint: qsTr("e.g. 192.168.1.64")
+                    text: form.host
+                    error: form.hostError !== ""
+                    helper: form.hostError
+                    field.inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                    onEdited: value => form.host = value
+                    field.onAccepted: connectButton.clicked()
+                }
+                InputField {
+                    objectName: "portField"
+                    Layout.preferredWidth: 120
+                    Layout.alignment: Qt.AlignTop
+                    label: qsTr("Port")
+                    text: form.port
+                    error: form.portError !== ""
+                    helper: form.portError
+                    field.inputMethodHints: Qt.ImhDigitsOnly
+                    onEdited: value => form.port = value
+                    field.onAccepted: connectButton.clicked()
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                visible: form.addressEditable
+                spacing: 12
+
+                Text {
+                    Layout.fillWidth: true
+                    text: qsTr("The terminal's web pages use HTTPS")
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 14
+                    color: Pal.text
+                    Accessible.ignored: true
+                }
+                QQC.Switch {
+                    id: httpsSwitch
+                    objectName: "httpsSwitch"
+                    checked: form.https
+                    Accessible.name: qsTr("Use HTTPS")
+                    onToggled: form.https = checked
+
+                    DFocusRing {
+                        shown: httpsSwitch.visualFocus
+                        controlRadius: height / 2
+                    }
+                }
+            }
+
+            SectionLabel {
                 label: qsTr("Login")
             }
             InputField {
@@ -267,6 +330,7 @@ Rectangle {
 
                 Layout.fillWidth: true
                 label: qsTr("Device password")
+                hint: form.passwordHint
                 text: form.password
                 field.echoMode: hidden ? TextInput.Password : TextInput.Normal
                 field.inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText

@@ -5,7 +5,7 @@ import QtQuick
 // new terminal is connected to, an edited current one reconnected. Both resolve with the saved
 // entry ({ id, name, host, port }) or undefined when the operator left.
 //   DeviceForms.edit(page, controller, deviceId)
-//   DeviceForms.add(page, controller, foundTerminal)
+//   DeviceForms.add(page, controller, foundTerminal)   ({} to type the terminal's address)
 QtObject {
     id: root
 

@@ -1,5 +1,6 @@
 #include "device_form_model.h"
 
+#include "app/device_address.h"
 #include "app/errors.h"
 #include "app/isapi/certificate_changed.h"
 #include "app/isapi/certificate_trust.h"
@@ -16,6 +17,11 @@
 namespace {
 
 const QString kTerminal = QStringLiteral("Hikvision terminal");
+
+int defaultPort(bool https)
+{
+    return https ? 443 : 80;
+}
 
 QVariantMap resultOf(const DeviceConfig& config)
 {
@@ -64,7 +70,10 @@ void DeviceFormModel::_loadSaved()
         _saved = entry;
         _name = entry.name;
         _username = entry.username;
-        _password = entry.password;
+        _host = entry.host;
+        _port = QString::number(entry.port);
+        _https = entry.https;
+        _untouched = _fields();
         emit changed();
         return;
     }
@@ -73,6 +82,38 @@ void DeviceFormModel::_loadSaved()
 void DeviceFormModel::setFoundDevice(const QVariantMap& found)
 {
     _found = found;
+    if (isNew()) {
+        _https = found.value(QStringLiteral("https")).toBool();
+        _host = found.value(QStringLiteral("host")).toString();
+        _port = QString::number(found.value(QStringLiteral("port"), defaultPort(_https)).toInt());
+        _untouched = _fields();
+    }
+    emit changed();
+}
+
+void DeviceFormModel::setHost(const QString& host)
+{
+    if (host == _host || !addressEditable())
+        return;
+    _host = host;
+    emit changed();
+}
+
+void DeviceFormModel::setPort(const QString& port)
+{
+    if (port == _port || !addressEditable())
+        return;
+    _port = port;
+    emit changed();
+}
+
+void DeviceFormModel::setHttps(bool https)
+{
+    if (https == _https || !addressEditable())
+        return;
+    if (_port.trimmed() == QString::number(defaultPort(_https)))
+        _port = QString::number(defaultPort(https));
+    _https = https;
     emit changed();
 }
 
@@ -115,14 +156,17 @@ QString DeviceFormModel::heroTitle() const
 
 QString DeviceFormModel::heroAddress() const
 {
-    const bool https = _saved ? _saved->https : _found.value(QStringLiteral("https")).toBool();
-    const QString host = _saved ? _saved->host : _found.value(QStringLiteral("host")).toString();
-    return host + QStringLiteral(" · ") + (https ? QStringLiteral("HTTPS") : QStringLiteral("HTTP"));
+    const QString scheme = _https ? QStringLiteral("HTTPS") : QStringLiteral("HTTP");
+    const QString host = _host.trimmed();
+    return host.isEmpty() ? scheme : host + QStringLiteral(" · ") + scheme;
 }
 
 QString DeviceFormModel::heroPill() const
 {
-    return isNew() ? QStringLiteral("Found on your network") : QStringLiteral("Saved device");
+    if (!isNew())
+        return QStringLiteral("Saved device");
+    return _found.isEmpty() ? QStringLiteral("Added by its address")
+                            : QStringLiteral("Found on your network");
 }
 
 QString DeviceFormModel::mainButtonText() const
@@ -144,8 +188,32 @@ QString DeviceFormModel::usernameError() const
 
 QString DeviceFormModel::passwordError() const
 {
-    // Blanks may be part of a password: only an empty one is missing.
-    return _validated && _password.isEmpty() ? QStringLiteral("Enter device password") : QString();
+    // Blanks may be part of a password: only an empty one is missing. On Edit it keeps the saved one.
+    return _validated && isNew() && _password.isEmpty() ? QStringLiteral("Enter device password")
+                                                        : QString();
+}
+
+QString DeviceFormModel::passwordHint() const
+{
+    return isNew() ? QString() : QStringLiteral("Leave empty to keep the saved password");
+}
+
+QString DeviceFormModel::hostError() const
+{
+    if (!_validated || !addressEditable())
+        return {};
+    if (_host.trimmed().isEmpty())
+        return QStringLiteral("Enter the terminal's IP address");
+    return isDeviceHost(_host) ? QString()
+                               : QStringLiteral("Enter an IP address or a host name, such as "
+                                                "192.168.1.64");
+}
+
+QString DeviceFormModel::portError() const
+{
+    return _validated && addressEditable() && !parseDevicePort(_port.trimmed())
+        ? QStringLiteral("Enter a port from 1 to 65535")
+        : QString();
 }
 
 bool DeviceFormModel::canSaveAnyway() const
@@ -197,22 +265,24 @@ std::optional<DeviceConfig> DeviceFormModel::_build()
 {
     _validated = true;
     emit changed();
-    if (!nameError().isEmpty() || !usernameError().isEmpty() || !passwordError().isEmpty())
+    if (!nameError().isEmpty() || !usernameError().isEmpty() || !passwordError().isEmpty()
+        || !hostError().isEmpty() || !portError().isEmpty())
         return std::nullopt;
     DeviceConfig config;
     if (_saved) {
         config = *_saved;
     } else {
         config.id = _newId;
-        config.host = _found.value(QStringLiteral("host")).toString();
-        config.port = _found.value(QStringLiteral("port"), 80).toInt();
-        config.https = _found.value(QStringLiteral("https")).toBool();
         config.serial = _found.value(QStringLiteral("serial")).toString();
         config.mac = _found.value(QStringLiteral("mac")).toString();
     }
+    config.host = _host.trimmed();
+    config.port = parseDevicePort(_port.trimmed()).value_or(defaultPort(_https));
+    config.https = _https;
     config.name = _name.trimmed();
     config.username = _username.trimmed();
-    config.password = _password;
+    if (!_password.isEmpty() || !_saved)
+        config.password = _password;
     return config;
 }
 
@@ -352,7 +422,7 @@ void DeviceFormModel::_fail(const std::exception_ptr& error, bool searched, cons
     }
     _errorText = searched && DesktopController::addressUnreachable(error)
         ? QStringLiteral("Couldn't find this device on your network. Check that it is powered on "
-                         "and on the same network as this device, then try again.")
+                         "and on the same network as this computer, then try again.")
         : describeError(error, host);
     _presentedCertificate = _saved ? presentedCertificate(error) : QString();
     emit changed();

@@ -16,7 +16,9 @@
 // saving it. It saves the entry itself but never changes the controller; whoever opened it
 // decides (DeviceForms.add / DeviceForms.edit in QML open it and adopt the result).
 // Edit mode: set `deviceId` to a saved entry's id. Add mode: set `foundDevice` to a found
-// terminal (host, port, https, model, serial, mac).
+// terminal (host, port, https, model, serial, mac), or nothing to type its address. The address
+// can be changed wherever it was not just found on the network.
+// A saved password is never handed to the view: on Edit an empty password keeps it.
 class DeviceFormModel : public ControllerViewModel {
     Q_OBJECT
     QML_ELEMENT
@@ -25,6 +27,12 @@ class DeviceFormModel : public ControllerViewModel {
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
     Q_PROPERTY(QString username READ username WRITE setUsername NOTIFY changed)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
+    Q_PROPERTY(QString host READ host WRITE setHost NOTIFY changed)
+    Q_PROPERTY(QString port READ port WRITE setPort NOTIFY changed)
+    Q_PROPERTY(bool https READ https WRITE setHttps NOTIFY changed)
+    Q_PROPERTY(bool addressEditable READ addressEditable NOTIFY changed)
+    // Something differs from what the form opened with.
+    Q_PROPERTY(bool edited READ edited NOTIFY changed)
     Q_PROPERTY(bool isNew READ isNew NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString heroTitle READ heroTitle NOTIFY changed)
@@ -34,6 +42,9 @@ class DeviceFormModel : public ControllerViewModel {
     Q_PROPERTY(QString nameError READ nameError NOTIFY changed)
     Q_PROPERTY(QString usernameError READ usernameError NOTIFY changed)
     Q_PROPERTY(QString passwordError READ passwordError NOTIFY changed)
+    Q_PROPERTY(QString passwordHint READ passwordHint NOTIFY changed)
+    Q_PROPERTY(QString hostError READ hostError NOTIFY changed)
+    Q_PROPERTY(QString portError READ portError NOTIFY changed)
     Q_PROPERTY(Phase phase READ phase NOTIFY changed)
     Q_PROPERTY(bool relocating READ relocating NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
@@ -61,6 +72,15 @@ public:
     void setUsername(const QString& username);
     QString password() const { return _password; }
     void setPassword(const QString& password);
+    QString host() const { return _host; }
+    void setHost(const QString& host);
+    QString port() const { return _port; }
+    void setPort(const QString& port);
+    bool https() const { return _https; }
+    // Moves a port left at the old scheme's default to the new one's.
+    void setHttps(bool https);
+    bool addressEditable() const { return !isNew() || _found.isEmpty(); }
+    bool edited() const { return !_password.isEmpty() || _fields() != _untouched; }
 
     bool isNew() const { return !_saved; }
     QString title() const;
@@ -71,6 +91,9 @@ public:
     QString nameError() const;
     QString usernameError() const;
     QString passwordError() const;
+    QString passwordHint() const;
+    QString hostError() const;
+    QString portError() const;
     Phase phase() const { return _phase; }
     bool relocating() const { return _relocating; }
     QString errorText() const { return _errorText; }
@@ -103,6 +126,16 @@ signals:
     void certificateConfirmationRequested();
 
 private:
+    struct Fields {
+        QString name;
+        QString username;
+        QString host;
+        QString port;
+        bool https;
+        bool operator==(const Fields&) const = default;
+    };
+    Fields _fields() const { return {_name, _username, _host, _port, _https}; }
+
     QCoro::Task<> _connect();
     QCoro::Task<> _saveAnyway();
     void _loadSaved();
@@ -117,6 +150,10 @@ private:
     QString _name;
     QString _username = QStringLiteral("admin");
     QString _password;
+    QString _host;
+    QString _port = QStringLiteral("80");
+    bool _https = false;
+    Fields _untouched = _fields();
     bool _validated = false;
     Phase _phase = Idle;
     bool _relocating = false;

@@ -149,11 +149,100 @@ TEST_F(DeviceFormTest, AddingKeepsThePasswordAsTypedAndLearnsTheIdentity)
     EXPECT_FALSE(saved.front().mac.isEmpty());
 }
 
+// A terminal the network search cannot see (here: a random loopback port, which no search
+// probes) is added by its address, checked as the command-line tool checks it.
+TEST_F(DeviceFormTest, TerminalAddedByItsAddressIsCheckedSavedAndConnectedTo)
+{
+    auto& t = terminal();
+    EXPECT_TRUE(form.isNew());
+    EXPECT_TRUE(form.addressEditable());
+    form.setName(QStringLiteral("Gate"));
+    form.setPassword(kPassword);
+    struct Case {
+        const char* host;
+        QString port;
+        const char* hostError;
+        const char* portError;
+    };
+    const Case cases[] = {
+        {"", QStringLiteral("80"), "Enter the terminal's IP address", ""},
+        {"http://127.0.0.1", QString::number(t.port()),
+         "Enter an IP address or a host name, such as 192.168.1.64", ""},
+        {"127.0.0.1:8080", QStringLiteral("0"),
+         "Enter an IP address or a host name, such as 192.168.1.64", "Enter a port from 1 to 65535"},
+        {"127.0.0.1", QStringLiteral("65536"), "", "Enter a port from 1 to 65535"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        form.setHost(QString::fromUtf8(c.host));
+        form.setPort(c.port);
+        form.connectDevice();
+        EXPECT_EQ(form.phase(), DeviceFormModel::Idle);
+        EXPECT_EQ(form.hostError(), QString::fromUtf8(c.hostError));
+        EXPECT_EQ(form.portError(), QString::fromUtf8(c.portError));
+    }
+    EXPECT_TRUE(t.requests().empty()) << "an invalid address never reaches the terminal";
+
+    form.setHost(QStringLiteral(" 127.0.0.1 "));
+    form.setPort(QString::number(t.port()));
+    const QVariantMap result = connect();
+    ASSERT_FALSE(result.isEmpty()) << form.errorText().toStdString();
+    const DeviceConfig saved = runTask(store.load()).front();
+    EXPECT_EQ(saved.host, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(saved.port, t.port());
+    EXPECT_FALSE(saved.https);
+    EXPECT_FALSE(saved.serial.isEmpty()) << "the identity is learnt from the terminal";
+
+    controller.adoptSavedDevice(result.value(QStringLiteral("id")).toString());
+    EXPECT_TRUE(waitUntil([&] { return controller.connected(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(controller.config()->port, t.port());
+}
+
+TEST_F(DeviceFormTest, HttpsMovesADefaultPortAndKeepsAChosenOne)
+{
+    EXPECT_EQ(form.port(), QStringLiteral("80"));
+    form.setHttps(true);
+    EXPECT_EQ(form.port(), QStringLiteral("443"));
+    form.setPort(QStringLiteral("8443"));
+    form.setHttps(false);
+    EXPECT_EQ(form.port(), QStringLiteral("8443"));
+    EXPECT_EQ(form.heroAddress(), QStringLiteral("HTTP"));
+    form.setHost(QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(form.heroAddress(), QStringLiteral("10.0.0.5 · HTTP"));
+}
+
+// Edit changes the address and port; the saved password never reaches the form, and an empty
+// password field keeps it.
+TEST_F(DeviceFormTest, EditMovesTheAddressAndKeepsTheSavedPasswordUnseen)
+{
+    auto& t = terminal();
+    save(closedPort());
+    EXPECT_TRUE(form.addressEditable());
+    EXPECT_TRUE(form.password().isEmpty());
+    EXPECT_EQ(form.passwordHint(), QStringLiteral("Leave empty to keep the saved password"));
+    form.setPort(QString::number(t.port()));
+    ASSERT_FALSE(connect().isEmpty()) << form.errorText().toStdString();
+    EXPECT_EQ(searches, 0) << "the new address answered";
+    const DeviceConfig after = runTask(store.load()).front();
+    EXPECT_EQ(after.port, t.port());
+    EXPECT_EQ(after.password, kPassword);
+}
+
+TEST_F(DeviceFormTest, FoundTerminalKeepsTheAddressItWasFoundAt)
+{
+    add(8080);
+    EXPECT_FALSE(form.addressEditable());
+    form.setPort(QStringLiteral("81"));
+    form.setHost(QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(form.port(), QStringLiteral("8080"));
+    EXPECT_EQ(form.heroAddress(), QStringLiteral("127.0.0.1 · HTTP"));
+}
+
 TEST_F(DeviceFormTest, RejectedLoginAsksForThePasswordAndOffersNoSaveAnyway)
 {
     auto& t = terminal();
     save(t.port());
-    EXPECT_EQ(form.password(), kPassword);
+    EXPECT_TRUE(form.password().isEmpty()) << "the saved password stays out of the form";
     form.setPassword(QStringLiteral("wrong"));
     QSignalSpy focus(&form, &DeviceFormModel::passwordFocusRequested);
     EXPECT_TRUE(connect().isEmpty());
@@ -182,7 +271,7 @@ TEST_F(DeviceFormTest, UnreachableTerminalIsSearchedForOnlyWhenSaved)
         {false, 0, false, QStringLiteral("Can't reach 127.0.0.1. Check the IP address, port and Wi-Fi.")},
         {true, 1, true,
          QStringLiteral("Couldn't find this device on your network. Check that it is powered on "
-                        "and on the same network as this device, then try again.")},
+                        "and on the same network as this computer, then try again.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);

@@ -3,7 +3,8 @@ import QtTest
 import Vantiro
 
 // From a first start with nothing saved to a connected terminal: the search finds it under
-// "Found on your network", "Add" opens the device form, Enter in the password connects.
+// "Found on your network", "Add" opens the device form, Enter in the password connects; "Add
+// manually" does the same with a typed address.
 Item {
     id: top
 
@@ -72,6 +73,37 @@ Item {
             tryVerify(() => findChild(top.Window.contentItem, "nameField") === null)
             compare(page().model.subtitle, "1 saved on this computer")
             compare(page().model.found.length, 0)
+        }
+
+        // "Add manually" takes the address as typed, refuses a bad one and connects.
+        function test_b_addManuallyTakesTheAddressAndConnects() {
+            mouseClick(waitFor("addManuallyButton"))
+            const name = waitFor("nameField")
+            tryVerify(() => name.field.activeFocus)
+            type("Back office")
+            const host = waitFor("hostField")
+            host.field.forceActiveFocus()
+            type("http://127.0.0.1")
+            const port = waitFor("portField")
+            port.field.forceActiveFocus()
+            port.field.selectAll()
+            type(String(fixture.port))
+            const password = waitFor("passwordField")
+            password.field.forceActiveFocus()
+            type(fixture.password)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => host.error)
+            compare(findChild(host, "helper").text,
+                    "Enter an IP address or a host name, such as 192.168.1.64")
+
+            host.field.forceActiveFocus()
+            host.field.selectAll()
+            type("127.0.0.1")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => controller.connected && controller.config.name === "Back office", 15000)
+            compare(controller.config.port, fixture.port)
+            tryVerify(() => findChild(top.Window.contentItem, "nameField") === null)
+            tryCompare(page().model, "subtitle", "2 saved on this computer")
         }
     }
 }
