@@ -6,6 +6,9 @@
 
 namespace {
 
+// TextInput.Normal: the echo mode that shows the text.
+constexpr int kNormalEcho = 0;
+
 // The `Accessible` attached object of an item: a direct child that holds what QML declared
 // (role, name, description, checked) and what the control itself filled in.
 QObject* attachedOf(const QObject* item)
@@ -16,9 +19,10 @@ QObject* attachedOf(const QObject* item)
     return nullptr;
 }
 
-class AccessibleButton : public QAccessibleObject, public QAccessibleActionInterface {
+// An item that assistive technology reads as one node, with no children of its own.
+class AccessibleLeaf : public QAccessibleObject {
 public:
-    explicit AccessibleButton(QQuickItem* item) : QAccessibleObject(item) {}
+    explicit AccessibleLeaf(QQuickItem* item) : QAccessibleObject(item) {}
 
     QWindow* window() const override { return item()->window(); }
 
@@ -35,12 +39,50 @@ public:
                              : QAccessible::queryAccessibleInterface(up);
     }
 
-    // A button is a leaf: its icon and label are what its name says.
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* focusChild() const override { return nullptr; }
+
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override
+    {
+        const QQuickWindow* window = item()->window();
+        if (!window)
+            return {};
+        const QRectF scene = item()->mapRectToScene(QRectF(0, 0, item()->width(), item()->height()));
+        return QRect(window->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        const QQuickItem* leaf = item();
+        const QQuickWindow* window = leaf->window();
+        state.invisible = !window || !window->isVisible() || !leaf->isVisible()
+            || qFuzzyIsNull(leaf->opacity());
+        state.disabled = !leaf->isEnabled();
+        state.focusable = leaf->activeFocusOnTab() && leaf->isEnabled();
+        state.focused = leaf->hasActiveFocus();
+        return state;
+    }
+
+protected:
+    QQuickItem* item() const { return static_cast<QQuickItem*>(object()); }
+
+    QVariant attachedValue(const char* name) const
+    {
+        const QObject* attached = attachedOf(item());
+        return attached ? attached->property(name) : QVariant();
+    }
+};
+
+// A button is a leaf: its icon and label are what its name says.
+class AccessibleButton : public AccessibleLeaf, public QAccessibleActionInterface {
+public:
+    explicit AccessibleButton(QQuickItem* item) : AccessibleLeaf(item) {}
 
     QString text(QAccessible::Text kind) const override
     {
@@ -54,17 +96,6 @@ public:
         }
     }
 
-    void setText(QAccessible::Text, const QString&) override {}
-
-    QRect rect() const override
-    {
-        const QQuickWindow* window = item()->window();
-        if (!window)
-            return {};
-        const QRectF scene = item()->mapRectToScene(QRectF(0, 0, item()->width(), item()->height()));
-        return QRect(window->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
-    }
-
     QAccessible::Role role() const override
     {
         const QVariant role = attachedValue("role");
@@ -75,14 +106,8 @@ public:
 
     QAccessible::State state() const override
     {
-        QAccessible::State state;
+        QAccessible::State state = AccessibleLeaf::state();
         const QQuickItem* button = item();
-        const QQuickWindow* window = button->window();
-        state.invisible = !window || !window->isVisible() || !button->isVisible()
-            || qFuzzyIsNull(button->opacity());
-        state.disabled = !button->isEnabled();
-        state.focusable = button->activeFocusOnTab() && button->isEnabled();
-        state.focused = button->hasActiveFocus();
         state.pressed = button->property("pressed").toBool();
         state.checkable = button->property("checkable").toBool()
             || role() == QAccessible::RadioButton || role() == QAccessible::CheckBox;
@@ -113,23 +138,82 @@ public:
     }
 
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-private:
-    QQuickItem* item() const { return static_cast<QQuickItem*>(object()); }
-
-    QVariant attachedValue(const char* name) const
-    {
-        const QObject* attached = attachedOf(item());
-        return attached ? attached->property(name) : QVariant();
-    }
 };
 
-QAccessibleInterface* describeButton(const QString&, QObject* object)
+// A field that holds a secret. The toolkit's own description of a password field drops the
+// field's name and hands its text, typed or loaded, in clear to any program that asks. This one
+// has the name and the password role, and no text to read: no value, no text interface.
+class AccessibleSecretField : public AccessibleLeaf, public QAccessibleActionInterface {
+public:
+    explicit AccessibleSecretField(QQuickItem* item) : AccessibleLeaf(item) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        switch (kind) {
+        case QAccessible::Name:
+            // The toolkit empties a password field's attached name: the field carries its own.
+            for (const QString& name : {item()->property("accessibleName").toString(),
+                                        attachedValue("name").toString(),
+                                        item()->property("placeholderText").toString()})
+                if (!name.isEmpty())
+                    return name;
+            return {};
+        case QAccessible::Description:
+            return attachedValue("description").toString();
+        default:
+            return {};
+        }
+    }
+
+    QAccessible::Role role() const override { return QAccessible::EditableText; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = AccessibleLeaf::state();
+        state.passwordEdit = true;
+        state.editable = !item()->property("readOnly").toBool();
+        state.focusable = item()->isEnabled();
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override { return {setFocusAction()}; }
+
+    void doAction(const QString& name) override
+    {
+        if (name == setFocusAction())
+            item()->forceActiveFocus(Qt::OtherFocusReason);
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+// A text field is secret while it hides its text, and also when it is marked as sensitive: it
+// keeps this description while its eye button shows the password.
+bool isSecretField(const QQuickItem* item)
+{
+    if (!item->inherits("QQuickTextInput"))
+        return false;
+    const int echo = item->property("echoMode").toInt();
+    const int hints = item->property("inputMethodHints").toInt();
+    return echo != kNormalEcho || (hints & Qt::ImhSensitiveData);
+}
+
+QAccessibleInterface* describe(const QString&, QObject* object)
 {
     auto* item = qobject_cast<QQuickItem*>(object);
-    if (!item || !item->inherits("QQuickAbstractButton"))
+    if (!item)
         return nullptr;
-    return new AccessibleButton(item);
+    if (item->inherits("QQuickAbstractButton"))
+        return new AccessibleButton(item);
+    if (isSecretField(item))
+        return new AccessibleSecretField(item);
+    return nullptr;
 }
 
 } // namespace
@@ -143,5 +227,5 @@ void AccessibleButtons::install()
     // The toolkit adds its own factory with its first window, and the factory added last is
     // asked first: a window made and dropped here puts ours in front of it.
     { QQuickWindow first; }
-    QAccessible::installFactory(describeButton);
+    QAccessible::installFactory(describe);
 }

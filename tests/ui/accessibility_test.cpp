@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,25 @@ protected:
             if (node.role == role && node.name == name)
                 return &node;
         return nullptr;
+    }
+
+    // An item of the window or of a dialog over it, once it is shown.
+    QQuickItem* item(const QString& name)
+    {
+        QQuickItem* found = nullptr;
+        waitUntil([&] {
+            found = window->contentItem()->findChild<QQuickItem*>(name);
+            return found && found->isVisible();
+        });
+        return found;
+    }
+
+    // Presses a button as a screen reader does.
+    static void press(QQuickItem* button)
+    {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(button);
+        ASSERT_TRUE(node && node->actionInterface());
+        node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     }
 
     ShellFixture fixture;
@@ -202,6 +222,72 @@ TEST_F(AccessibilityTest, AboutSaysPasswordsLastOnlyThisRunWithoutASecureStore)
             || (node.role == QAccessible::StaticText
                 && node.name.contains(QStringLiteral("passwords are kept only while")));
     EXPECT_TRUE(told);
+}
+
+// What a screen reader can read of a password field: its name and that it is one, never the
+// password (neither the one typed nor the saved one that Edit device used to show).
+TEST_F(AccessibilityTest, PasswordFieldIsNamedAndNeverReadsOutItsText)
+{
+    const QString saved = ShellFixture::defaultPassword();
+    fixture.saveDevice(QStringLiteral("Front door"), saved);
+    openWindow([](DesktopController& c) { return c.connected(); });
+    controller->go(DesktopController::allDevices);
+    QQuickItem* card = item(QStringLiteral("saved-Front door"));
+    ASSERT_NE(card, nullptr);
+    press(card->findChild<QQuickItem*>(QStringLiteral("editButton")));
+    QQuickItem* field = item(QStringLiteral("passwordField"));
+    ASSERT_NE(field, nullptr);
+    auto* input = field->property("field").value<QQuickItem*>();
+    ASSERT_NE(input, nullptr);
+
+    const QString typed = QStringLiteral("typed-Secret9");
+    for (const QString& text : {QString(), typed}) {
+        SCOPED_TRACE(text.toStdString());
+        input->setProperty("text", text);
+        readWindow();
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(input);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->text(QAccessible::Name), QStringLiteral("Device password"));
+        EXPECT_TRUE(node->state().passwordEdit);
+        QStringList exposed = {node->text(QAccessible::Value), node->text(QAccessible::Name),
+                               node->text(QAccessible::Description)};
+        if (QAccessibleTextInterface* textNode = node->textInterface())
+            exposed << textNode->text(0, textNode->characterCount());
+        for (const QString& read : exposed) {
+            EXPECT_FALSE(read.contains(saved)) << read.toStdString();
+            EXPECT_FALSE(!typed.isEmpty() && read.contains(typed)) << read.toStdString();
+        }
+    }
+}
+
+// The All devices page's "Add manually" form as a screen reader finds it: card headings with
+// their subtitles, the named HTTPS switch and the validation messages as alerts.
+TEST_F(AccessibilityTest, AddManuallyFormHasHeadingsNamedSwitchesAndAlerts)
+{
+    openWindow([](DesktopController&) { return true; });
+    controller->go(DesktopController::allDevices);
+    std::vector<Node> nodes = readWindow();
+    const Node* found = find(nodes, QAccessible::Heading, QStringLiteral("Found on your network"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->description,
+              QStringLiteral("Hikvision terminals that answered on this Wi-Fi or LAN"));
+    EXPECT_NE(find(nodes, QAccessible::Heading, QStringLiteral("Saved devices")), nullptr);
+
+    press(item(QStringLiteral("addManuallyButton")));
+    press(item(QStringLiteral("connectButton")));
+    nodes = readWindow();
+    for (const char* alert : {"Give this device a name", "Enter the terminal's IP address",
+                              "Enter device password"})
+        EXPECT_NE(find(nodes, QAccessible::AlertMessage, QString::fromUtf8(alert)), nullptr)
+            << alert;
+    bool namedSwitch = false;
+    for (const Node& node : nodes)
+        namedSwitch = namedSwitch
+            || (node.name == QStringLiteral("Use HTTPS") && node.state.checkable);
+    EXPECT_TRUE(namedSwitch);
+    for (const char* field : {"IP address", "Port", "Device name", "Device password"})
+        EXPECT_NE(find(nodes, QAccessible::EditableText, QString::fromUtf8(field)), nullptr)
+            << field;
 }
 
 } // namespace

@@ -67,8 +67,6 @@ Item {
                 visible: card.heading !== ""
                 title: card.heading
                 subtitle: card.detail
-                Accessible.role: Accessible.Heading
-                Accessible.name: card.heading
             }
         }
     }

@@ -61,7 +61,10 @@ ColumnLayout {
                 color: Pal.text
                 selectByMouse: true
                 font.pixelSize: 15
-                Accessible.name: root.label !== "" ? root.label : root.hint
+                // Read by the description of secret fields, whose attached name the toolkit empties.
+                property string accessibleName: root.label !== "" ? root.label : root.hint
+                Accessible.name: accessibleName
+                Accessible.description: root.helper
                 onTextEdited: root.edited(text)
             }
             Item {
@@ -73,7 +76,9 @@ ColumnLayout {
         }
     }
 
+    // An error is announced as it appears.
     Text {
+        objectName: "helper"
         visible: root.helper !== ""
         Layout.fillWidth: true
         Layout.leftMargin: 4
@@ -83,5 +88,7 @@ ColumnLayout {
         wrapMode: Text.Wrap
         maximumLineCount: 3
         elide: Text.ElideRight
+        Accessible.role: root.error ? Accessible.AlertMessage : Accessible.StaticText
+        Accessible.name: text
     }
 }
