@@ -14,11 +14,27 @@ FocusScope {
 
     signal finished(var result)
 
-    // Escape is ours: the screen closes only when nothing runs.
+    // Escape is ours: the screen closes only when nothing runs, and asks before it drops input.
     readonly property bool handlesBack: true
+    property bool _asking: false
 
     focus: true
-    Keys.onEscapePressed: if (!form.saving) root.finished(form.changedSomething)
+    Keys.onEscapePressed: root.leave()
+
+    function leave() {
+        if (form.saving || root._asking)
+            return
+        if (!form.hasUnsavedChanges) {
+            root.finished(form.changedSomething)
+            return
+        }
+        root._asking = true
+        Dialogs.confirmDiscard(root).then(ok => {
+            root._asking = false
+            if (ok)
+                root.finished(form.changedSomething)
+        })
+    }
 
     UserFormModel {
         id: form
@@ -293,14 +309,14 @@ FocusScope {
                             Layout.fillWidth: true
                             label: qsTr("Valid from")
                             value: form.validFromText
-                            onClicked: datePicker.pick(form.validFromIso, (y, m, d) => form.pickDay(false, y, m, d))
+                            onClicked: datePicker.pick(form.validFromIso, (y, m, d) => form.pickDay(false, y, m, d), label)
                         }
                         DateTile {
                             objectName: "validUntil"
                             Layout.fillWidth: true
                             label: qsTr("Valid until")
                             value: form.validUntilText
-                            onClicked: datePicker.pick(form.validUntilIso, (y, m, d) => form.pickDay(true, y, m, d))
+                            onClicked: datePicker.pick(form.validUntilIso, (y, m, d) => form.pickDay(true, y, m, d), label)
                         }
                     }
                 }

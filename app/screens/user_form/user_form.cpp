@@ -14,6 +14,8 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <tuple>
+
 using namespace user_form_rules;
 
 namespace {
@@ -80,6 +82,8 @@ void UserFormModel::setPerson(std::optional<PersonRecord> person, QString propos
     _from = clamp(_person && _person->beginTime ? _person->beginTime->date() : today);
     _to = clamp(_person && _person->endTime ? _person->endTime->date() : defaultEnd(today));
     _fpCount = _person ? _person->numOfFP : 0;
+    _savedDraft = _draft();
+    _unsavedChoices = false;
     _scheduleOpen();
     emit inputChanged();
     emit changed();
@@ -352,7 +356,19 @@ void UserFormModel::chooseShift(const QString& shiftId)
 {
     _shiftChoice = shiftId.isEmpty() ? std::nullopt : std::optional<QString>(shiftId);
     _shiftTouched = true;
+    _unsavedChoices = true;
     emit changed();
+}
+
+bool UserFormModel::hasUnsavedChanges() const
+{
+    const PersonDraft now = _draft();
+    const PersonDraft& was = _savedDraft;
+    const bool same = std::tie(now.employeeNo, now.name, now.gender, now.userType, now.beginTime,
+                               now.endTime, now.localUIRight)
+        == std::tie(was.employeeNo, was.name, was.gender, was.userType, was.beginTime, was.endTime,
+                    was.localUIRight);
+    return !_saving && (_unsavedChoices || !same);
 }
 
 void UserFormModel::usePhoto(const QUrl& file)
@@ -390,6 +406,7 @@ QCoro::Task<> UserFormModel::_preparePhoto(QByteArray bytes)
         co_return;
     if (prepared.failure.isEmpty()) {
         _newPhoto = prepared.jpeg;
+        _unsavedChoices = true;
         _error.clear();
     } else {
         _error = QStringLiteral("Could not use that photo: ") + prepared.failure;
@@ -488,6 +505,8 @@ QCoro::Task<> UserFormModel::_save()
     if (!self)
         co_return;
     _saving = false;
+    _savedDraft = draft;
+    _unsavedChoices = false;
     emit changed();
     _continueAfterSave();
 }

@@ -56,6 +56,8 @@ class UserFormModel : public ControllerViewModel {
     Q_PROPERTY(QString saveText READ saveText NOTIFY changed)
     Q_PROPERTY(bool saving READ saving NOTIFY changed)
     Q_PROPERTY(bool changedSomething READ changedSomething NOTIFY changed)
+    // Input that closing the form now would drop.
+    Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(QString deleteText READ deleteText NOTIFY changed)
 
@@ -116,6 +118,7 @@ public:
     QString saveText() const;
     bool saving() const { return _saving; }
     bool changedSomething() const { return _changed; }
+    bool hasUnsavedChanges() const;
     QString error() const { return _error; }
     QString deleteText() const;
 
@@ -189,6 +192,8 @@ private:
     bool _changed = false;
     std::optional<QString> _shiftChoice;
     bool _shiftTouched = false;
+    PersonDraft _savedDraft;         // as opened or last saved
+    bool _unsavedChoices = false;    // a shift or photo chosen since
     bool _saving = false;
     QString _error;
 };

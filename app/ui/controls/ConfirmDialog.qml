@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Vantiro
 
 // The one confirmation pattern for destructive or disruptive actions: "Cancel" or the verb.
-// Only the verb confirms; a click outside counts as Cancel.
+// Only the verb confirms; a click outside or Escape counts as Cancel. It takes the keyboard
+// focus, so that Escape ends this dialog and never reaches the screen under it.
 QQC.Popup {
     id: root
 
@@ -22,6 +23,7 @@ QQC.Popup {
     width: Math.min(420, (parent ? parent.width : 468) - 48)
     modal: true
     dim: true
+    focus: true
     padding: 24
     closePolicy: QQC.Popup.CloseOnPressOutside | QQC.Popup.CloseOnEscape
     QQC.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }

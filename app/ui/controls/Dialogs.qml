@@ -48,6 +48,13 @@ QtObject {
         })
     }
 
+    // Asks before a screen with unsaved input is left; resolves with true to leave it.
+    function confirmDiscard(host) {
+        return confirm(host, qsTr("Discard changes?"),
+                       qsTr("What you entered on this screen has not been saved."),
+                       qsTr("Discard"))
+    }
+
     // One toast at a time: a new message replaces the one on show. It floats at the bottom of
     // `host`.
     function showToast(host, message, error) {

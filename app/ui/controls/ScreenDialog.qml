@@ -28,15 +28,51 @@ QQC.Popup {
     // `handlesBack` decides itself when Escape may end it (an enrolment must not close while the
     // terminal waits for a card).
     readonly property bool screenHandlesBack: contentItem.item?.handlesBack === true
-    closePolicy: screenHandlesBack || (contentItem.item && contentItem.item.closable === false)
+    // A screen holding input the operator has not saved (`hasUnsavedChanges`) is left by Escape
+    // or a click outside only after the operator agreed to drop it.
+    readonly property bool screenGuarded: !screenHandlesBack
+        && contentItem.item?.hasUnsavedChanges === true
+    property bool _asking: false
+    closePolicy: screenHandlesBack || screenGuarded
+                 || (contentItem.item && contentItem.item.closable === false)
         ? QQC.Popup.NoAutoClose
         : QQC.Popup.CloseOnPressOutside | QQC.Popup.CloseOnEscape
+
+    function _askToLeave() {
+        if (root._asking || root.contentItem.item?.closable === false)
+            return
+        root._asking = true
+        Dialogs.confirmDiscard(root.contentItem.item).then(ok => {
+            root._asking = false
+            if (ok)
+                root.close()
+        })
+    }
+
+    // The overlay reports presses outside every popup; only the topmost dialog answers them.
+    Connections {
+        target: root.screenGuarded ? root.parent : null
+        function onPressed() {
+            if (root.activeFocus)
+                root._askToLeave()
+        }
+    }
     background: null
     QQC.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
 
     contentItem: Loader {
         focus: true
         sourceComponent: root.screen
+        // A key handler here keeps the toolkit's Escape shortcut from firing while the focus is
+        // in the screen, so this one ends the dialog as its close policy says.
+        Keys.onEscapePressed: event => {
+            if (root.screenGuarded)
+                root._askToLeave()
+            else if (root.closePolicy & QQC.Popup.CloseOnEscape)
+                root.close()
+            else
+                event.accepted = false
+        }
         onLoaded: {
             for (const key in root.screenProperties)
                 item[key] = root.screenProperties[key]

@@ -41,6 +41,31 @@ Item {
         }
     }
 
+    // A screen that asks before it deletes: Escape on the question must leave the screen open.
+    // `handlesBack` screens end themselves on Escape, the others are ended by the dialog.
+    Component {
+        id: askingForm
+        FocusScope {
+            id: asking
+            property bool handlesBack: false
+            property bool hasUnsavedChanges: false
+            signal finished(var result)
+            focus: true
+            Keys.onEscapePressed: event => {
+                if (asking.handlesBack)
+                    asking.finished("escaped")
+                else
+                    event.accepted = false
+            }
+            DButton {
+                objectName: "deleteButton"
+                text: "Delete"
+                focus: true
+                onClicked: Dialogs.confirm(asking, "Delete card?", "Card 1 is removed.", "Delete")
+            }
+        }
+    }
+
     TestCase {
         id: test
         name: "Dialogs"
@@ -113,6 +138,61 @@ Item {
             mouseClick(window, 500, toast.y - 4)
             compare(pageArea.clicks, 1)
             toast.close()
+        }
+
+        function test_escapeOnAConfirmationLeavesTheScreenUnderIt_data() {
+            return [
+                { tag: "screen closed by the dialog", handlesBack: false },
+                { tag: "screen that handles Escape", handlesBack: true }
+            ]
+        }
+
+        function test_escapeOnAConfirmationLeavesTheScreenUnderIt(data) {
+            Dialogs.showScreenDialog(window, askingForm, { handlesBack: data.handlesBack }, 300, 300)
+                .then(value => test.answer = value)
+            mouseClick(dialogButton("deleteButton"))
+            const cancel = dialogButton("cancelButton")
+            tryVerify(() => cancel.Window.activeFocusItem !== null)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !cancel || !cancel.visible)
+            wait(50)
+            compare(test.answer, "none")
+            verify(findChild(window.Window.contentItem, "deleteButton").visible)
+
+            // The next Escape is the screen's.
+            keyClick(Qt.Key_Escape)
+            tryCompare(test, "answer", data.handlesBack ? "escaped" : undefined)
+        }
+
+        function test_aChangedScreenAsksBeforeItIsLeft_data() {
+            return [
+                { tag: "Escape, kept", escape: true, press: "cancelButton", closed: false },
+                { tag: "Escape, discarded", escape: true, press: "confirmButton", closed: true },
+                { tag: "outside, kept", escape: false, press: "cancelButton", closed: false },
+                { tag: "outside, discarded", escape: false, press: "confirmButton", closed: true }
+            ]
+        }
+
+        function test_aChangedScreenAsksBeforeItIsLeft(data) {
+            Dialogs.showScreenDialog(window, askingForm, { hasUnsavedChanges: true }, 300, 300)
+                .then(value => test.answer = value)
+            dialogButton("deleteButton")
+            if (data.escape)
+                keyClick(Qt.Key_Escape)
+            else
+                mouseClick(window, 5, 5)
+            const answer = dialogButton(data.press)
+            compare(findChild(window.Window.contentItem, "confirmButton").text, "Discard")
+            mouseClick(answer)
+            if (data.closed) {
+                tryCompare(test, "answer", undefined)
+            } else {
+                tryVerify(() => findChild(window.Window.contentItem, "cancelButton") === null)
+                compare(test.answer, "none")
+                verify(findChild(window.Window.contentItem, "deleteButton").visible)
+                findChild(window.Window.contentItem, "deleteButton").parent.finished(undefined)
+                tryCompare(test, "answer", undefined)
+            }
         }
 
         function test_screenDialogDismissedOutsideHasNoResult() {

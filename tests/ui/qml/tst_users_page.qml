@@ -229,6 +229,35 @@ Item {
             users.detailTab = 0
         }
 
+        // One Escape closes one layer: the question, then the form; typed input is asked about.
+        function test_j_escapeOnDeleteUserLeavesTheFormAndTypedInputIsAskedAbout() {
+            const users = page().model
+            users.selected = "2"
+            tryCompare(item("detailName"), "text", "Mark Olsen")
+            mouseClick(item("editUser"))
+            const name = item("nameField")
+            tryCompare(name, "text", "Mark Olsen")
+            mouseClick(item("deleteUser"))
+            const verb = item("confirmButton")
+            compare(verb.text, "Delete")
+            keyClick(Qt.Key_Escape)
+            gone("confirmButton")
+            verify(findChild(top.Window.contentItem, "nameField") !== null)
+            compare(users.people.total, 4)
+
+            name.field.forceActiveFocus()
+            type(" Jr")
+            keyClick(Qt.Key_Escape)
+            compare(item("confirmButton").text, "Discard")
+            keyClick(Qt.Key_Escape) // keeps the form and the typed name
+            gone("confirmButton")
+            compare(item("nameField").text, "Mark Olsen Jr")
+            keyClick(Qt.Key_Escape)
+            mouseClick(item("confirmButton"))
+            gone("nameField")
+            compare(users.people.total, 4)
+        }
+
         function test_g_enterSubmitsTheFormAndShowsWhatIsMissing() {
             page()
             mouseClick(item("addUserButton"))
