@@ -116,13 +116,15 @@ FocusScope {
                             { label: qsTr("Ends"), text: editor.endText, end: true }]
                     delegate: DateTile {
                         required property var modelData
+                        objectName: modelData.end ? "endTile" : "startTile"
                         Layout.fillWidth: true
                         label: modelData.label
                         value: modelData.text
                         onClicked: {
                             const isEnd = modelData.end
                             timePicker.pick(isEnd ? editor.end : editor.start,
-                                            minutes => isEnd ? editor.end = minutes : editor.start = minutes)
+                                            minutes => isEnd ? editor.end = minutes : editor.start = minutes,
+                                            isEnd ? qsTr("End time") : qsTr("Start time"))
                         }
                     }
                 }

@@ -37,6 +37,7 @@ set(VANTIRO_CONTROLS_QML
   controls/InkSegmented.qml
   controls/InputField.qml
   controls/MeterRow.qml
+  controls/PickerPopup.qml
   controls/PillToggle.qml
   controls/ScanRow.qml
   controls/ScreenDialog.qml

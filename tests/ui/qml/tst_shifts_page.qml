@@ -135,5 +135,24 @@ Item {
             gone("assignTitle")
             tryVerify(() => findChild(item("shiftCard-Night"), "summary").text.endsWith(" · 1 person"))
         }
+
+        // Enter is OK with the hour typed, and the picker says which time it sets.
+        function test_f_enterInTheTimePickerKeepsTheTypedTime() {
+            mouseClick(item("newShift"))
+            tryVerify(() => item("shiftName").field.activeFocus)
+            const starts = item("startTile")
+            compare(starts.value, "8:00 AM")
+            mouseClick(starts)
+            const title = item("pickerTitle")
+            tryVerify(() => title.visible)
+            compare(title.text, "Start time")
+            tryVerify(() => item("hours").contentItem.activeFocus)
+            type("22")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !title.visible)
+            tryCompare(starts, "value", "10:00 PM")
+            keyClick(Qt.Key_Escape)
+            gone("shiftName")
+        }
     }
 }
