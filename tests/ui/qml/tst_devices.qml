@@ -77,6 +77,7 @@ Item {
 
         // "Add manually" takes the address as typed, refuses a bad one and connects.
         function test_b_addManuallyTakesTheAddressAndConnects() {
+            controller.go(5) // connecting opened the dashboard
             mouseClick(waitFor("addManuallyButton"))
             const name = waitFor("nameField")
             tryVerify(() => name.field.activeFocus)
@@ -103,6 +104,8 @@ Item {
             tryVerify(() => controller.connected && controller.config.name === "Back office", 15000)
             compare(controller.config.port, fixture.port)
             tryVerify(() => findChild(top.Window.contentItem, "nameField") === null)
+            controller.go(5)
+            tryVerify(() => page() !== null)
             tryCompare(page().model, "subtitle", "2 saved on this computer")
         }
     }
