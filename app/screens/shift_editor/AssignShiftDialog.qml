@@ -100,7 +100,8 @@ FocusScope {
                 objectName: "fromDate"
                 label: qsTr("From")
                 value: assigner.fromText
-                onClicked: datePicker.pick(assigner.fromIso, (y, m, d) => assigner.pickDay(false, y, m, d))
+                onClicked: datePicker.pick(assigner.fromIso, (y, m, d) => assigner.pickDay(false, y, m, d),
+                                           qsTr("Shift from"))
             }
             DateTile {
                 Layout.fillWidth: true
@@ -108,7 +109,8 @@ FocusScope {
                 objectName: "toDate"
                 label: qsTr("To")
                 value: assigner.toText
-                onClicked: datePicker.pick(assigner.toIso, (y, m, d) => assigner.pickDay(true, y, m, d))
+                onClicked: datePicker.pick(assigner.toIso, (y, m, d) => assigner.pickDay(true, y, m, d),
+                                           qsTr("Shift until"))
             }
         }
 

@@ -11,7 +11,7 @@ PickerPopup {
 
     function pick(minutes, onPicked, title) {
         _onPicked = onPicked
-        root.title = title
+        root.title = title ?? ""
         hours.value = Math.floor(minutes / 60)
         mins.value = minutes % 60
         open()

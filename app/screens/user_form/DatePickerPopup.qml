@@ -14,7 +14,7 @@ PickerPopup {
     // `start` is yyyy-MM-dd; `onPicked(year, month, day)`.
     function pick(start, onPicked, title) {
         _onPicked = onPicked
-        root.title = title
+        root.title = title ?? ""
         const parts = start.split("-")
         year.value = Number(parts[0])
         month.value = Number(parts[1])
