@@ -21,6 +21,14 @@ ColumnLayout {
 
     signal edited(string text)
 
+    // Named once the field is complete: the program's description of a password field (see
+    // accessible_button.h) is chosen when the field first becomes accessible, and the echo mode
+    // its user sets arrives only after the field was made.
+    Component.onCompleted: {
+        field.Accessible.name = Qt.binding(() => field.accessibleName)
+        field.Accessible.description = Qt.binding(() => root.helper)
+    }
+
     spacing: 6
 
     FieldLabel {
@@ -63,8 +71,6 @@ ColumnLayout {
                 font.pixelSize: 15
                 // Read by the description of secret fields, whose attached name the toolkit empties.
                 property string accessibleName: root.label !== "" ? root.label : root.hint
-                Accessible.name: accessibleName
-                Accessible.description: root.helper
                 onTextEdited: root.edited(text)
             }
             Item {
