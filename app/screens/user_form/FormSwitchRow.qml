@@ -43,6 +43,7 @@ RowLayout {
         checked: root.checked
         enabled: root.switchEnabled
         Accessible.name: root.title
+        Accessible.description: root.text
         onToggled: root.toggled(checked)
         DFocusRing { shown: toggle.visualFocus; controlRadius: 12 }
     }
