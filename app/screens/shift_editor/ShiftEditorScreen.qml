@@ -15,7 +15,10 @@ FocusScope {
     signal finished(var result)
 
     focus: true
-    Keys.onEscapePressed: if (!editor.saving) root.finished(false)
+    Keys.onEscapePressed: {
+        if (!editor.saving)
+            Dialogs.leaveAsking(root, editor.hasUnsavedChanges, () => root.finished(false))
+    }
 
     ShiftEditorModel {
         id: editor

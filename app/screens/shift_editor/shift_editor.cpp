@@ -53,7 +53,13 @@ void ShiftEditorModel::_fill()
     _break = from.breakMinutes;
     _days = from.days;
     _makeDefault = shift && isDefault();
+    _filled = _fields();
     emit changed();
+}
+
+bool ShiftEditorModel::hasUnsavedChanges() const
+{
+    return !_saving && _fields() != _filled;
 }
 
 QString ShiftEditorModel::title() const

@@ -3,10 +3,13 @@
 #include "app/desktop/controller_view_model.h"
 #include "app/shifts/shift.h"
 
+#include <QSet>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
+
+#include <tuple>
 
 class ShiftBook;
 
@@ -38,6 +41,8 @@ class ShiftEditorModel : public ControllerViewModel {
     Q_PROPERTY(bool isDefault READ isDefault NOTIFY changed)
     Q_PROPERTY(QString defaultLine READ defaultLine NOTIFY changed)
     Q_PROPERTY(bool saving READ saving NOTIFY changed)
+    // Something differs from the shift as it was opened.
+    Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
 
 public:
@@ -81,6 +86,7 @@ public:
     bool isDefault() const;
     QString defaultLine() const;
     bool saving() const { return _saving; }
+    bool hasUnsavedChanges() const;
     QString error() const { return _error; }
 
     // The first rule the values break, or "".
@@ -92,6 +98,11 @@ signals:
     void finished(bool saved);
 
 private:
+    using Fields = std::tuple<QString, quint32, int, int, int, bool, int, int, QSet<int>, bool>;
+    Fields _fields() const
+    {
+        return {_name, _color, _start, _end, _late, _trackEarly, _early, _break, _days, _makeDefault};
+    }
     void _fill();
     QCoro::Task<> _save();
 
@@ -109,4 +120,5 @@ private:
     bool _makeDefault = false;
     bool _saving = false;
     QString _error;
+    Fields _filled = _fields();
 };

@@ -16,24 +16,11 @@ FocusScope {
 
     // Escape is ours: the screen closes only when nothing runs, and asks before it drops input.
     readonly property bool handlesBack: true
-    property bool _asking: false
 
     focus: true
-    Keys.onEscapePressed: root.leave()
-
-    function leave() {
-        if (form.saving || root._asking)
-            return
-        if (!form.hasUnsavedChanges) {
-            root.finished(form.changedSomething)
-            return
-        }
-        root._asking = true
-        Dialogs.confirmDiscard(root).then(ok => {
-            root._asking = false
-            if (ok)
-                root.finished(form.changedSomething)
-        })
+    Keys.onEscapePressed: {
+        if (!form.saving)
+            Dialogs.leaveAsking(root, form.hasUnsavedChanges, () => root.finished(form.changedSomething))
     }
 
     UserFormModel {

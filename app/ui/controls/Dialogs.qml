@@ -55,6 +55,18 @@ QtObject {
                        qsTr("Discard"))
     }
 
+    // For screens that handle Escape themselves: `leave()` at once, or once the operator agreed
+    // to drop the unsaved changes.
+    function leaveAsking(host, unsaved, leave) {
+        if (!unsaved)
+            leave()
+        else
+            confirmDiscard(host).then(ok => {
+                if (ok)
+                    leave()
+            })
+    }
+
     // One toast at a time: a new message replaces the one on show. It floats at the bottom of
     // `host`.
     function showToast(host, message, error) {

@@ -78,6 +78,23 @@ TEST_F(ShiftEditorTest, ChecksComeInOrderAndNamesCompareWithoutCase)
     }
 }
 
+// Closing the editor asks only when something differs from the shift as it was opened.
+TEST_F(ShiftEditorTest, UnsavedChangesAreThoseThatDifferFromTheOpenedShift)
+{
+    ShiftEditorModel editor;
+    editor.attach(&book);
+    editor.setShiftId(QStringLiteral("night"));
+    EXPECT_FALSE(editor.hasUnsavedChanges());
+    editor.setStart(1300);
+    EXPECT_TRUE(editor.hasUnsavedChanges());
+    editor.setStart(1320);
+    EXPECT_FALSE(editor.hasUnsavedChanges()) << "back as it was";
+    editor.toggleDay(1);
+    EXPECT_TRUE(editor.hasUnsavedChanges());
+    editor.setShiftId(QString());
+    EXPECT_FALSE(editor.hasUnsavedChanges()) << "a fresh shift";
+}
+
 TEST_F(ShiftEditorTest, EarlyLeavingOffStoresNoGraceAndOnStartsFromTen)
 {
     ShiftEditorModel editor;

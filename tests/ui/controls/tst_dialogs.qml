@@ -53,7 +53,8 @@ Item {
             focus: true
             Keys.onEscapePressed: event => {
                 if (asking.handlesBack)
-                    asking.finished("escaped")
+                    Dialogs.leaveAsking(asking, asking.hasUnsavedChanges,
+                                        () => asking.finished("escaped"))
                 else
                     event.accepted = false
             }
@@ -169,12 +170,18 @@ Item {
                 { tag: "Escape, kept", escape: true, press: "cancelButton", closed: false },
                 { tag: "Escape, discarded", escape: true, press: "confirmButton", closed: true },
                 { tag: "outside, kept", escape: false, press: "cancelButton", closed: false },
-                { tag: "outside, discarded", escape: false, press: "confirmButton", closed: true }
+                { tag: "outside, discarded", escape: false, press: "confirmButton", closed: true },
+                { tag: "own Escape, kept", ownEscape: true, escape: true, press: "cancelButton",
+                  closed: false },
+                { tag: "own Escape, discarded", ownEscape: true, escape: true,
+                  press: "confirmButton", closed: true }
             ]
         }
 
         function test_aChangedScreenAsksBeforeItIsLeft(data) {
-            Dialogs.showScreenDialog(window, askingForm, { hasUnsavedChanges: true }, 300, 300)
+            const handlesBack = data.ownEscape === true
+            Dialogs.showScreenDialog(window, askingForm,
+                                     { hasUnsavedChanges: true, handlesBack: handlesBack }, 300, 300)
                 .then(value => test.answer = value)
             dialogButton("deleteButton")
             if (data.escape)
@@ -185,7 +192,7 @@ Item {
             compare(findChild(window.Window.contentItem, "confirmButton").text, "Discard")
             mouseClick(answer)
             if (data.closed) {
-                tryCompare(test, "answer", undefined)
+                tryCompare(test, "answer", handlesBack ? "escaped" : undefined)
             } else {
                 tryVerify(() => findChild(window.Window.contentItem, "cancelButton") === null)
                 compare(test.answer, "none")

@@ -3,7 +3,8 @@ import QtTest
 import Vantiro
 
 // The shift dialogs as the Shifts page opens them over the shell: the editor creates a shift,
-// the people picker leads to the assign dialog, and Escape closes each without a change.
+// the people picker leads to the assign dialog, and Escape closes each without a change (asking
+// first where something was entered).
 Item {
     id: top
 
@@ -84,7 +85,8 @@ Item {
             // The check mark, drawn from its corner at its own size, sits in the chosen swatch.
             compare(mark.mapToItem(null, mark.size / 2, mark.size / 2), centre(swatch))
             type("Early")
-            keyClick(Qt.Key_Escape)
+            keyClick(Qt.Key_Escape) // the typed name is asked about
+            mouseClick(item("confirmButton"))
             gone("shiftName")
             compare(shifts.cards.length, 1)
         }
@@ -152,6 +154,7 @@ Item {
             tryVerify(() => !title.visible)
             tryCompare(starts, "value", "10:00 PM")
             keyClick(Qt.Key_Escape)
+            mouseClick(item("confirmButton"))
             gone("shiftName")
         }
     }
