@@ -279,3 +279,12 @@ QCoro::Task<std::optional<QByteArray>> IsapiBackup::backupFace(PersonRecord pers
             co_return photo;
         });
 }
+
+QCoro::Task<std::optional<qint64>> IsapiBackup::maxUsers()
+{
+    return _service._guard<std::optional<qint64>>([this]() -> QCoro::Task<std::optional<qint64>> {
+        const std::optional<qint64> max = co_await _service._intFrom(
+            QStringLiteral("/ISAPI/AccessControl/UserInfo/capabilities"), {"maxRecordNum"});
+        co_return max;
+    });
+}
