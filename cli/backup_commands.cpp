@@ -2,6 +2,7 @@
 // terminal and Ctrl-C as the cancel button.
 
 #include "app/backup/backup_archive.h"
+#include "app/backup/backup_rotation.h"
 #include "app/backup/backup_service.h"
 #include "app/backup/restore_service.h"
 #include "app/backup/zip_codec.h"
@@ -28,6 +29,7 @@ const QCommandLineOption kPeriod(QStringLiteral("period"), QString(),
                                  QStringLiteral("30|90|year|all"));
 const QCommandLineOption kNoFingerprints(QStringLiteral("no-fingerprints"));
 const QCommandLineOption kOut(QStringLiteral("out"), QString(), QStringLiteral("FILE|DIR"));
+const QCommandLineOption kKeep(QStringLiteral("keep"), QString(), QStringLiteral("N"));
 const QCommandLineOption kOverwrite(QStringLiteral("overwrite"));
 const QCommandLineOption kNoFaces(QStringLiteral("no-faces"));
 const QCommandLineOption kNoCards(QStringLiteral("no-cards"));
@@ -129,6 +131,44 @@ QString outputPath(const QString& out, const QString& fileName)
     return out;
 }
 
+// --keep N: how many of the terminal's backups stay in the folder, this one included.
+std::optional<int> keepCount(const QCommandLineParser& args, const QString& out)
+{
+    if (!args.isSet(kKeep))
+        return std::nullopt;
+    bool number = false;
+    const int keep = args.value(kKeep).toInt(&number);
+    if (!number || keep < 1)
+        throw UsageError(QStringLiteral("--keep is how many backups to keep, 1 or more, not '") +
+                         args.value(kKeep) + QLatin1Char('\''));
+    // Only the names this app gives tell the terminal and the time of a backup.
+    if (!out.isEmpty() && !QFileInfo(out).isDir() && !out.endsWith(QLatin1Char('/')))
+        throw UsageError("--keep needs --out to name a folder, where backups keep their own names");
+    return keep;
+}
+
+// Removes the terminal's backups beyond the newest `keep` beside the one just written, never
+// that one (its minute may sort before a file from a clock that ran ahead). Returns the names
+// removed; a file that cannot be removed becomes a warning.
+QStringList removeOlderBackups(const QString& written, const QString& deviceName,
+                               BackupScope scope, int keep, QStringList& warnings)
+{
+    QStringList removed;
+    const QFileInfo file(written);
+    for (const QString& older :
+         backupsBeyondNewest(file.absolutePath(), deviceName, scope, keep)) {
+        if (QFileInfo(older) == file)
+            continue;
+        QFile old(older);
+        if (old.remove())
+            removed << QFileInfo(older).fileName();
+        else
+            warnings << QStringLiteral("Could not remove the older backup ") + older +
+                            QStringLiteral(": ") + old.errorString();
+    }
+    return removed;
+}
+
 Json warningsJson(const QStringList& warnings)
 {
     Json list = Json::array();
@@ -146,7 +186,8 @@ void printWarnings(CliContext& ctx, const QStringList& warnings)
 
 QCoro::Task<int> runBackup(CliContext& ctx)
 {
-    const QCommandLineParser& args = ctx.parse({kScope, kPeriod, kNoFingerprints, kOut}, 0, 0);
+    const QCommandLineParser& args =
+        ctx.parse({kScope, kPeriod, kNoFingerprints, kOut, kKeep}, 0, 0);
     BackupOptions options;
     if (args.isSet(kScope)) {
         const std::optional<BackupScope> scope = scopeFromName(args.value(kScope));
@@ -159,6 +200,7 @@ QCoro::Task<int> runBackup(CliContext& ctx)
         options.period = parsePeriod(args.value(kPeriod));
     options.fingerprintsIncluded = !args.isSet(kNoFingerprints);
     const QString out = args.value(kOut);
+    const std::optional<int> keep = keepCount(args, out);
 
     IsapiService* service = co_await ctx.service();
     AppSettings& settings = AppSettings::instance();
@@ -177,8 +219,15 @@ QCoro::Task<int> runBackup(CliContext& ctx)
 
     const QString path = outputPath(out, result.fileName);
     writeWholeFile(path, result.bytes);
+    // A backup with warnings may hold less than the terminal: older ones stay beside it.
+    QStringList removeFailures;
+    const QStringList removed =
+        keep && result.warnings.isEmpty()
+            ? removeOlderBackups(path, service->config().name, options.scope, *keep, removeFailures)
+            : QStringList();
     if (ctx.json()) {
         ctx.printJson({{"file", sstr(QFileInfo(path).absoluteFilePath())},
+                       {"removed", warningsJson(removed)},
                        {"bytes", result.bytes.size()},
                        {"counts",
                         {{"users", result.users},
@@ -187,15 +236,17 @@ QCoro::Task<int> runBackup(CliContext& ctx)
                          {"cards", result.cards},
                          {"events", result.events},
                          {"shifts", result.shifts}}},
-                       {"warnings", warningsJson(result.warnings)}});
-        co_return 0;
+                       {"warnings", warningsJson(result.warnings + removeFailures)}});
+        co_return removeFailures.isEmpty() ? 0 : 1;
     }
     ctx.out() << "Saved " << QFileInfo(path).absoluteFilePath() << '\n'
               << "users " << result.users << ", face photos " << result.faces
               << ", fingerprints " << result.fingerprints << ", cards " << result.cards
               << ", events " << result.events << ", shifts " << result.shifts << '\n';
-    printWarnings(ctx, result.warnings);
-    co_return 0;
+    for (const QString& name : removed)
+        ctx.out() << "Removed the older backup " << name << '\n';
+    printWarnings(ctx, result.warnings + removeFailures);
+    co_return removeFailures.isEmpty() ? 0 : 1;
 }
 
 QString peopleText(int n)
@@ -359,8 +410,11 @@ void registerBackupCommands(CommandRegistry& registry)
 {
     registry[QStringLiteral("backup")] = {
         QStringLiteral("backup [--scope users|attendance|everything] [--period 30|90|year|all] "
-                       "[--no-fingerprints] [--out FILE|DIR]"),
-        QStringLiteral("back the terminal up into one zip file (Downloads by default)"), runBackup};
+                       "[--no-fingerprints] [--out FILE|DIR] [--keep N]"),
+        QStringLiteral("back the terminal up into one zip file (Downloads by default); --keep N "
+                       "then removes its older backups of that scope in the folder but the "
+                       "newest N"),
+        runBackup};
     registry[QStringLiteral("restore")] = {
         QStringLiteral("restore FILE [--overwrite] [--no-faces] [--no-fingerprints] [--no-cards] "
                        "[--no-shifts] [--dry-run] [--yes]"),

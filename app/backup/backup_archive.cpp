@@ -1,28 +1,51 @@
 #include "app/backup/backup_archive.h"
 
 #include "app/backup/backup_format.h"
+#include "app/backup/people_count.h"
 #include "app/backup/zip_codec.h"
+#include "app/isapi/bounded_json.h"
 #include "app/isapi/json_read.h"
+#include "app/isapi/user_limits.h"
 
 #include "app/backup/in_worker.h"
+
+#include <QLocale>
 
 namespace {
 
 const QString notZip =
     QStringLiteral("This file is not a zip archive, so it is not a Vantiro backup.");
+const QString usersDamaged = QStringLiteral("The users list in this backup is damaged.");
 
-Json parseObject(const QByteArray& bytes)
+BackupFormatException damaged(const QString& why)
 {
-    Json json = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    return json.is_object() ? json : Json();
+    return BackupFormatException(
+        QStringLiteral("This file is not a Vantiro backup or is damaged: ") + why);
+}
+
+// The document when it is a JSON object. A tree is only built within the nesting limit: copying,
+// printing and reading a deeper one would each recurse past the end of the stack.
+Json parseObject(const QByteArray& bytes, const char* entry)
+{
+    BoundedJson read = readBoundedJson(std::string_view(bytes.constData(), size_t(bytes.size())));
+    if (read.tooDeep)
+        throw damaged(QString::fromLatin1(entry) +
+                      QStringLiteral(" is nested more deeply than any backup."));
+    return read.tree && read.tree->is_object() ? std::move(*read.tree) : Json();
 }
 
 std::vector<BackupEntry> readEntries(const QByteArray& usersJson)
 {
-    const Json doc = parseObject(usersJson);
+    // Counted before any tree is built, which would take gigabytes for a million people.
+    if (countListedPeople(std::string_view(usersJson.constData(), size_t(usersJson.size())),
+                          maxUsersRead) > maxUsersRead)
+        throw damaged(QStringLiteral("users.json lists more than %1 people, more than this app "
+                                     "reads from any terminal.")
+                          .arg(QLocale(QLocale::English).toString(maxUsersRead)));
+    const Json doc = parseObject(usersJson, "users.json");
     const Json& users = jsonMember(doc, "users");
     if (!doc.is_object() || !(users.is_array() || users.is_null()))
-        throw BackupFormatException(QStringLiteral("The users list in this backup is damaged."));
+        throw BackupFormatException(usersDamaged);
     std::vector<BackupEntry> entries;
     for (const Json& item : users.is_array() ? users : Json::array()) {
         const Json& user = jsonMember(item, "user");
@@ -49,7 +72,7 @@ std::vector<BackupEntry> readEntries(const QByteArray& usersJson)
 std::optional<ShiftData> readShifts(const QByteArray& shiftsJson)
 {
     try {
-        ShiftData data = ShiftData::fromJson(parseObject(shiftsJson));
+        ShiftData data = ShiftData::fromJson(parseObject(shiftsJson, "shifts.json"));
         if (!data.shifts.empty())
             return data;
     } catch (const std::exception&) {
@@ -99,12 +122,13 @@ BackupArchive BackupArchive::read(const QByteArray& bytes)
 {
     BackupArchive archive;
     try {
-        for (auto& [name, data] : unpackZip(bytes))
+        for (auto& [name, data] : unpackZip(bytes, backupZipLimits()))
             archive.files.insert_or_assign(name, std::move(data));
-    } catch (const ZipTooLarge&) {
-        throw BackupFormatException(QStringLiteral(
-            "This zip unpacks to more than any Vantiro backup holds (over 4 GiB in all, a file "
-            "over 1 GiB, or more than 200,000 files), so it is not read."));
+    } catch (const ZipTooLarge& error) {
+        throw damaged((error.entry.isEmpty() ? QStringLiteral("it") : error.entry) +
+                      QStringLiteral(" unpacks to more than any backup holds."));
+    } catch (const ZipDamaged& error) {
+        throw damaged(error.entry + QStringLiteral(" cannot be unpacked."));
     } catch (const ZipError&) {
         throw BackupFormatException(notZip);
     }
@@ -113,7 +137,7 @@ BackupArchive BackupArchive::read(const QByteArray& bytes)
     if (manifestFile == archive.files.end())
         throw BackupFormatException(
             QStringLiteral("This zip has no manifest.json, so it is not a Vantiro backup."));
-    const Json manifest = parseObject(manifestFile->second);
+    const Json manifest = parseObject(manifestFile->second, "manifest.json");
     if (!manifest.is_object())
         throw BackupFormatException(QStringLiteral("The backup manifest is damaged."));
     const Json& format = jsonMember(manifest, "format");
@@ -133,8 +157,7 @@ BackupArchive BackupArchive::read(const QByteArray& bytes)
         } catch (const BackupFormatException&) {
             throw;
         } catch (const std::exception&) {
-            throw BackupFormatException(
-                QStringLiteral("The users list in this backup is damaged."));
+            throw BackupFormatException(usersDamaged);
         }
     }
     if (const auto shifts = archive.files.find(QStringLiteral("shifts.json"));

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -36,7 +37,49 @@ ExportTable usersTable(std::vector<QStringList> rows)
                        {}};
 }
 
+constexpr qint64 MiB = qint64(1) << 20;
+
+// "vantiro_backup_" + device + "_" + scope + "_", the part of a file name before its time.
+QString backupNameStem(const QString& deviceName, BackupScope scope)
+{
+    QString name;
+    for (const char32_t c : deviceName.toUcs4()) {
+        const bool keep = safeInName(c, false);
+        if (keep || !name.endsWith(QLatin1Char('_')))
+            name += keep ? QString::fromUcs4(&c, 1) : QStringLiteral("_");
+    }
+    static const QRegularExpression underscores(QStringLiteral("_+"));
+    name.replace(underscores, QStringLiteral("_"));
+    if (name.isEmpty() || name == QLatin1String("_"))
+        name = QStringLiteral("device");
+    return QStringLiteral("vantiro_backup_") + name + QLatin1Char('_') + scopeName(scope) +
+           QLatin1Char('_');
+}
+
 } // namespace
+
+qint64 backupEntryLimit(const QString& name)
+{
+    // A terminal keeps a face photo of a few hundred KiB at most.
+    if (name.startsWith(QLatin1String("faces/")))
+        return 1 * MiB;
+    // About 1 KiB a person and 0.6 KiB an event as written, for the most people this app reads
+    // from a terminal and the most events a backup takes.
+    static const std::map<QString, qint64> lists{{QStringLiteral("users.json"), 256 * MiB},
+                                                 {QStringLiteral("users.csv"), 64 * MiB},
+                                                 {QStringLiteral("attendance.json"), 512 * MiB},
+                                                 {QStringLiteral("attendance.csv"), 128 * MiB}};
+    const auto list = lists.find(name);
+    // The manifest names every photo; it and the shifts are the rest.
+    return list == lists.end() ? 16 * MiB : list->second;
+}
+
+ZipLimits backupZipLimits()
+{
+    ZipLimits limits;
+    limits.maxBytesOf = backupEntryLimit;
+    return limits;
+}
 
 QString personLabel(const QString& name, const QString& employeeNo)
 {
@@ -56,19 +99,16 @@ QString faceEntryName(int position, const QString& employeeNo)
 
 QString backupFileName(const QString& deviceName, BackupScope scope, const QDateTime& start)
 {
-    QString name;
-    for (const char32_t c : deviceName.toUcs4()) {
-        const bool keep = safeInName(c, false);
-        if (keep || !name.endsWith(QLatin1Char('_')))
-            name += keep ? QString::fromUcs4(&c, 1) : QStringLiteral("_");
-    }
-    static const QRegularExpression underscores(QStringLiteral("_+"));
-    name.replace(underscores, QStringLiteral("_"));
-    if (name.isEmpty() || name == QLatin1String("_"))
-        name = QStringLiteral("device");
-    return QStringLiteral("vantiro_backup_") + name + QLatin1Char('_') + scopeName(scope) +
-           QLatin1Char('_') + start.toString(QStringLiteral("yyyy-MM-dd_HHmm")) +
-           QStringLiteral(".zip");
+    return backupNameStem(deviceName, scope) +
+           start.toString(QStringLiteral("yyyy-MM-dd_HHmm")) + QStringLiteral(".zip");
+}
+
+bool isBackupFileName(const QString& fileName, const QString& deviceName, BackupScope scope)
+{
+    const QString stem = backupNameStem(deviceName, scope);
+    static const QRegularExpression time(
+        QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{4}\\.zip$"));
+    return fileName.startsWith(stem) && time.match(fileName.mid(stem.size())).hasMatch();
 }
 
 QString manifestTime(const QDateTime& time)

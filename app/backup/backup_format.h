@@ -19,6 +19,11 @@
 inline constexpr const char* backupFormatName = "vantiro-backup";
 inline constexpr int backupFormatVersion = 1;
 
+// What the largest terminal's people, photos and events come to in a backup, with room to spare.
+// An entry larger than its limit is not one this app wrote, and is refused before it is inflated.
+qint64 backupEntryLimit(const QString& name);
+ZipLimits backupZipLimits();
+
 // name + " (ID " + number + ")", or "ID " + number for a person without a name.
 QString personLabel(const QString& name, const QString& employeeNo);
 
@@ -28,6 +33,8 @@ QString faceEntryName(int position, const QString& employeeNo);
 
 // vantiro_backup_<device>_<scope>_<yyyy-MM-dd_HHmm>.zip
 QString backupFileName(const QString& deviceName, BackupScope scope, const QDateTime& start);
+// Whether a file name is one backupFileName gives for this device and scope, at any time.
+bool isBackupFileName(const QString& fileName, const QString& deviceName, BackupScope scope);
 
 // The ISO-8601 local time without zone that the manifest records.
 QString manifestTime(const QDateTime& time);

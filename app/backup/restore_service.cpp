@@ -1,7 +1,9 @@
 #include "app/backup/restore_service.h"
 
+#include "app/isapi/backup_api.h"
 #include "app/isapi/isapi_service.h"
 #include "app/isapi/json_read.h"
+#include "app/isapi/user_limits.h"
 #include "app/platform/app_services.h"
 #include "app/shifts/shift_book.h"
 
@@ -37,6 +39,16 @@ PersonDraft draftOf(const PersonRecord& user, const QDateTime& now)
     draft.beginTime = user.beginTime.value_or(QDateTime(now.date(), QTime(0, 0)));
     draft.endTime = user.endTime.value_or(QDateTime(now.date().addYears(10), QTime(23, 59, 59)));
     return draft;
+}
+
+// The people of the backup that a restore would add: those not on the terminal, each once.
+qint64 arrivingPeople(const BackupArchive& archive, const QSet<QString>& existing)
+{
+    QSet<QString> arriving;
+    for (const BackupEntry& entry : archive.entries)
+        if (!existing.contains(entry.user.employeeNo))
+            arriving.insert(entry.user.employeeNo);
+    return arriving.size();
 }
 
 } // namespace
@@ -93,6 +105,21 @@ QCoro::Task<RestoreResult> RestoreService::run(std::shared_ptr<const BackupArchi
     QStringList fingerRefusals;
     int refusedCards = 0;
     int refusedInRow = 0;
+
+    // A terminal past its capacity refuses people part way, or holds more than is read back
+    // from it; either is found out before anything is written.
+    if (const qint64 arriving = arrivingPeople(*archive, existing); arriving > 0) {
+        IsapiBackup reads(_service);
+        QCoro::Task<std::optional<qint64>> asking = reads.maxUsers();
+        const std::optional<qint64> reported = co_await std::move(asking);
+        const qint64 room = std::max<qint64>(
+            0, std::min(reported.value_or(maxUsersRead), maxUsersRead) - existing.size());
+        if (arriving > room)
+            throw DeviceException(QStringLiteral("This backup would add %1 to the terminal, which "
+                                                 "has room for %2 more. Nothing was restored.")
+                                      .arg(count(int(arriving), "person", "people"))
+                                      .arg(room));
+    }
 
     const int total = int(archive->entries.size());
     for (int index = 0; index < total && !cancel->cancelled(); ++index) {

@@ -5,6 +5,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -29,6 +30,19 @@ struct FileCloser {
 [[noreturn]] void fail(const char* what, zip_t* archive)
 {
     throw ZipError(std::string(what) + ": " + zip_strerror(archive));
+}
+
+// An entry as the archive's directory states it.
+struct Stated {
+    QString name;
+    zip_uint64_t index = 0;
+    zip_uint64_t size = 0;
+};
+
+qint64 limitFor(const ZipLimits& limits, const QString& name)
+{
+    return limits.maxBytesOf ? std::min(limits.maxEntryBytes, limits.maxBytesOf(name))
+                             : limits.maxEntryBytes;
 }
 
 bool isPhoto(const QString& name)
@@ -105,54 +119,57 @@ std::vector<ZipFile> unpackZip(const QByteArray& bytes, const ZipLimits& limits)
     if (count > limits.maxEntries)
         throw ZipTooLarge("too many entries: " + std::to_string(count));
 
-    // The sizes the directory claims are checked before anything is inflated...
+    // Every entry's size as the directory states it, checked before anything is inflated.
+    std::vector<Stated> entries;
     qint64 claimed = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
-        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) != 0)
+        if (zip_stat_index(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS, &stat) != 0 ||
+            !(stat.valid & ZIP_STAT_NAME) || !(stat.valid & ZIP_STAT_SIZE))
             fail("cannot read the directory", archive.get());
-        if (!(stat.valid & ZIP_STAT_SIZE))
+        Stated entry{QString::fromUtf8(stat.name), zip_uint64_t(i), stat.size};
+        if (entry.name.endsWith(QLatin1Char('/')))
             continue;
-        if (stat.size > zip_uint64_t(limits.maxEntryBytes))
-            throw ZipTooLarge("an entry inflates to " + std::to_string(stat.size) + " bytes");
+        if (stat.size > zip_uint64_t(limitFor(limits, entry.name)))
+            throw ZipTooLarge("the directory states " + std::to_string(stat.size) + " bytes",
+                              entry.name);
         claimed += qint64(stat.size);
         if (claimed > limits.maxTotalBytes)
             throw ZipTooLarge("the entries inflate to more than the limit");
+        entries.push_back(std::move(entry));
     }
 
-    // ... and the bytes really inflated are counted too, since the directory may lie.
+    // The directory may lie: inflating stops at the stated size, so no entry takes more memory
+    // than its limit allows.
     std::vector<ZipFile> files;
-    qint64 total = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char* rawName = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        if (!rawName)
-            fail("cannot read an entry name", archive.get());
-        const QString name = QString::fromUtf8(rawName);
-        if (name.endsWith(QLatin1Char('/')))
-            continue;
-        zip_stat_t stat;
-        zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat);
-        std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive.get(), zip_uint64_t(i), 0));
+    files.reserve(entries.size());
+    for (const Stated& entry : entries) {
+        std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive.get(), entry.index, 0));
         if (!file)
-            fail("cannot open an entry", archive.get());
-        QByteArray data;
-        // The claim only sizes the first allocation, and only up to a modest size.
-        constexpr zip_uint64_t trustedClaim = 16 << 20;
-        data.reserve(qsizetype(std::min(stat.size, trustedClaim)));
-        char chunk[64 * 1024];
+            throw ZipDamaged(std::string("cannot open an entry: ") + zip_strerror(archive.get()),
+                             entry.name);
+        QByteArray data(qsizetype(entry.size), Qt::Uninitialized);
+        qsizetype filled = 0;
         for (;;) {
-            const zip_int64_t read = zip_fread(file.get(), chunk, sizeof chunk);
+            // One byte past the stated size is room enough to see that it holds more.
+            char* into = data.data() + filled;
+            char spare;
+            const bool full = filled == data.size();
+            const zip_int64_t read = zip_fread(file.get(), full ? &spare : into,
+                                               full ? 1 : zip_uint64_t(data.size() - filled));
             if (read < 0)
-                throw ZipError(std::string("cannot inflate an entry: ") +
-                               zip_file_strerror(file.get()));
+                throw ZipDamaged(std::string("cannot inflate an entry: ") +
+                                     zip_file_strerror(file.get()),
+                                 entry.name);
             if (read == 0)
                 break;
-            total += read;
-            if (data.size() + read > limits.maxEntryBytes || total > limits.maxTotalBytes)
-                throw ZipTooLarge("an entry inflates beyond what its directory claims");
-            data.append(chunk, qsizetype(read));
+            if (full)
+                throw ZipDamaged("an entry inflates beyond what its directory states", entry.name);
+            filled += qsizetype(read);
         }
-        files.emplace_back(name, std::move(data));
+        if (filled != data.size())
+            throw ZipDamaged("an entry inflates to less than its directory states", entry.name);
+        files.emplace_back(entry.name, std::move(data));
     }
     return files;
 }

@@ -279,3 +279,15 @@ QCoro::Task<std::optional<QByteArray>> IsapiBackup::backupFace(PersonRecord pers
             co_return photo;
         });
 }
+
+QCoro::Task<std::optional<qint64>> IsapiBackup::maxUsers()
+{
+    return _service._guard<std::optional<qint64>>([this]() -> QCoro::Task<std::optional<qint64>> {
+        // Named, not a temporary inside the co_await: g++ 12 destroys such temporaries twice.
+        const std::vector<const char*> keys{"maxRecordNum"};
+        QCoro::Task<std::optional<qint64>> reading =
+            _service._intFrom(QStringLiteral("/ISAPI/AccessControl/UserInfo/capabilities"), keys);
+        const std::optional<qint64> max = co_await std::move(reading);
+        co_return max;
+    });
+}

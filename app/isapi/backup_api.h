@@ -47,6 +47,9 @@ public:
     // terminal that fails to answer raises, so that a backup can tell lost contact from a
     // person without a photo.
     QCoro::Task<std::optional<QByteArray>> backupFace(PersonRecord person);
+    // The most people the terminal holds as it reports it, for a restore to check its room; none
+    // when it does not say. Unlike the capacity screen's figure, no stand-in is put for it.
+    QCoro::Task<std::optional<qint64>> maxUsers();
 
 private:
     QCoro::Task<Events> _eventPages(QString start, QString end, int major,

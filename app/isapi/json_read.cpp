@@ -1,5 +1,7 @@
 #include "app/isapi/json_read.h"
 
+#include "app/isapi/bounded_json.h"
+
 #include "app/errors.h"
 
 #include <QDateTime>
@@ -127,14 +129,20 @@ QString unreadableAnswerText()
     return QStringLiteral("The device sent an answer that could not be read.");
 }
 
-std::optional<Json> readJsonTree(std::string_view text)
+BoundedJson readBoundedJson(std::string_view text)
 {
     TreeBuilder builder;
     if (Json::sax_parse(text.begin(), text.end(), &builder))
-        return builder.take();
-    if (builder.tooDeep())
+        return {builder.take(), false};
+    return {std::nullopt, builder.tooDeep()};
+}
+
+std::optional<Json> readJsonTree(std::string_view text)
+{
+    BoundedJson read = readBoundedJson(text);
+    if (read.tooDeep)
         throw DeviceException(unreadableAnswerText());
-    return std::nullopt;
+    return std::move(read.tree);
 }
 
 const Json& searchRoot(const Json& answer, const char* key)

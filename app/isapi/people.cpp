@@ -3,14 +3,11 @@
 
 #include "app/isapi/json_read.h"
 #include "app/isapi/search_page.h"
+#include "app/isapi/user_limits.h"
 
 namespace {
 
 const QString userSearchPath = QStringLiteral("/ISAPI/AccessControl/UserInfo/Search");
-
-// Far beyond the largest terminal's user memory. A terminal reporting more is misbehaving, and
-// following its total would keep the screen waiting for hours.
-constexpr qint64 maxUsersRead = 100000;
 
 const std::vector<const char*> validityFields{"beginTime", "endTime"};
 

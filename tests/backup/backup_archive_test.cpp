@@ -160,8 +160,111 @@ TEST(BackupArchive, RefusesAZipThatClaimsToInflateBeyondTheLimit)
     const QByteArray zip = packZip({{QStringLiteral("manifest.json"), manifest},
                                     {QStringLiteral("attendance.json"), QByteArray(4096, ' ')}});
     const QByteArray bomb = withClaimedSize(zip, "attendance.json", 0xF0000000u); // ~3.75 GiB
-    EXPECT_TRUE(messageOf(bomb).startsWith(QStringLiteral("This zip unpacks to more than")))
-        << messageOf(bomb).toStdString();
+    EXPECT_EQ(messageOf(bomb), QStringLiteral("This file is not a Vantiro backup or is damaged: "
+                                              "attendance.json unpacks to more than any backup "
+                                              "holds."));
+}
+
+// Text nested `depth` levels deep: arrays, or objects of one member.
+QByteArray nested(int depth, bool objects, const QByteArray& inside = "0")
+{
+    return (objects ? QByteArray("{\"a\":").repeated(depth) : QByteArray("[").repeated(depth)) +
+           inside + QByteArray(objects ? "}" : "]").repeated(depth);
+}
+
+QByteArray usersListing(const QByteArray& items)
+{
+    return "{\"formatVersion\": 1, \"users\": [" + items + "]}";
+}
+
+QByteArray listOf(int count, const QByteArray& item)
+{
+    QByteArray items = item;
+    items.reserve(count * (item.size() + 1));
+    for (int i = 1; i < count; ++i)
+        items += ',' + item;
+    return items;
+}
+
+// The zip with one byte of `name`'s stored bytes changed, past the headers.
+QByteArray withChangedByte(QByteArray zip, const QByteArray& name)
+{
+    for (qsizetype at = zip.indexOf("PK\x03\x04"); at >= 0; at = zip.indexOf("PK\x03\x04", at + 1)) {
+        if (zip.mid(at + 30, name.size()) != name)
+            continue;
+        const int extra = quint8(zip[at + 28]) | quint8(zip[at + 29]) << 8;
+        zip[at + 30 + name.size() + extra + 40] ^= 0x55;
+        break;
+    }
+    return zip;
+}
+
+QByteArray withUsers(const QByteArray& users)
+{
+    return packZip({{QStringLiteral("users.json"), users}, {QStringLiteral("manifest.json"), manifest}});
+}
+
+const QByteArray someUsers = usersListing(listOf(300, R"({"user": {"employeeNo": "7", "name": "Ana"}})"));
+
+// Files made to cost memory or time, or to crash the reader, each refused as no backup.
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, RefusalTest,
+    testing::Values(
+        RefusalCase{"ManifestNestedDeep",
+                    packZip({{QStringLiteral("manifest.json"), nested(100000, false)}}),
+                    "This file is not a Vantiro backup or is damaged: manifest.json is nested "
+                    "more deeply than any backup."},
+        RefusalCase{"ManifestValueNestedDeep",
+                    packZip({{QStringLiteral("manifest.json"),
+                              R"({"format": "vantiro-backup", "formatVersion": 1, "device": )" +
+                                  nested(100000, true) + "}"}}),
+                    "This file is not a Vantiro backup or is damaged: manifest.json is nested "
+                    "more deeply than any backup."},
+        RefusalCase{"PersonNestedDeep",
+                    withUsers(usersListing(R"({"user": {"employeeNo": "7", "name": )" +
+                                           nested(100000, true) + "}}")),
+                    "This file is not a Vantiro backup or is damaged: users.json is nested more "
+                    "deeply than any backup."},
+        RefusalCase{"FingerprintNestedDeep",
+                    withUsers(usersListing(R"({"user": {"employeeNo": "7"}, "fingerprints": )" +
+                                           nested(100000, false) + "}")),
+                    "This file is not a Vantiro backup or is damaged: users.json is nested more "
+                    "deeply than any backup."},
+        RefusalCase{"MorePeopleThanAnyTerminal", withUsers(usersListing(listOf(100001, "{}"))),
+                    "This file is not a Vantiro backup or is damaged: users.json lists more than "
+                    "100,000 people, more than this app reads from any terminal."},
+        RefusalCase{"UsersClaimHugeSize",
+                    withClaimedSize(withUsers(someUsers), "users.json", 900u << 20),
+                    "This file is not a Vantiro backup or is damaged: users.json unpacks to more "
+                    "than any backup holds."},
+        RefusalCase{"UnknownEntryClaimsOneGiB",
+                    withClaimedSize(packZip({{QStringLiteral("manifest.json"), manifest},
+                                             {QStringLiteral("zeros"), QByteArray(4096, '\0')}}),
+                                    "zeros", 1u << 30),
+                    "This file is not a Vantiro backup or is damaged: zeros unpacks to more than "
+                    "any backup holds."},
+        RefusalCase{"PhotoLargerThanAnyTerminalKeeps",
+                    packZip({{QStringLiteral("faces/1_7.jpg"), QByteArray((1 << 20) + 1, 'j')},
+                             {QStringLiteral("manifest.json"), manifest}}),
+                    "This file is not a Vantiro backup or is damaged: faces/1_7.jpg unpacks to "
+                    "more than any backup holds."},
+        RefusalCase{"UsersClaimLessThanTheyHold",
+                    withClaimedSize(withUsers(someUsers), "users.json", 100),
+                    "This file is not a Vantiro backup or is damaged: users.json cannot be "
+                    "unpacked."},
+        RefusalCase{"DamagedBytes", withChangedByte(withUsers(someUsers), "users.json"),
+                    "This file is not a Vantiro backup or is damaged: users.json cannot be "
+                    "unpacked."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BackupArchive, ReadsAsManyPeopleAsAnyTerminalHoldsAndAMaximalNesting)
+{
+    const QByteArray person = R"({"user": {"employeeNo": "7", "PersonInfoExtends": )" +
+                              nested(60, false) + "}}";
+    const BackupArchive archive = BackupArchive::read(
+        withUsers(usersListing(listOf(99999, "{}") + ',' + person)));
+    ASSERT_EQ(archive.entries.size(), 1u);
+    EXPECT_EQ(archive.entries[0].user.employeeNo, QStringLiteral("7"));
 }
 
 struct LimitCase {

@@ -2,6 +2,7 @@
 
 #include "app/isapi/json_read.h"
 #include "app/shifts/shift_book.h"
+#include "tools/terminal-sim/device_module.h"
 
 using testing_support::runTask;
 
@@ -181,5 +182,58 @@ TEST_F(RestoreTest, CancelStopsBeforeTheNextPersonAndKeepsTheShifts)
                                    "The restore was cancelled part way. People after the point "
                                    "it stopped were not restored.")));
 }
+
+struct RoomCase {
+    const char* name;
+    std::optional<qint64> terminalHolds; // none: the terminal does not say
+    int inBackup;                        // person "1" of them is on the terminal already
+    bool overwrite;
+    const char* refusal; // none: the restore runs
+};
+
+class RestoreRoomTest : public RestoreTest, public testing::WithParamInterface<RoomCase> {};
+
+// A terminal that runs full part way refuses the rest one by one, and one made to hold more
+// than is read back from it can no longer be listed, backed up or restored.
+TEST_P(RestoreRoomTest, PeopleBeyondTheTerminalsRoomAreRefusedBeforeAnythingIsWritten)
+{
+    DeviceModule& device = terminal().module<DeviceModule>();
+    if (GetParam().terminalHolds)
+        device.figures[QStringLiteral("usersMax")] = *GetParam().terminalHolds;
+    else
+        device.figures.erase(QStringLiteral("usersMax"));
+    addPerson(terminal(), QStringLiteral("1"), QStringLiteral("On it"));
+    BackupArchive archive;
+    for (int i = 1; i <= GetParam().inBackup; ++i)
+        archive.entries.push_back(entry(QString::number(i), QStringLiteral("P") + QString::number(i)));
+    archive.entries.push_back(entry(QStringLiteral("2"))); // twice in the file, one person
+
+    const QString message = messageOf(restore(archive, {.overwrite = GetParam().overwrite}));
+
+    if (GetParam().refusal) {
+        EXPECT_EQ(message, QString::fromUtf8(GetParam().refusal));
+        EXPECT_EQ(people(terminal()).users.size(), 1u);
+        for (const char* write : {"/ISAPI/AccessControl/UserInfo/Record",
+                                  "/ISAPI/AccessControl/UserInfo/Modify"})
+            EXPECT_EQ(requestsTo(terminal(), QString::fromLatin1(write)), 0) << write;
+    } else {
+        EXPECT_EQ(message, QStringLiteral("(no error)"));
+        EXPECT_EQ(people(terminal()).users.size(), size_t(std::max(GetParam().inBackup, 2)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Capacity, RestoreRoomTest,
+    testing::Values(
+        RoomCase{"FillsTheTerminal", 4, 4, false, nullptr},
+        RoomCase{"OverwrittenPeopleNeedNoRoom", 4, 4, true, nullptr},
+        RoomCase{"OneTooMany", 4, 5, true,
+                 "This backup would add 4 people to the terminal, which has room for 3 more. "
+                 "Nothing was restored."},
+        RoomCase{"FullTerminal", 1, 2, false,
+                 "This backup would add 1 person to the terminal, which has room for 0 more. "
+                 "Nothing was restored."},
+        RoomCase{"UnreportedCapacity", std::nullopt, 40, false, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <csignal>
@@ -107,6 +108,50 @@ TEST_F(BackupCli, RefusesAFileThatIsNoBackup)
     EXPECT_TRUE(result.err.contains(
         QStringLiteral("This file is not a zip archive, so it is not a Vantiro backup.")))
         << result.err.toStdString();
+}
+
+// The nightly run: the newest backups of this terminal stay, and nothing else in the folder goes.
+TEST_F(BackupCli, KeepRemovesOnlyThisTerminalsOlderBackups)
+{
+    const QDir folder(QDir(user.home()).filePath(QStringLiteral("nightly")));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    const QString oldest = QStringLiteral("vantiro_backup_127_0_0_1_everything_2020-01-01_0230.zip");
+    const QStringList kept = {QStringLiteral("vantiro_backup_127_0_0_1_everything_2020-01-02_0230.zip"),
+                              QStringLiteral("vantiro_backup_127_0_0_1_users_2019-01-01_0230.zip"),
+                              QStringLiteral("vantiro_backup_Lobby_everything_2019-01-01_0230.zip"),
+                              QStringLiteral("notes.zip")};
+    for (const QString& name : kept + QStringList{oldest}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    const CliResult backup =
+        on(demo, {QStringLiteral("--json"), QStringLiteral("backup"), QStringLiteral("--period"),
+                  QStringLiteral("30"), QStringLiteral("--out"), folder.path() + QLatin1Char('/'),
+                  QStringLiteral("--keep"), QStringLiteral("2")});
+
+    ASSERT_EQ(backup.exitCode, 0) << backup.err.toStdString();
+    EXPECT_EQ(backup.json()["removed"], nlohmann::ordered_json::array({oldest.toStdString()}));
+    const QString written =
+        QFileInfo(QString::fromStdString(backup.json()["file"].get<std::string>())).fileName();
+    QStringList expected = kept + QStringList{written};
+    expected.sort();
+    EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name), expected);
+}
+
+TEST_F(BackupCli, KeepTakesOneOrMoreIntoAFolder)
+{
+    const QString file = QDir(user.home()).filePath(QStringLiteral("one.zip"));
+    for (const QStringList& keep :
+         {QStringList{QStringLiteral("--keep"), QStringLiteral("0")},
+          QStringList{QStringLiteral("--keep"), QStringLiteral("-1")},
+          QStringList{QStringLiteral("--keep"), QStringLiteral("two")},
+          QStringList{QStringLiteral("--keep"), QStringLiteral("2"), QStringLiteral("--out"), file}}) {
+        const CliResult result = on(demo, QStringList{QStringLiteral("backup")} + keep);
+        EXPECT_EQ(result.exitCode, 2) << keep.join(u' ').toStdString();
+        EXPECT_TRUE(result.err.contains(QStringLiteral("--keep"))) << result.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 } // namespace

@@ -47,5 +47,6 @@ vantiro attendance --format |csv xlsx
 vantiro --ver|--verbose --version
 vantiro dashboard --days |14 30 7
 vantiro info --js|--json
+vantiro backup --ke|--keep
 CASES
 exit $((failures > 0))

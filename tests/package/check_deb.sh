@@ -20,9 +20,12 @@ for path in \
     ./usr/share/applications/com.vantiro.Manager.desktop \
     ./usr/share/metainfo/com.vantiro.Manager.metainfo.xml \
     ./usr/share/man/man1/vantiro.1.gz ./usr/share/man/man1/vantiro-terminal.1.gz \
-    ./usr/share/bash-completion/completions/vantiro; do
+    ./usr/share/bash-completion/completions/vantiro \
+    ./usr/lib/systemd/user/vantiro-backup@.service ./usr/lib/systemd/user/vantiro-backup@.timer; do
   grep -qxF "$path" <<<"$listing" || fail "the package lacks $path"
 done
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/lib/systemd/user/vantiro-backup@.service |
+  grep -q '^ExecStart=/usr/bin/vantiro ' || fail "the backup service does not run /usr/bin/vantiro"
 
 # From the binaries (shlibdeps) and from the QML the program imports.
 depends=$(dpkg-deb --field "$deb" Depends)

@@ -38,7 +38,8 @@ for file in \
     share/icons/hicolor/256x256/apps/com.vantiro.Manager.png \
     share/man/man1/vantiro.1.gz share/man/man1/vantiro-terminal.1.gz \
     share/man/man1/vantiro_app.1.gz \
-    share/bash-completion/completions/vantiro; do
+    share/bash-completion/completions/vantiro \
+    lib/systemd/user/vantiro-backup@.service lib/systemd/user/vantiro-backup@.timer; do
   [[ -s $prefix/$file ]] || fail "not installed: $file"
 done
 # A man page made from a program that failed would hold its error, not its options.
@@ -50,3 +51,20 @@ zcat "$prefix/share/man/man1/vantiro-terminal.1.gz" | grep 'Seed file' >/dev/nul
 
 desktop-file-validate "$prefix/share/applications/com.vantiro.Manager.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/com.vantiro.Manager.metainfo.xml"
+
+# The nightly backup runs the program installed beside it, and systemd takes both units as they
+# are for a saved terminal with an ordinary name and for one whose name needs escaping. (The man
+# page they name is checked above; `man` does not look in this prefix.)
+units=$prefix/lib/systemd/user
+grep -qF "ExecStart=$prefix/bin/vantiro --device \"%I\" backup " "$units/vantiro-backup@.service" ||
+  fail "the backup service does not run the installed vantiro"
+if command -v systemd-analyze >/dev/null; then
+  mkdir -m 700 "$work/runtime"
+  for instance in Lobby 'Front\x20Door'; do
+    XDG_RUNTIME_DIR=$work/runtime systemd-analyze verify --user --man=no \
+      "$units/vantiro-backup@$instance.service" "$units/vantiro-backup@$instance.timer" ||
+      fail "systemd-analyze verify refused the backup units of $instance"
+  done
+else
+  echo "systemd-analyze is not installed: the backup units were not verified" >&2
+fi
