@@ -141,9 +141,10 @@ QString narrowingText(const Json& before, const Json& after, const std::string& 
                QStringLiteral(" refused, written without it");
     const std::vector<int> kept = doorsOf(after);
     const std::vector<int> asked = doorsOf(before);
-    const auto doors = [](const std::vector<int>& list) {
-        return (list.size() == 1 ? QStringLiteral("door ") : QStringLiteral("doors ")) +
-               doorList(list);
+    // A QString, not the string builder: the builder would keep references to temporaries.
+    const auto doors = [](const std::vector<int>& list) -> QString {
+        const QString word = list.size() == 1 ? QStringLiteral("door ") : QStringLiteral("doors ");
+        return word + doorList(list);
     };
     return name + QStringLiteral(" for ") + doors(asked) +
            QStringLiteral(" refused, written for ") +
