@@ -1,5 +1,5 @@
 // Backing a terminal up into one file and restoring one to a terminal, with a progress bar on a
-// terminal and Ctrl-C as the cancel button.
+// terminal and Ctrl-C (or SIGTERM, SIGHUP) as the cancel button.
 
 #include "app/backup/backup_archive.h"
 #include "app/backup/backup_rotation.h"
@@ -16,8 +16,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <array>
 #include <atomic>
 #include <csignal>
+#include <iterator>
 #include <cstdio>
 #include <unistd.h>
 
@@ -37,35 +39,42 @@ const QCommandLineOption kNoShifts(QStringLiteral("no-shifts"));
 const QCommandLineOption kDryRun(QStringLiteral("dry-run"));
 const QCommandLineOption kYes(QStringLiteral("yes"));
 
-// The job Ctrl-C cancels. Only an atomic store happens in the handler.
+// The signals that stop a backup or restore between people: Ctrl-C, `kill` and a closed
+// terminal window or session.
+constexpr int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The job a stop signal cancels. Only an atomic store happens in the handler.
 std::atomic<BackupCancel*> interruptible{nullptr};
 
-extern "C" void onInterrupt(int)
+extern "C" void onInterrupt(int signal)
 {
     if (BackupCancel* cancel = interruptible.load())
         cancel->cancel();
-    // A second Ctrl-C ends the program at once.
-    std::signal(SIGINT, SIG_DFL);
+    // The same signal a second time ends the program at once.
+    std::signal(signal, SIG_DFL);
 }
 
-// Ctrl-C sets the cancel flag while this lives; the job stops at its next check.
+// A stop signal sets the cancel flag while this lives; the job stops at its next check.
 class CancelOnInterrupt {
 public:
     explicit CancelOnInterrupt(BackupCancel& cancel)
     {
         interruptible = &cancel;
-        _previous = std::signal(SIGINT, onInterrupt);
+        for (size_t i = 0; i < std::size(stopSignals); ++i)
+            _previous[i] = std::signal(stopSignals[i], onInterrupt);
     }
     ~CancelOnInterrupt()
     {
-        std::signal(SIGINT, _previous);
+        for (size_t i = 0; i < std::size(stopSignals); ++i)
+            std::signal(stopSignals[i], _previous[i]);
         interruptible = nullptr;
     }
     CancelOnInterrupt(const CancelOnInterrupt&) = delete;
     CancelOnInterrupt& operator=(const CancelOnInterrupt&) = delete;
 
 private:
-    void (*_previous)(int) = SIG_DFL;
+    using Handler = void (*)(int);
+    std::array<Handler, std::size(stopSignals)> _previous{};
 };
 
 // One line redrawn in place on stderr, only when stderr is a terminal.
@@ -295,8 +304,9 @@ void printPreview(CliContext& ctx, const QString& file, const BackupArchive& arc
     else if (existing > 0)
         out << (options.overwrite ? QStringLiteral("Overwrite ") + peopleText(existing) +
                                         QStringLiteral(" already on it")
-                                  : QStringLiteral("Leave ") + QString::number(existing) +
-                                        QStringLiteral(" already on it untouched"))
+                                  : QStringLiteral("Keep ") + QString::number(existing) +
+                                        QStringLiteral(" already on it, adding only what they "
+                                                       "lack"))
             << '\n';
     out.flush();
 }
@@ -383,6 +393,7 @@ QCoro::Task<int> runRestore(CliContext& ctx)
     if (ctx.json()) {
         ctx.printJson({{"added", result.added},
                        {"overwritten", result.overwritten},
+                       {"completed", result.completed},
                        {"left", result.left},
                        {"failed", result.failed},
                        {"faces", result.faces},
@@ -393,14 +404,19 @@ QCoro::Task<int> runRestore(CliContext& ctx)
                        {"warnings", warningsJson(result.warnings)}});
     } else {
         ctx.out() << "added " << result.added << ", overwritten " << result.overwritten
-                  << ", left as they were " << result.left << ", failed " << result.failed
+                  << ", completed " << result.completed << ", left as they were " << result.left
+                  << ", failed " << result.failed
                   << ", face photos " << result.faces << ", fingerprints " << result.fingerprints
                   << ", cards " << result.cards << ", shifts "
                   << (result.shiftsRestored ? "restored" : "not restored") << '\n';
         printWarnings(ctx, result.warnings);
     }
-    // A cancelled restore, or one where the terminal refused people, photos, templates, cards or
-    // the shifts, did not do all that was asked; its warnings above say what.
+    if (cancel->cancelled())
+        ctx.err() << "Restore stopped after the current person. Run it again to restore the "
+                     "rest; people already restored are not written twice."
+                  << Qt::endl;
+    // A cancelled restore, or one where the terminal refused people, photos, templates, cards,
+    // access values or the shifts, did not do all that was asked; its warnings above say what.
     co_return cancel->cancelled() || result.failed > 0 || !result.warnings.isEmpty() ? 1 : 0;
 }
 

@@ -51,12 +51,16 @@ std::vector<BackupEntry> readEntries(const QByteArray& usersJson)
         const Json& user = jsonMember(item, "user");
         if (!user.is_object())
             continue;
-        BackupEntry entry{PersonRecord::fromJson(user), {}, {}, {}};
+        BackupEntry entry;
+        entry.user = PersonRecord::fromJson(user);
         if (entry.user.employeeNo.isEmpty())
             continue;
+        entry.record = user;
         for (const Json* card : searchEntries(item, "cards"))
-            if (!jsonMember(*card, "cardNo").is_null())
+            if (!jsonMember(*card, "cardNo").is_null()) {
                 entry.cards.push_back(jsonText(*card, "cardNo"));
+                entry.cardRecords.insert_or_assign(entry.cards.back(), *card);
+            }
         for (const Json* finger : searchEntries(item, "fingerprints")) {
             const Json& data = jsonMember(*finger, "fingerData");
             if (data.is_string() && !data.get_ref<const std::string&>().empty())

@@ -18,8 +18,12 @@
 // One person of a backup, with the credentials to send back.
 struct BackupEntry {
     PersonRecord user;
+    // The UserInfo as the terminal returned it: door rights, schedules, groups, verify mode
+    // and every other field a restore sends back.
+    Json record;
     std::vector<Json> fingerprints; // the terminal's template records
     std::vector<QString> cards;
+    std::map<QString, Json> cardRecords; // the terminal's record of each card, by number
     std::optional<QString> face; // the name of the photo's entry in the file
 
     QString label() const;

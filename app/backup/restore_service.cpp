@@ -1,11 +1,15 @@
 #include "app/backup/restore_service.h"
 
+#include "app/backup/restored_records.h"
 #include "app/isapi/backup_api.h"
 #include "app/isapi/isapi_service.h"
 #include "app/isapi/json_read.h"
+#include "app/isapi/restore_api.h"
 #include "app/isapi/user_limits.h"
 #include "app/platform/app_services.h"
 #include "app/shifts/shift_book.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -26,20 +30,9 @@ QString listWarning(const QString& prefix, const QStringList& items)
     return text + QLatin1Char(')');
 }
 
-// The person as the terminal takes it. Validity the backup lacks becomes ten years from today,
-// as the terminal's own form would fill it in.
-PersonDraft draftOf(const PersonRecord& user, const QDateTime& now)
-{
-    PersonDraft draft;
-    draft.employeeNo = user.employeeNo;
-    draft.name = user.name;
-    draft.gender = user.gender;
-    draft.userType = user.userType;
-    draft.localUIRight = user.localUIRight;
-    draft.beginTime = user.beginTime.value_or(QDateTime(now.date(), QTime(0, 0)));
-    draft.endTime = user.endTime.value_or(QDateTime(now.date().addYears(10), QTime(23, 59, 59)));
-    return draft;
-}
+// A terminal refusing the person for a value it does not take is asked again with less of it:
+// one door fewer, or one field fewer, each time.
+constexpr int maxNarrowings = 16;
 
 // The people of the backup that a restore would add: those not on the terminal, each once.
 qint64 arrivingPeople(const BackupArchive& archive, const QSet<QString>& existing)
@@ -66,7 +59,8 @@ QString RestoreService::lostContactText()
 {
     return QStringLiteral("Lost contact with the terminal part way through, or it refuses new "
                           "users (it may be full). Check it and run the restore again; people "
-                          "already restored are skipped the second time.");
+                          "already restored are not written again, only sent what they still "
+                          "lack.");
 }
 
 QCoro::Task<QSet<QString>> RestoreService::existingIds()
@@ -92,6 +86,133 @@ QCoro::Task<std::optional<QString>> RestoreService::terminalSerial()
     co_return std::nullopt;
 }
 
+struct RestoreService::Tally {
+    RestoreResult result;
+    QStringList personFailures;
+    QStringList narrowed;
+    QStringList faceRefusals;
+    QStringList fingerRefusals;
+    int refusedCards = 0;
+};
+
+QCoro::Task<std::map<QString, RestoreService::Held>> RestoreService::_held()
+{
+    // The backup's read of people keeps the counts the terminal lists each person with.
+    IsapiBackup api(_service);
+    const IsapiBackup::Progress quiet = [](int, std::optional<int>) {};
+    const std::vector<Json> people = co_await api.backupUsers(quiet);
+    std::map<QString, Held> held;
+    for (const Json& person : people)
+        held[jsonText(person, "employeeNo")] = {jsonInt(person, "numOfFace").value_or(0) > 0,
+                                                jsonInt(person, "numOfFP").value_or(0),
+                                                jsonInt(person, "numOfCard").value_or(0)};
+    co_return held;
+}
+
+QCoro::Task<> RestoreService::_writePerson(std::shared_ptr<const BackupArchive> archive,
+                                           size_t index, bool exists, QDateTime now,
+                                           std::shared_ptr<Tally> tally)
+{
+    const BackupEntry& entry = archive->entries[index];
+    IsapiRestore api(_service);
+    const Json asked = restoredUser(entry, now);
+    Json info = asked;
+    std::vector<std::string> narrowedFields;
+    for (int narrowings = 0;; ++narrowings) {
+        try {
+            co_await api.writeUser(info, exists);
+            break;
+        } catch (const DeviceException& refusal) {
+            const std::optional<std::string> field =
+                IsapiService::_refused(refusal) ? narrowableField(info, refusal.message())
+                                                : std::nullopt;
+            if (!field || narrowings >= maxNarrowings || !narrow(info, *field))
+                throw;
+            if (std::find(narrowedFields.begin(), narrowedFields.end(), *field) ==
+                narrowedFields.end())
+                narrowedFields.push_back(*field);
+        }
+    }
+    if (narrowedFields.empty())
+        co_return;
+    QStringList changes;
+    for (const std::string& field : narrowedFields)
+        changes << narrowingText(asked, info, field);
+    tally->narrowed << entry.label() + QStringLiteral(": ") + changes.join(QStringLiteral(", "));
+}
+
+QCoro::Task<int> RestoreService::_sendCredentials(std::shared_ptr<const BackupArchive> archive,
+                                                  size_t index, RestoreOptions options, Fill fill,
+                                                  Held held, std::shared_ptr<Tally> tally)
+{
+    const BackupEntry& entry = archive->entries[index];
+    const QString& employeeNo = entry.user.employeeNo;
+    const bool missingOnly = fill == Fill::missing;
+    IsapiRestore api(_service);
+    int sent = 0;
+
+    if (const QByteArray* photo = archive->faceOf(entry);
+        photo && options.faces && !(missingOnly && held.face)) {
+        try {
+            const bool replace = fill == Fill::replacing;
+            co_await _service.uploadFace(employeeNo, *photo, replace);
+            ++tally->result.faces;
+            ++sent;
+        } catch (const DeviceException& error) {
+            tally->faceRefusals << entry.label() + QStringLiteral(": ") + error.message();
+        }
+    }
+
+    const int templates = int(entry.fingerprints.size());
+    if (options.fingerprints && !(missingOnly && held.fingers >= templates)) {
+        std::vector<int> taken;
+        if (missingOnly && held.fingers > 0)
+            taken = co_await _service.fingerprintSlots(employeeNo, held.fingers);
+        for (const Json& record : entry.fingerprints) {
+            const int finger = fingerOf(record);
+            if (std::find(taken.begin(), taken.end(), finger) != taken.end())
+                continue;
+            try {
+                const Json cfg = restoredFingerprint(employeeNo, record);
+                co_await api.saveFingerprint(cfg);
+                ++tally->result.fingerprints;
+                ++sent;
+            } catch (const DeviceException& error) {
+                tally->fingerRefusals << entry.label() + QStringLiteral(" (finger ") +
+                                             QString::number(finger) + QStringLiteral("): ") +
+                                             error.message();
+            }
+        }
+    }
+
+    const int cards = int(entry.cards.size());
+    if (options.cards && cards > 0 && !(missingOnly && held.cards >= cards)) {
+        std::vector<QString> known;
+        if (fill == Fill::replacing || (missingOnly && held.cards > 0)) {
+            try {
+                known = co_await _service.cardsFor(employeeNo);
+            } catch (const DeviceException&) {
+                // Adding a card the person has is refused and counted, nothing worse.
+            }
+        }
+        for (const QString& cardNo : entry.cards) {
+            if (std::find(known.begin(), known.end(), cardNo) != known.end())
+                continue;
+            const auto record = entry.cardRecords.find(cardNo);
+            const Json card = restoredCard(
+                employeeNo, cardNo, record == entry.cardRecords.end() ? Json() : record->second);
+            try {
+                co_await api.addCard(card);
+                ++tally->result.cards;
+                ++sent;
+            } catch (const DeviceException&) {
+                ++tally->refusedCards;
+            }
+        }
+    }
+    co_return sent;
+}
+
 QCoro::Task<RestoreResult> RestoreService::run(std::shared_ptr<const BackupArchive> archive,
                                                RestoreOptions options,
                                                std::shared_ptr<BackupCancel> cancel,
@@ -99,11 +220,9 @@ QCoro::Task<RestoreResult> RestoreService::run(std::shared_ptr<const BackupArchi
                                                std::function<void(BackupProgress)> onProgress)
 {
     const QDateTime now = _clock->now();
-    RestoreResult result;
-    QStringList personFailures;
-    QStringList faceRefusals;
-    QStringList fingerRefusals;
-    int refusedCards = 0;
+    const auto tally = std::make_shared<Tally>();
+    RestoreResult& result = tally->result;
+    std::optional<std::map<QString, Held>> held; // read when the first person is there already
     int refusedInRow = 0;
 
     // A terminal past its capacity refuses people part way, or holds more than is read back
@@ -128,17 +247,33 @@ QCoro::Task<RestoreResult> RestoreService::run(std::shared_ptr<const BackupArchi
         onProgress({QStringLiteral("Restoring users"), index, total});
         const bool exists = existing.contains(employeeNo);
         if (exists && !options.overwrite) {
-            ++result.left;
+            const bool hasCredentials = (options.faces && archive->faceOf(entry)) ||
+                                        (options.fingerprints && !entry.fingerprints.empty()) ||
+                                        (options.cards && !entry.cards.empty());
+            int sent = 0;
+            if (hasCredentials) {
+                if (!held)
+                    held = co_await _held();
+                Held what;
+                if (const auto found = held->find(employeeNo); found != held->end())
+                    what = found->second;
+                sent = co_await _sendCredentials(archive, size_t(index), options, Fill::missing,
+                                                 what, tally);
+            }
+            if (sent > 0) {
+                ++result.completed;
+                refusedInRow = 0;
+            } else {
+                ++result.left;
+            }
             continue;
         }
 
-        const PersonDraft draft = draftOf(entry.user, now);
         try {
+            co_await _writePerson(archive, size_t(index), exists, now, tally);
             if (exists) {
-                co_await _service.modifyUser(draft);
                 ++result.overwritten;
             } else {
-                co_await _service.addUser(draft);
                 ++result.added;
                 existing.insert(employeeNo);
             }
@@ -147,57 +282,15 @@ QCoro::Task<RestoreResult> RestoreService::run(std::shared_ptr<const BackupArchi
         } catch (const VantiroError& error) {
             // A terminal that stopped answering fails as a socket or a time-out rather than in
             // its own words; both count towards lost contact.
-            personFailures << entry.label() + QStringLiteral(": ") + error.message();
+            tally->personFailures << entry.label() + QStringLiteral(": ") + error.message();
             ++result.failed;
             if (++refusedInRow >= maxRefusedInRow)
                 throw DeviceException(lostContactText());
             continue;
         }
-
-        if (const QByteArray* photo = archive->faceOf(entry); photo && options.faces) {
-            try {
-                co_await _service.uploadFace(employeeNo, *photo, exists);
-                ++result.faces;
-            } catch (const DeviceException& error) {
-                faceRefusals << entry.label() + QStringLiteral(": ") + error.message();
-            }
-        }
-
-        if (options.fingerprints) {
-            for (const Json& record : entry.fingerprints) {
-                const int finger = jsonInt(record, "fingerPrintID").value_or(1);
-                try {
-                    co_await _service.saveFingerprint(employeeNo, jsonText(record, "fingerData"),
-                                                      finger);
-                    ++result.fingerprints;
-                } catch (const DeviceException& error) {
-                    fingerRefusals << entry.label() + QStringLiteral(" (finger ") +
-                                          QString::number(finger) + QStringLiteral("): ") +
-                                          error.message();
-                }
-            }
-        }
-
-        if (options.cards && !entry.cards.empty()) {
-            std::vector<QString> known;
-            if (exists) {
-                try {
-                    known = co_await _service.cardsFor(employeeNo);
-                } catch (const DeviceException&) {
-                    // Adding a card the person has is refused and counted, nothing worse.
-                }
-            }
-            for (const QString& cardNo : entry.cards) {
-                if (std::find(known.begin(), known.end(), cardNo) != known.end())
-                    continue;
-                try {
-                    co_await _service.addCard(employeeNo, cardNo);
-                    ++result.cards;
-                } catch (const DeviceException&) {
-                    ++refusedCards;
-                }
-            }
-        }
+        const Fill fill = exists ? Fill::replacing : Fill::everything;
+        const Held nothing;
+        co_await _sendCredentials(archive, size_t(index), options, fill, nothing, tally);
         refusedInRow = 0;
     }
 
@@ -205,10 +298,19 @@ QCoro::Task<RestoreResult> RestoreService::run(std::shared_ptr<const BackupArchi
         result.warnings << QStringLiteral("The restore was cancelled part way. People after the "
                                           "point it stopped were not restored.");
     const auto people = [](int n) { return count(n, "person", "people"); };
+    const QStringList& personFailures = tally->personFailures;
     if (!personFailures.isEmpty())
         result.warnings << listWarning(
             people(int(personFailures.size())) + QStringLiteral(" could not be restored"),
             personFailures);
+    if (!tally->narrowed.isEmpty())
+        result.warnings << listWarning(people(int(tally->narrowed.size())) +
+                                           QStringLiteral(" restored without values the "
+                                                          "terminal refused"),
+                                       tally->narrowed);
+    const QStringList& faceRefusals = tally->faceRefusals;
+    const QStringList& fingerRefusals = tally->fingerRefusals;
+    const int refusedCards = tally->refusedCards;
     if (!faceRefusals.isEmpty())
         result.warnings << listWarning(QStringLiteral("The photo of ") +
                                            people(int(faceRefusals.size())) +
@@ -243,5 +345,5 @@ QCoro::Task<RestoreResult> RestoreService::run(std::shared_ptr<const BackupArchi
                                    (known ? known->message() : QString::fromUtf8(error.what()));
         }
     }
-    co_return result;
+    co_return RestoreResult(result);
 }

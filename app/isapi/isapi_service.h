@@ -126,6 +126,8 @@ public:
 private:
     // The backup's event read learns the terminal's time form like the other event reads.
     friend class IsapiBackup;
+    // A restore writes validity times in the form this terminal takes, as the user form does.
+    friend class IsapiRestore;
 
     // Whether the stored refusals (of any run) hold this login; the operator's retry passes it.
     bool _rejectedBefore() const;

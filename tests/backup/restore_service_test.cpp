@@ -21,22 +21,30 @@ protected:
     const Json* stored(const QString& employeeNo) { return people(terminal()).find(employeeNo); }
 };
 
-TEST_F(RestoreTest, PeopleOnTheTerminalAreLeftAloneWithoutOverwrite)
+TEST_F(RestoreTest, PeopleOnTheTerminalKeepTheirRecordAndGetOnlyWhatTheyLack)
 {
     addPerson(terminal(), QStringLiteral("7"), QStringLiteral("Ana"));
+    addPerson(terminal(), QStringLiteral("9"), QStringLiteral("Cem"));
+    credentials(terminal()).cards.push_back({QStringLiteral("900"), QStringLiteral("9")});
     BackupArchive archive;
     archive.entries = {entry(QStringLiteral("7"), QStringLiteral("Changed")),
-                       entry(QStringLiteral("8"), QStringLiteral("Ben"))};
+                       entry(QStringLiteral("8"), QStringLiteral("Ben")),
+                       entry(QStringLiteral("9"), QStringLiteral("Cem"))};
     archive.entries[0].cards = {QStringLiteral("123")};
+    archive.entries[2].cards = {QStringLiteral("900")};
     terminal().clearRequests();
 
     const RestoreResult result = runTask(restore(archive));
 
+    EXPECT_EQ(result.completed, 1);
     EXPECT_EQ(result.left, 1);
     EXPECT_EQ(result.added, 1);
+    EXPECT_EQ(result.cards, 1);
     EXPECT_EQ(stored(QStringLiteral("7"))->at("name"), "Ana");
-    EXPECT_EQ(credentials(terminal()).cardsOf(QStringLiteral("7")), 0);
+    EXPECT_EQ(credentials(terminal()).cardsOf(QStringLiteral("7")), 1);
     EXPECT_EQ(requestsTo(terminal(), QStringLiteral("/ISAPI/AccessControl/UserInfo/Modify")), 0);
+    // The person who lacks nothing costs no request of their own.
+    EXPECT_EQ(requestsTo(terminal(), QStringLiteral("/ISAPI/AccessControl/CardInfo/Search")), 0);
 }
 
 TEST_F(RestoreTest, OverwriteReplacesThePersonFaceAndTemplatesAndAddsOnlyMissingCards)

@@ -1,11 +1,14 @@
 #include "tests/e2e/e2e_support.h"
 
+#include "app/backup/zip_codec.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
 #include <csignal>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -72,9 +75,12 @@ TEST_F(BackupCli, BacksUpIntoAFolderAndRestoresAfterThePreview)
     EXPECT_FALSE(partly.json()["warnings"].empty());
 }
 
-TEST_F(BackupCli, CtrlCWhileTheEventsAreReadLeavesNoFile)
+// Ctrl-C, `kill` and a closed terminal window stop a backup alike.
+class StoppedBackup : public BackupCli, public testing::WithParamInterface<int> {};
+
+TEST_P(StoppedBackup, WhileTheEventsAreReadLeavesNoFile)
 {
-    // Each page of events takes half a second, so the read is still going when Ctrl-C comes.
+    // Each page of events takes half a second, so the read is still going when the signal comes.
     const TerminalProcess slow{{QStringLiteral("--demo"), QStringLiteral("--slow"),
                                 QStringLiteral("/ISAPI/AccessControl/AcsEvent:500")}};
     const QString folder = QDir(user.home()).filePath(QStringLiteral("backups"));
@@ -88,12 +94,97 @@ TEST_F(BackupCli, CtrlCWhileTheEventsAreReadLeavesNoFile)
     QThread::sleep(5);
     ASSERT_EQ(backup->state(), QProcess::Running) << backup->readAllStandardError().toStdString();
 
-    ::kill(pid_t(backup->processId()), SIGINT);
+    ::kill(pid_t(backup->processId()), GetParam());
     const CliResult result = CliUser::finish(*backup);
 
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains(QStringLiteral("Backup cancelled."))) << result.err.toStdString();
     EXPECT_TRUE(QDir(folder).isEmpty()) << QDir(folder).entryList().join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedBackup, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) {
+                             return std::string(info.param == SIGINT    ? "SIGINT"
+                                                : info.param == SIGTERM ? "SIGTERM"
+                                                                        : "SIGHUP");
+                         });
+
+// What a backup holds of the terminal's people: the users list without the photo links, which
+// name each terminal's own slots, and the photos.
+std::map<QString, QByteArray> peopleIn(const QString& file)
+{
+    QFile zip(file);
+    if (!zip.open(QIODevice::ReadOnly))
+        return {};
+    std::map<QString, QByteArray> kept;
+    for (auto& [name, data] : unpackZip(zip.readAll())) {
+        if (name == QLatin1String("users.json")) {
+            // Keys in sorted order: terminals differ in theirs.
+            nlohmann::json users = nlohmann::json::parse(data.toStdString());
+            for (auto& item : users["users"])
+                item["user"].erase("faceURL");
+            kept[name] = QByteArray::fromStdString(users.dump(2));
+        } else if (name.startsWith(QLatin1String("faces/"))) {
+            kept[name] = data;
+        }
+    }
+    return kept;
+}
+
+TEST_F(BackupCli, ARestoreEndedBySigtermIsFinishedByRunningItAgain)
+{
+    const QString folder = QDir(user.home()).filePath(QStringLiteral("backups/"));
+    const CliResult backup = on(demo, {QStringLiteral("--json"), QStringLiteral("backup"),
+                                       QStringLiteral("--scope"), QStringLiteral("users"),
+                                       QStringLiteral("--out"), folder + QStringLiteral("a.zip")});
+    ASSERT_EQ(backup.exitCode, 0) << backup.err.toStdString();
+    const QString file = folder + QStringLiteral("a.zip");
+    const int people = backup.json()["counts"]["users"].get<int>();
+
+    // Each person takes a third of a second to add, so the run is still going when it is ended.
+    const TerminalProcess slow{{QStringLiteral("--slow"),
+                                QStringLiteral("/ISAPI/AccessControl/UserInfo/Record:300")}};
+    const auto restore = user.start({QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                                     QStringLiteral("--port"), QString::number(slow.port()),
+                                     QStringLiteral("--json"), QStringLiteral("restore"), file,
+                                     QStringLiteral("--yes")},
+                                    slow.password());
+    ASSERT_TRUE(restore->waitForStarted(10000));
+    bool started = false;
+    for (int i = 0; i < 200 && !started && restore->state() == QProcess::Running; ++i) {
+        const CliResult list = on(slow, {QStringLiteral("--json"), QStringLiteral("users"),
+                                         QStringLiteral("list")});
+        started = list.exitCode == 0 && list.json().size() >= 2;
+    }
+    ASSERT_TRUE(started);
+    ASSERT_EQ(restore->state(), QProcess::Running);
+
+    ::kill(pid_t(restore->processId()), SIGTERM);
+    const CliResult stopped = CliUser::finish(*restore);
+
+    EXPECT_EQ(stopped.exitCode, 1) << stopped.err.toStdString();
+    EXPECT_TRUE(stopped.err.contains(QStringLiteral("Restore stopped after the current person.")))
+        << stopped.err.toStdString();
+    ASSERT_FALSE(stopped.out.isEmpty()) << stopped.err.toStdString();
+    EXPECT_EQ(stopped.json()["cancelled"], true);
+    const int first = stopped.json()["added"].get<int>();
+    EXPECT_LT(first, people);
+
+    const CliResult again = on(slow, {QStringLiteral("--json"), QStringLiteral("restore"), file,
+                                      QStringLiteral("--yes")});
+    ASSERT_EQ(again.exitCode, 0) << again.out.toStdString() << again.err.toStdString();
+    EXPECT_EQ(again.json()["added"], people - first);
+    EXPECT_EQ(again.json()["failed"], 0);
+
+    const CliResult copy = on(slow, {QStringLiteral("backup"), QStringLiteral("--scope"),
+                                     QStringLiteral("users"), QStringLiteral("--out"),
+                                     folder + QStringLiteral("b.zip")});
+    ASSERT_EQ(copy.exitCode, 0) << copy.err.toStdString();
+    const auto original = peopleIn(file);
+    const auto restored = peopleIn(folder + QStringLiteral("b.zip"));
+    ASSERT_EQ(restored.size(), original.size());
+    for (const auto& [name, data] : original)
+        EXPECT_EQ(restored.at(name), data) << name.toStdString();
 }
 
 TEST_F(BackupCli, RefusesAFileThatIsNoBackup)

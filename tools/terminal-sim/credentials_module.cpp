@@ -29,6 +29,30 @@ bool validCardNo(const QString& cardNo)
     return pattern.match(cardNo).hasMatch();
 }
 
+// The types terminals know; any other is refused.
+bool knownCardType(const QString& type)
+{
+    static const QStringList types{
+        QStringLiteral("normalCard"), QStringLiteral("patientCard"), QStringLiteral("hijackCard"),
+        QStringLiteral("patrolCard"), QStringLiteral("superCard"),   QStringLiteral("blackListCard"),
+        QStringLiteral("visitorCard"), QStringLiteral("dismissingCard")};
+    return types.contains(type);
+}
+
+bool knownFingerType(const QString& type)
+{
+    static const QStringList types{QStringLiteral("normalFP"), QStringLiteral("hijackFP"),
+                                   QStringLiteral("patrolFP"), QStringLiteral("superFP"),
+                                   QStringLiteral("dismissingFP")};
+    return types.contains(type);
+}
+
+// A type left out is the normal one, as terminals take it.
+QString typeIn(const Json& record, const char* key, const char* normal)
+{
+    return record.contains(key) ? simText(record, key) : QString::fromLatin1(normal);
+}
+
 Json member(const Json& body, const char* key)
 {
     return body.is_object() ? body.value(key, Json()) : Json();
@@ -56,11 +80,43 @@ int CredentialsModule::fingerprintsOf(const QString& employeeNo) const
     return found == fingerprints.end() ? 0 : int(found->second.size());
 }
 
+QString CredentialsModule::fingerTypeOf(const QString& employeeNo, int slot) const
+{
+    const auto person = fingerTypes.find(employeeNo);
+    if (person != fingerTypes.end())
+        if (const auto type = person->second.find(slot); type != person->second.end())
+            return type->second;
+    return QStringLiteral("normalFP");
+}
+
+void CredentialsModule::_setFinger(const QString& employeeNo, int slot, const QString& data,
+                                   const QString& type)
+{
+    _dropFinger(employeeNo, slot);
+    fingerprints[employeeNo][slot] = data;
+    if (type != QLatin1String("normalFP"))
+        fingerTypes[employeeNo][slot] = type;
+}
+
+void CredentialsModule::_dropFinger(const QString& employeeNo, int slot)
+{
+    for (auto* byPerson : {&fingerprints, &fingerTypes}) {
+        const auto person = byPerson->find(employeeNo);
+        if (person == byPerson->end())
+            continue;
+        person->second.erase(slot);
+        if (person->second.empty())
+            byPerson->erase(person);
+    }
+}
+
 void CredentialsModule::forget(const QSet<QString>& employeeNos)
 {
     cards.eraseHolders(employeeNos);
-    for (const QString& employeeNo : employeeNos)
+    for (const QString& employeeNo : employeeNos) {
         fingerprints.erase(employeeNo);
+        fingerTypes.erase(employeeNo);
+    }
 }
 
 int CredentialsModule::pendingCaptures() const
@@ -151,7 +207,7 @@ void CredentialsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                           return Json{{"employeeNo", card.employeeNo.toStdString()},
                                       {"cardNo", card.cardNo.toStdString()},
                                       {"leaderCard", ""},
-                                      {"cardType", "normalCard"}};
+                                      {"cardType", card.cardType.toStdString()}};
                       };
                       return SimResponse::json(
                           {{"CardInfoSearch",
@@ -169,10 +225,13 @@ void CredentialsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                           return simRefusal("employeeNoNotExist", "employeeNo");
                       if (!validCardNo(cardNo))
                           return simRefusal("cardNoInvalid", "cardNo");
+                      const QString type = typeIn(info, "cardType", "normalCard");
+                      if (!knownCardType(type))
+                          return simRefusal("badParameters", "cardType");
                       // Real firmware reports this refusal with HTTP 200.
                       if (cards.containsNumber(cardNo))
                           return simRefusal("cardNoAlreadyExist", "cardNo", 200);
-                      cards.push_back({cardNo, employeeNo});
+                      cards.push_back({cardNo, employeeNo, type});
                       return simJsonOk();
                   });
 
@@ -226,7 +285,10 @@ void CredentialsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                           return simRefusal("badParameters", "fingerPrintID");
                       if (data.isEmpty())
                           return simRefusal("badParameters", "fingerData");
-                      fingerprints[employeeNo][id.get<int>()] = data;
+                      const QString type = typeIn(cfg, "fingerType", "normalFP");
+                      if (!knownFingerType(type))
+                          return simRefusal("badParameters", "fingerType");
+                      _setFinger(employeeNo, id.get<int>(), data, type);
                       return SimResponse::json(
                           {{"FingerPrintStatus",
                             {{"status", "success"},
@@ -242,16 +304,18 @@ void CredentialsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                       if (!detail.is_object())
                           return simRefusal("badJsonContent", "FingerPrintDelete");
                       const QString employeeNo = simText(detail, "employeeNo");
-                      auto person = fingerprints.find(employeeNo);
+                      const auto person = fingerprints.find(employeeNo);
                       if (person != fingerprints.end()) {
                           const Json ids = detail.value("fingerPrintID", Json());
+                          std::vector<int> fingers;
                           if (!ids.is_array())
-                              person->second.clear();
+                              for (const auto& [finger, data] : person->second)
+                                  fingers.push_back(finger);
                           for (const Json& id : ids.is_array() ? ids : Json::array())
                               if (id.is_number_integer())
-                                  person->second.erase(id.get<int>());
-                          if (person->second.empty())
-                              fingerprints.erase(person);
+                                  fingers.push_back(id.get<int>());
+                          for (const int finger : fingers)
+                              _dropFinger(employeeNo, finger);
                       }
                       return simJsonOk();
                   });
@@ -278,7 +342,8 @@ void CredentialsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                               info["FingerPrintList"] =
                                   Json::array({{{"cardReaderNo", 1},
                                                 {"fingerPrintID", slot->first},
-                                                {"fingerType", "normalFP"},
+                                                {"fingerType",
+                                                 fingerTypeOf(employeeNo, slot->first).toStdString()},
                                                 {"fingerData", slot->second.toStdString()}}});
                           }
                       }
@@ -295,18 +360,25 @@ void CredentialsModule::seed(const Json& seed)
         for (const Json& card : seed["cards"]) {
             if (!validCardNo(simText(card, "cardNo")) || simText(card, "employeeNo").isEmpty())
                 throw std::invalid_argument("every card needs an employeeNo and a valid cardNo");
-            cards.push_back({simText(card, "cardNo"), simText(card, "employeeNo")});
+            const QString type = typeIn(card, "cardType", "normalCard");
+            if (!knownCardType(type))
+                throw std::invalid_argument("unknown cardType");
+            cards.push_back({simText(card, "cardNo"), simText(card, "employeeNo"), type});
         }
     }
     if (seed.contains("fingerprints")) {
         fingerprints.clear();
+        fingerTypes.clear();
         for (const Json& finger : seed["fingerprints"]) {
             const int id = finger.value("fingerPrintID", Json(0)).is_number_integer()
                                ? finger["fingerPrintID"].get<int>()
                                : 0;
             if (id < 1 || id > 10 || simText(finger, "fingerData").isEmpty())
                 throw std::invalid_argument("fingerprints need fingerPrintID 1-10 and fingerData");
-            fingerprints[simText(finger, "employeeNo")][id] = simText(finger, "fingerData");
+            const QString type = typeIn(finger, "fingerType", "normalFP");
+            if (!knownFingerType(type))
+                throw std::invalid_argument("unknown fingerType");
+            _setFinger(simText(finger, "employeeNo"), id, simText(finger, "fingerData"), type);
         }
     }
     if (seed.contains("capture")) {
@@ -332,8 +404,10 @@ QString CredentialsModule::seedHelp() const
 {
     return QStringLiteral(
         "  \"credentials\": {\n"
-        "    \"cards\": [{\"employeeNo\": \"1\", \"cardNo\": \"3141592653\"}, ...],\n"
+        "    \"cards\": [{\"employeeNo\": \"1\", \"cardNo\": \"3141592653\",\n"
+        "               \"cardType\": \"normalCard\" | \"hijackCard\" | ...}, ...],\n"
         "    \"fingerprints\": [{\"employeeNo\": \"1\", \"fingerPrintID\": 1,\n"
+        "                      \"fingerType\": \"normalFP\" | \"hijackFP\" | ...,\n"
         "                      \"fingerData\": \"<base64 template>\"}, ...],\n"
         "    \"capture\": {\"waitMs\": 45000, \"card\": \"1234\" | null,\n"
         "                \"fingerData\": \"...\" | null, \"presentAfterMs\": 300,\n"

@@ -31,6 +31,9 @@ public:
     SimCards cards;
     // Templates by employee number and finger slot (1-10).
     std::map<QString, std::map<int, QString>> fingerprints;
+    // The type of the fingerprints above that are not "normalFP" (a duress finger is
+    // "hijackFP"), by employee number and slot.
+    std::map<QString, std::map<int, QString>> fingerTypes;
     // Card searches page like user searches; an empty one is refused with "No Match".
     SimPaging cardPaging;
     bool noMatchAsRefusal = true;
@@ -53,6 +56,7 @@ public:
 
     int cardsOf(const QString& employeeNo) const;
     int fingerprintsOf(const QString& employeeNo) const;
+    QString fingerTypeOf(const QString& employeeNo, int slot) const;
     // Drops the cards and fingerprints of these people.
     void forget(const QSet<QString>& employeeNos);
 
@@ -60,6 +64,8 @@ private:
     struct Pending;
     void _wait(SimReply reply, bool finger, int fingerNo);
     void _complete(bool finger, const std::optional<QString>& value);
+    void _setFinger(const QString& employeeNo, int slot, const QString& data, const QString& type);
+    void _dropFinger(const QString& employeeNo, int slot);
 
     std::vector<std::shared_ptr<Pending>> _pending;
     std::unique_ptr<QObject> _timers = std::make_unique<QObject>();

@@ -84,6 +84,34 @@ std::vector<Person> makePeople(QRandomGenerator& random)
     return people;
 }
 
+// Who may open which of the two doors, on which schedule, in which group and how they prove
+// who they are: the variety a restore must give back unchanged.
+Json accessOf(int index)
+{
+    Json access = Json::object();
+    switch (index % 3) {
+    case 0: // both doors, the side door on a narrower schedule
+        access["doorRight"] = "1,2";
+        access["RightPlan"] = Json::array({{{"doorNo", 1}, {"planTemplateNo", "2"}},
+                                           {{"doorNo", 2}, {"planTemplateNo", "3"}}});
+        break;
+    case 1:
+        access["doorRight"] = "1";
+        access["RightPlan"] = Json::array({{{"doorNo", 1}, {"planTemplateNo", "1"}}});
+        break;
+    default: // the side door only
+        access["doorRight"] = "2";
+        access["RightPlan"] = Json::array({{{"doorNo", 2}, {"planTemplateNo", "2"}}});
+        break;
+    }
+    access["belongGroup"] = index % 4 == 1 ? "2" : index % 4 == 2 ? "1" : "";
+    if (index % 5 == 2)
+        access["userVerifyMode"] = "cardAndPw";
+    else if (index % 5 == 4)
+        access["userVerifyMode"] = "faceOrFpOrCardOrPw";
+    return access;
+}
+
 Json userInfo(const Person& person, const QDate& today)
 {
     const auto at = [](const QDateTime& time) {
@@ -104,17 +132,20 @@ Json userInfo(const Person& person, const QDate& today)
     } else if (index == 40) { // left last month
         end = today.addMonths(-1);
     }
-    return {{"employeeNo", person.employeeNo.toStdString()},
-            {"name", person.name.toStdString()},
-            {"userType", type},
-            {"Valid",
-             {{"enable", true},
-              // Where the clock skips midnight, a day starts at the first reading after it.
-              {"beginTime", at(begin.startOfDay())},
-              {"endTime", at(QDateTime(end, QTime(23, 59, 59)))},
-              {"timeType", "local"}}},
-            {"localUIRight", index == 1},
-            {"gender", person.female ? "female" : "male"}};
+    Json user = {{"employeeNo", person.employeeNo.toStdString()},
+                 {"name", person.name.toStdString()},
+                 {"userType", type},
+                 {"Valid",
+                  // Validity switched off: the dates are kept but do not apply.
+                  {{"enable", index % 7 != 3},
+                   // Where the clock skips midnight, a day starts at the first reading after it.
+                   {"beginTime", at(begin.startOfDay())},
+                   {"endTime", at(QDateTime(end, QTime(23, 59, 59)))},
+                   {"timeType", "local"}}},
+                 {"localUIRight", index == 1},
+                 {"gender", person.female ? "female" : "male"}};
+    user.update(accessOf(index));
+    return user;
 }
 
 class EventWriter {
@@ -211,22 +242,25 @@ Json demoSeed(const QDateTime& now)
         if (index % 9 != 0)
             photos[person.employeeNo.toStdString()] =
                 portrait(random, person.female).toBase64().toStdString();
+        // Some carry a duress card or finger: it opens the door and raises a silent alarm.
         if (person.method == 1 || index % 4 == 0)
             cards.push_back({{"employeeNo", person.employeeNo.toStdString()},
-                             {"cardNo", std::to_string(3000000000u + random.bounded(900000000u))}});
+                             {"cardNo", std::to_string(3000000000u + random.bounded(900000000u))},
+                             {"cardType", index % 8 == 0 ? "hijackCard" : "normalCard"}});
         if (person.method == 2 || index % 5 == 0) {
             for (int finger = 1; finger <= 1 + index % 2; ++finger) {
                 QByteArray data(512, Qt::Uninitialized);
                 random.fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
                 fingerprints.push_back({{"employeeNo", person.employeeNo.toStdString()},
                                         {"fingerPrintID", finger},
+                                        {"fingerType", finger == 2 ? "hijackFP" : "normalFP"},
                                         {"fingerData", data.toBase64().toStdString()}});
             }
         }
     }
     QByteArray template_(512, Qt::Uninitialized);
     random.fillRange(reinterpret_cast<quint32*>(template_.data()), template_.size() / 4);
-    return {{"people", {{"users", users}}},
+    return {{"people", {{"users", users}, {"doors", 2}}},
             {"faces", {{"photos", photos}}},
             {"credentials",
              {{"cards", cards},

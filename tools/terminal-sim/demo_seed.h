@@ -5,6 +5,8 @@
 #include <QDateTime>
 
 // A realistic terminal for demos and training: about forty people with face photos, cards and
-// fingerprints, and four weeks of scans up to `now` (day and early shifts, a night shift, late
-// arrivals, the odd rejected attempt, door events). The same `now` always gives the same seed.
+// fingerprints (some of them duress ones), rights to one or both of its two doors on their own
+// schedules, groups, verify modes and validity switched off for a few, and four weeks of scans
+// up to `now` (day and early shifts, a night shift, late arrivals, the odd rejected attempt,
+// door events). The same `now` always gives the same seed.
 nlohmann::ordered_json demoSeed(const QDateTime& now);

@@ -7,7 +7,9 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 using Json = nlohmann::ordered_json;
 
@@ -40,6 +42,51 @@ std::optional<SimResponse> refusalOf(const Json& info, bool validityWithOffset)
     return std::nullopt;
 }
 
+// Counts a terminal reports with each person but takes from no client.
+bool readOnlyField(const std::string& key)
+{
+    return key.starts_with("numOf") || key == "faceURL";
+}
+
+// The door numbers a person's door right and schedule name, none for a value of the wrong type.
+std::optional<std::vector<int>> doorsNamed(const Json& info)
+{
+    std::vector<int> doors;
+    if (info.contains("doorRight")) {
+        if (!info["doorRight"].is_string())
+            return std::nullopt;
+        const QStringList parts =
+            simText(info, "doorRight").split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString& part : parts) {
+            bool ok = false;
+            doors.push_back(part.trimmed().toInt(&ok));
+            if (!ok)
+                return std::nullopt;
+        }
+    }
+    return doors;
+}
+
+// The access field a terminal with `doors` doors refuses in this UserInfo, or none.
+const char* refusedAccessField(const Json& info, int doors)
+{
+    const auto inRange = [doors](int door) { return door >= 1 && door <= doors; };
+    const std::optional<std::vector<int>> named = doorsNamed(info);
+    if (!named || !std::all_of(named->begin(), named->end(), inRange))
+        return "doorRight";
+    if (info.contains("RightPlan")) {
+        const Json& plans = info["RightPlan"];
+        if (!plans.is_array())
+            return "RightPlan";
+        for (const Json& plan : plans) {
+            const Json& door = plan.is_object() ? plan.value("doorNo", Json()) : Json();
+            if (!door.is_number_integer() || !inRange(door.get<int>()))
+                return "RightPlan";
+        }
+    }
+    return nullptr;
+}
+
 // The field for which a UserInfo from a client is refused, or none when it is acceptable.
 const char* badField(const Json& info, bool validityWithOffset)
 {
@@ -63,17 +110,26 @@ const char* badField(const Json& info, bool validityWithOffset)
 }
 
 // The UserInfo of an add or modify request; on a refusal, `refused` holds the answer.
-Json userInfoOf(const SimRequest& request, bool validityWithOffset,
+Json userInfoOf(const SimRequest& request, bool validityWithOffset, int doors,
                 std::optional<SimResponse>& refused)
 {
     const Json body = request.json();
     Json info = body.is_object() ? body.value("UserInfo", Json()) : Json();
-    if (!info.is_object())
+    if (!info.is_object()) {
         refused = simRefusal("badJsonContent", "UserInfo");
-    else if (auto refusal = refusalOf(info, validityWithOffset))
+        return info;
+    }
+    for (const auto& [key, value] : info.items())
+        if (readOnlyField(key)) {
+            refused = simRefusal("badJsonContent", key.c_str());
+            return info;
+        }
+    if (auto refusal = refusalOf(info, validityWithOffset))
         refused = std::move(refusal);
     else if (const char* field = badField(info, validityWithOffset))
         refused = simRefusal("badParameters", field);
+    else if (const char* access = refusedAccessField(info, doors))
+        refused = simRefusal("badJsonContent", access);
     return info;
 }
 
@@ -246,7 +302,7 @@ void PeopleModule::install(SimRoutes& routes, TerminalSimulator& terminal)
     routes.answer("POST", QStringLiteral("/ISAPI/AccessControl/UserInfo/Record"),
                   [this](const SimRequest& request) {
                       std::optional<SimResponse> refused;
-                      const Json info = userInfoOf(request, validityWithOffset, refused);
+                      const Json info = userInfoOf(request, validityWithOffset, doors, refused);
                       if (refused)
                           return *refused;
                       if (find(simText(info, "employeeNo")))
@@ -258,7 +314,7 @@ void PeopleModule::install(SimRoutes& routes, TerminalSimulator& terminal)
     routes.answer("PUT", QStringLiteral("/ISAPI/AccessControl/UserInfo/Modify"),
                   [this](const SimRequest& request) {
                       std::optional<SimResponse> refused;
-                      const Json info = userInfoOf(request, validityWithOffset, refused);
+                      const Json info = userInfoOf(request, validityWithOffset, doors, refused);
                       if (refused)
                           return *refused;
                       Json* user = find(simText(info, "employeeNo"));
@@ -306,6 +362,11 @@ void PeopleModule::seed(const Json& seed)
     }
     if (seed.contains("paging"))
         paging.seed(seed["paging"]);
+    if (seed.contains("doors")) {
+        if (!seed["doors"].is_number_integer() || seed["doors"].get<int>() < 1)
+            throw std::invalid_argument("\"people.doors\" must be a whole number from 1");
+        doors = seed["doors"].get<int>();
+    }
 }
 
 QString PeopleModule::seedHelp() const
@@ -317,5 +378,6 @@ QString PeopleModule::seedHelp() const
         "               \"Valid\": {\"beginTime\": \"...\", \"endTime\": \"...\"}}, ...],\n"
         "    \"paging\": {\"pageLimit\": 30, \"totalMatches\": true, \"moreForever\": false,\n"
         "               \"claimedTotal\": null}   searches of users, cards and events alike\n"
+        "    \"doors\": 2   door numbers beyond it in doorRight or RightPlan are refused\n"
         "  }\n");
 }

@@ -32,6 +32,9 @@ public:
     std::vector<qint64> searchPositions;
     // Firmware that takes validity times only with its UTC offset after them.
     bool validityWithOffset = false;
+    // The doors the terminal controls; a person given rights or a schedule for another door
+    // is refused, naming doorRight or RightPlan.
+    int doors = 2;
 
     nlohmann::ordered_json* find(const QString& employeeNo);
     // Adds a person as the terminal stores one (validity, door right, plan filled in).

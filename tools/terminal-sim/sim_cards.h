@@ -10,6 +10,7 @@
 struct SimCard {
     QString cardNo;
     QString employeeNo;
+    QString cardType = QStringLiteral("normalCard"); // "hijackCard" opens and raises a duress alarm
 };
 
 // The cards of a terminal in the order they were enrolled, found by number and by holder: the

@@ -180,7 +180,8 @@ QString RestorePanelModel::confirmText() const
     if (existing > 0)
         lines << (_options.overwrite
                       ? QStringLiteral("• Overwrite %1 %2 already on it").arg(existing).arg(people(existing))
-                      : QStringLiteral("• Leave %1 already on it untouched").arg(existing));
+                      : QStringLiteral("• Keep %1 already on it, adding only what they lack")
+                            .arg(existing));
     if (_options.shifts && fileHasShifts())
         lines << QStringLiteral("• Replace the shifts in this app with the ones in the backup");
     lines << QString() << QStringLiteral("It cannot be undone from here.");
@@ -207,6 +208,8 @@ QVariantList RestorePanelModel::resultRows() const
     QVariantList rows{figure(QStringLiteral("People added"), r.added)};
     if (_resultOverwrite)
         rows << figure(QStringLiteral("People overwritten"), r.overwritten);
+    if (r.completed > 0)
+        rows << figure(QStringLiteral("Completed"), r.completed);
     rows << figure(QStringLiteral("Left as they were"), r.left);
     if (r.failed > 0)
         rows << figure(QStringLiteral("Could not be restored"), r.failed);

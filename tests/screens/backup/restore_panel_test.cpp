@@ -83,7 +83,8 @@ TEST_F(RestorePanelTest, PreviewsAndRestoresOnlyThePeopleMissing)
     EXPECT_TRUE(panel.canReview());
     EXPECT_EQ(panel.confirmText(), QStringLiteral("This writes to Lobby:\n"
                                                   "• Add 2 new people\n"
-                                                  "• Leave 1 already on it untouched\n"
+                                                  "• Keep 1 already on it, adding only what "
+                                                  "they lack\n"
                                                   "\n"
                                                   "It cannot be undone from here."));
     panel.setOverwrite(true);
