@@ -82,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         QuirkCase{"NoOffsetTimes", quirk("no-offset-times"), {}, {}},
         QuirkCase{"OffsetValidity", quirk("offset-validity"), {}, {}},
         QuirkCase{"FingerPerCall", quirk("finger-per-call"), {}, {}},
+        QuirkCase{"AllUsers", quirk("all-users"), {}, {}},
         QuirkCase{"StatusShapes", quirk("status-shapes"), {}, {}},
         QuirkCase{"Status404", quirk("status-404"), {}, {}},
         QuirkCase{"StatusHtml", quirk("status-html"), {}, {}},

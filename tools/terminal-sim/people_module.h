@@ -32,6 +32,8 @@ public:
     std::vector<qint64> searchPositions;
     // Firmware that takes validity times only with its UTC offset after them.
     bool validityWithOffset = false;
+    // Firmware that answers every person to a search for some, ignoring EmployeeNoList.
+    bool ignoresEmployeeList = false;
 
     nlohmann::ordered_json* find(const QString& employeeNo);
     // Adds a person as the terminal stores one (validity, door right, plan filled in).
