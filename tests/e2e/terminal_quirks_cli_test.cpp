@@ -63,7 +63,12 @@ TEST_P(QuirkCli, EverydayReadsWorkOrSayWhatHappened)
             EXPECT_FALSE(result.json().empty()) << what;
         } else {
             EXPECT_EQ(result.exitCode, 1) << what;
-            EXPECT_EQ(result.err.trimmed(), c.error) << what;
+            // Asked with --json, the failure comes as a JSON error.
+            const auto error =
+                nlohmann::ordered_json::parse(result.err.toStdString(), nullptr, false);
+            ASSERT_TRUE(error.is_object()) << what << ": " << result.err.toStdString();
+            EXPECT_EQ(error.value("error", std::string()), c.error.toStdString()) << what;
+            EXPECT_EQ(error.value("exitCode", 0), 1) << what;
         }
     }
 }
