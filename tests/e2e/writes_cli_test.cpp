@@ -88,8 +88,9 @@ TEST_F(WritesCli, EveryWriteCommandPrintsItsResultAsJson)
         Json json;
         ASSERT_NO_THROW(json = result.json()) << what << ": " << result.out.toStdString();
         ASSERT_FALSE(json.empty()) << what;
-        if (json.is_object() && json.contains("ok"))
+        if (json.is_object() && json.contains("ok")) {
             EXPECT_EQ(json["ok"], true) << what;
+        }
         for (const auto& [key, value] : step.expected.items())
             EXPECT_EQ(json.value(key, Json()), value) << what << ": " << key;
         if (json.is_object() && json.contains("id"))
