@@ -175,6 +175,37 @@ void CliContext::printJson(const Json& json)
     _out << QString::fromStdString(json.dump(2)) << Qt::endl;
 }
 
+void CliContext::done(const QString& text, const Json& written)
+{
+    if (!_options.json) {
+        _out << text << '\n';
+        return;
+    }
+    Json result = {{"ok", true}};
+    for (const auto& [key, value] : written.items())
+        result[key] = value;
+    printJson(result);
+}
+
+int printFailure(QTextStream& err, bool json, int exitCode, const QString& message,
+                 const QString& usage)
+{
+    if (json) {
+        Json failure = {{"error", sstr(message)}, {"exitCode", exitCode}};
+        if (!usage.isEmpty())
+            failure["usage"] = sstr(QStringLiteral("vantiro ") + usage);
+        err << QString::fromStdString(failure.dump(2)) << Qt::endl;
+        return exitCode;
+    }
+    if (exitCode == usageExitCode)
+        err << "vantiro: ";
+    err << message << '\n';
+    if (!usage.isEmpty())
+        err << "usage: vantiro " << usage << '\n';
+    err.flush();
+    return exitCode;
+}
+
 void CliContext::progress(const QString& text)
 {
     if (isatty(fileno(stderr)))

@@ -73,6 +73,10 @@ public:
     static QString askPassword(const QString& prompt);
 
     void printJson(const Json& json);
+    // The end of a command that changed something: `text` for a person, or with --json the
+    // object {"ok": true} with the members of `written` (what was changed), so that a script
+    // can tell success by reading stdout.
+    void done(const QString& text, const Json& written = Json::object());
     // One line of progress on stderr, only when stderr is a terminal.
     void progress(const QString& text);
 
@@ -105,6 +109,15 @@ void registerPeopleCommands(CommandRegistry& registry);
 void registerShiftCommands(CommandRegistry& registry);
 void registerAttendanceCommands(CommandRegistry& registry);
 void registerBackupCommands(CommandRegistry& registry);
+
+// Bad command-line input, as the usage text tells scripts.
+constexpr int usageExitCode = 2;
+
+// Reports a failed command on `err` and gives its exit code: the message as text (a usage error
+// after the program's name, and with the command's usage when known), or with --json as one
+// object {"error", "exitCode"[, "usage"]}.
+int printFailure(QTextStream& err, bool json, int exitCode, const QString& message,
+                 const QString& usage = QString());
 
 // Shared parsing helpers for command options.
 QDate parseDateOption(const QString& text, const QString& option);

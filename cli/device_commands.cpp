@@ -117,8 +117,9 @@ QCoro::Task<int> controlDoor(CliContext& ctx)
         throw UsageError("door takes open or close");
     IsapiService* service = co_await ctx.service();
     co_await service->doorCommand(cmd);
-    if (!ctx.json())
-        ctx.out() << (cmd == QLatin1String("open") ? "Door opened." : "Door closed.") << '\n';
+    ctx.done(cmd == QLatin1String("open") ? QStringLiteral("Door opened.")
+                                          : QStringLiteral("Door closed."),
+             {{"door", sstr(cmd)}});
     co_return 0;
 }
 
@@ -229,8 +230,8 @@ QCoro::Task<int> devicesRemove(CliContext& ctx)
     const DeviceConfig d = co_await ctx.savedDevice(ctx.positional().first());
     co_await ctx.store().remove(d);
     PinnedCertificateTrust::forget(*AppServices::instance().prefs, d.id);
-    if (!ctx.json())
-        ctx.out() << "Removed " << d.name << ".\n";
+    ctx.done(QStringLiteral("Removed ") + d.name + QLatin1Char('.'),
+             {{"id", sstr(d.id)}, {"name", sstr(d.name)}});
     co_return 0;
 }
 

@@ -111,6 +111,39 @@ QString shellWord(const QString& word)
     return word.contains(QLatin1Char(' ')) ? QLatin1Char('"') + word + QLatin1Char('"') : word;
 }
 
+// The failure a command ended with, in the operator's words, and its exit code.
+std::pair<int, QString> failureOf(std::exception_ptr error, const CliContext& context)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const UsageError&) {
+        throw;
+    } catch (const RejectedBeforeException&) {
+        // Only a saved terminal has a password to change with `devices edit`.
+        if (context.options().device.isEmpty())
+            return {3, QStringLiteral("The device rejected this password before; pass the right "
+                                      "one, or `--retry-login` to try it once more.")};
+        return {3, QStringLiteral("The device rejected this password before; change it with "
+                                  "`vantiro devices edit ") +
+                       shellWord(context.deviceName()) +
+                       QStringLiteral(" --new-password`, or pass `--retry-login` to try it once "
+                                      "more.")};
+    } catch (const AuthFailedException& e) {
+        return {3, e.message()};
+    } catch (const CertificateChangedException& e) {
+        // The app's text points at its Edit device form; here the command does the same.
+        return {1, QStringLiteral("The terminal's security certificate changed since the last "
+                                  "connection (it now presents SHA-256 ") +
+                       e.presented() +
+                       QStringLiteral("). That happens when a terminal is replaced or reset, but "
+                                      "it can also mean that another device answers at its "
+                                      "address. If you trust it, run `vantiro devices edit ") +
+                       shellWord(context.deviceName()) + QStringLiteral("`.")};
+    } catch (const std::exception& e) {
+        return {1, describeError(e, context.host())};
+    }
+}
+
 int runCommand(const Command& command, CliContext& context)
 {
     QEventLoop loop;
@@ -130,40 +163,8 @@ int runCommand(const Command& command, CliContext& context)
         loop.exec();
     if (!error)
         return code;
-    try {
-        std::rethrow_exception(error);
-    } catch (const UsageError&) {
-        throw;
-    } catch (const RejectedBeforeException&) {
-        // Only a saved terminal has a password to change with `devices edit`.
-        if (context.options().device.isEmpty())
-            context.err() << "The device rejected this password before; pass the right one, or "
-                             "`--retry-login` to try it once more."
-                          << Qt::endl;
-        else
-            context.err() << "The device rejected this password before; change it with `vantiro "
-                             "devices edit "
-                          << shellWord(context.deviceName())
-                          << " --new-password`, or pass `--retry-login` to try it once more."
-                          << Qt::endl;
-        return 3;
-    } catch (const AuthFailedException& e) {
-        context.err() << e.message() << Qt::endl;
-        return 3;
-    } catch (const CertificateChangedException& e) {
-        // The app's text points at its Edit device form; here the command does the same.
-        context.err() << "The terminal's security certificate changed since the last connection "
-                         "(it now presents SHA-256 "
-                      << e.presented()
-                      << "). That happens when a terminal is replaced or reset, but it can also "
-                         "mean that another device answers at its address. If you trust it, run "
-                         "`vantiro devices edit "
-                      << shellWord(context.deviceName()) << "`." << Qt::endl;
-        return 1;
-    } catch (const std::exception& e) {
-        context.err() << describeError(e, context.host()) << Qt::endl;
-        return 1;
-    }
+    const auto [failed, message] = failureOf(error, context);
+    return printFailure(context.err(), context.json(), failed, message);
 }
 
 } // namespace
@@ -189,13 +190,15 @@ int main(int argc, char** argv)
         QTextStream(stdout) << "vantiro " << vantiroVersion() << '\n';
         return 0;
     }
+    // Known before the options are read, so that a script asking for JSON gets its failure so.
+    const bool json = args.contains(QStringLiteral("--json"));
     const Command* command = nullptr;
     try {
         GlobalOptions options = parseGlobal(args);
         if (args.isEmpty() || args.first() == QLatin1String("help")) {
             QTextStream out(stdout);
             printUsage(registry, args.isEmpty() ? err : out);
-            return args.isEmpty() ? 2 : 0;
+            return args.isEmpty() ? usageExitCode : 0;
         }
         QStringList words = args;
         if (args.size() >= 2 && registry.contains(args[0] + QLatin1Char(' ') + args[1])) {
@@ -210,15 +213,11 @@ int main(int argc, char** argv)
         CliContext context(options, words, command->synopsis);
         return runCommand(*command, context);
     } catch (const UsageError& e) {
-        err << "vantiro: " << e.what() << '\n';
-        if (command)
-            err << "usage: vantiro " << command->synopsis << '\n';
-        return 2;
+        return printFailure(err, json, usageExitCode, QString::fromStdString(e.what()),
+                            command ? command->synopsis : QString());
     } catch (const AuthFailedException& e) {
-        err << e.message() << '\n';
-        return 3;
+        return printFailure(err, json, 3, e.message());
     } catch (const std::exception& e) {
-        err << describeError(e, QString()) << '\n';
-        return 1;
+        return printFailure(err, json, 1, describeError(e, QString()));
     }
 }

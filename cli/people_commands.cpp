@@ -49,6 +49,29 @@ Json personJson(const PersonRecord& p)
                 {"status", sstr(accessStatusName(p.status(now)))}};
 }
 
+// What a write sent, as its JSON result shows it.
+Json draftJson(const PersonDraft& p, bool photo)
+{
+    return Json{{"employeeNo", sstr(p.employeeNo)},
+                {"name", sstr(p.name)},
+                {"userType", sstr(p.userType)},
+                {"gender", sstr(p.gender)},
+                {"beginTime", sstr(jsonTime(p.beginTime))},
+                {"endTime", sstr(jsonTime(p.endTime))},
+                {"localUIRight", p.localUIRight},
+                {"photo", photo}};
+}
+
+Json cardJson(const QString& employeeNo, const QString& card)
+{
+    return Json{{"employeeNo", sstr(employeeNo)}, {"cardNo", sstr(card)}};
+}
+
+Json fingerJson(const QString& employeeNo, int slot)
+{
+    return Json{{"employeeNo", sstr(employeeNo)}, {"slot", slot}};
+}
+
 QCoro::Task<PersonRecord> findPerson(IsapiService* service, QString employeeNo)
 {
     for (PersonRecord& person : co_await service->allUsers())
@@ -207,8 +230,9 @@ QCoro::Task<int> usersAdd(CliContext& ctx)
             throw photoFailure(draft, QStringLiteral("was added without a photo: "), error);
         }
     }
-    if (!ctx.json())
-        ctx.out() << "Added " << draft.name << " (" << draft.employeeNo << ").\n";
+    ctx.done(QStringLiteral("Added ") + draft.name + QStringLiteral(" (") + draft.employeeNo +
+                 QStringLiteral(")."),
+             draftJson(draft, photo.has_value()));
     co_return 0;
 }
 
@@ -242,8 +266,9 @@ QCoro::Task<int> usersEdit(CliContext& ctx)
                                error);
         }
     }
-    if (!ctx.json())
-        ctx.out() << "Updated " << draft.name << " (" << draft.employeeNo << ").\n";
+    ctx.done(QStringLiteral("Updated ") + draft.name + QStringLiteral(" (") + draft.employeeNo +
+                 QStringLiteral(")."),
+             draftJson(draft, photo.has_value()));
     co_return 0;
 }
 
@@ -255,8 +280,9 @@ QCoro::Task<int> usersDelete(CliContext& ctx)
     // who lost their access.
     const PersonRecord person = co_await findPerson(service, ctx.positional().first());
     co_await service->deleteUser(person.employeeNo);
-    if (!ctx.json())
-        ctx.out() << "Deleted " << person.name << " (" << person.employeeNo << ").\n";
+    ctx.done(QStringLiteral("Deleted ") + person.name + QStringLiteral(" (") + person.employeeNo +
+                 QStringLiteral(")."),
+             {{"employeeNo", sstr(person.employeeNo)}, {"name", sstr(person.name)}});
     co_return 0;
 }
 
@@ -284,8 +310,9 @@ QCoro::Task<int> cardsAdd(CliContext& ctx)
     const QString card = cardNumber(ctx.positional().at(1));
     IsapiService* service = co_await ctx.service();
     co_await service->addCard(employeeNo, card);
-    if (!ctx.json())
-        ctx.out() << "Card " << card << " added to " << employeeNo << ".\n";
+    ctx.done(QStringLiteral("Card ") + card + QStringLiteral(" added to ") + employeeNo +
+                 QLatin1Char('.'),
+             cardJson(employeeNo, card));
     co_return 0;
 }
 
@@ -294,9 +321,16 @@ QCoro::Task<int> cardsDelete(CliContext& ctx)
     ctx.parse({}, 1, 1);
     const QString card = heldCardNumber(ctx.positional().first());
     IsapiService* service = co_await ctx.service();
+    // Terminals answer a delete of a card they do not hold as done; a mistyped number must not
+    // read as a lost card blocked while that card still opens the door.
+    const std::optional<QString> holder = co_await service->cardHolder(card);
+    if (!holder)
+        throw DeviceException(QStringLiteral("No card ") + card +
+                              QStringLiteral(" on the device."));
     co_await service->deleteCard(card);
-    if (!ctx.json())
-        ctx.out() << "Card " << card << " deleted.\n";
+    ctx.done(QStringLiteral("Card ") + card + QStringLiteral(" of ") + *holder +
+                 QStringLiteral(" deleted."),
+             cardJson(*holder, card));
     co_return 0;
 }
 
@@ -308,10 +342,9 @@ QCoro::Task<int> cardsCapture(CliContext& ctx)
     ctx.progress(QStringLiteral("Hold the card against the terminal's reader…"));
     const QString card = co_await service->captureCard();
     co_await service->addCard(employeeNo, card);
-    if (ctx.json())
-        ctx.printJson(Json{{"employeeNo", sstr(employeeNo)}, {"cardNo", sstr(card)}});
-    else
-        ctx.out() << "Card " << card << " added to " << employeeNo << ".\n";
+    ctx.done(QStringLiteral("Card ") + card + QStringLiteral(" added to ") + employeeNo +
+                 QLatin1Char('.'),
+             cardJson(employeeNo, card));
     co_return 0;
 }
 
@@ -351,10 +384,9 @@ QCoro::Task<int> fingerprintsCapture(CliContext& ctx)
     ctx.progress(QStringLiteral("Place the finger on the terminal's reader…"));
     const CapturedFinger finger = co_await service->captureFingerprint(*slot);
     co_await service->saveFingerprint(employeeNo, finger.fingerData, *slot);
-    if (ctx.json())
-        ctx.printJson(Json{{"employeeNo", sstr(employeeNo)}, {"slot", *slot}});
-    else
-        ctx.out() << "Fingerprint saved in slot " << *slot << " of " << employeeNo << ".\n";
+    ctx.done(QStringLiteral("Fingerprint saved in slot %1 of %2.")
+                 .arg(QString::number(*slot), employeeNo),
+             fingerJson(employeeNo, *slot));
     co_return 0;
 }
 
@@ -364,9 +396,14 @@ QCoro::Task<int> fingerprintsDelete(CliContext& ctx)
     const QString employeeNo = ctx.positional().at(0);
     const int slot = parseIntOption(ctx.positional().at(1), QStringLiteral("slot"), 1, 10);
     IsapiService* service = co_await ctx.service();
+    // As with cards: the terminal answers a delete of an empty slot as done.
+    const std::vector<int> taken = co_await service->fingerprintSlots(employeeNo, 0);
+    if (std::find(taken.begin(), taken.end(), slot) == taken.end())
+        throw DeviceException(QStringLiteral("No fingerprint in slot %1 of %2 on the device.")
+                                  .arg(QString::number(slot), employeeNo));
     co_await service->deleteFingerprint(employeeNo, slot);
-    if (!ctx.json())
-        ctx.out() << "Fingerprint " << slot << " of " << employeeNo << " deleted.\n";
+    ctx.done(QStringLiteral("Fingerprint %1 of %2 deleted.").arg(QString::number(slot), employeeNo),
+             fingerJson(employeeNo, slot));
     co_return 0;
 }
 
@@ -385,8 +422,11 @@ QCoro::Task<int> facesGet(CliContext& ctx)
     if (!file.open(QIODevice::WriteOnly) || file.write(*photo) != photo->size() || !file.commit())
         throw DeviceException(QStringLiteral("Cannot write ") + file.fileName() +
                               QStringLiteral(": ") + file.errorString());
-    if (!ctx.json())
-        ctx.out() << "Saved " << file.fileName() << " (" << photo->size() << " bytes).\n";
+    ctx.done(
+        QStringLiteral("Saved %1 (%2 bytes).").arg(file.fileName(), QString::number(photo->size())),
+        {{"employeeNo", sstr(person.employeeNo)},
+         {"file", sstr(file.fileName())},
+         {"bytes", photo->size()}});
     co_return 0;
 }
 

@@ -1,7 +1,8 @@
-// Commands on the shifts that this program keeps per saved terminal. They never talk to the
-// terminal: shifts live in the local preferences, keyed by the saved entry's id.
+// Commands on the shifts that this program keeps per saved terminal. Shifts live in the local
+// preferences, keyed by the saved entry's id; the terminal is asked only who is on it.
 
 #include "app/desktop/app_settings.h"
+#include "app/isapi/isapi_service.h"
 #include "app/shifts/shift_book.h"
 #include "app/shifts/shift_rules.h"
 #include "cli/cli_context.h"
@@ -200,8 +201,8 @@ QCoro::Task<int> removeShift(CliContext& ctx)
     if (p.isSet(kMoveTo))
         moveTo = p.value(kMoveTo);
     co_await book->remove(id, moveTo);
-    if (!ctx.json())
-        ctx.out() << "Deleted " << name << ".\n";
+    ctx.done(QStringLiteral("Deleted ") + name + QLatin1Char('.'),
+             {{"id", sstr(id)}, {"name", sstr(name)}, {"movedTo", jsonText(moveTo)}});
     co_return 0;
 }
 
@@ -257,6 +258,25 @@ QString assignReport(const ShiftBook& book, const std::optional<QString>& shiftI
            QLatin1Char('.');
 }
 
+// A mistyped employee number would be assigned a shift that nobody works, and the person meant
+// would stay on their old one without a word. Refused as a usage error, before anything is kept.
+QCoro::Task<> requireOnTerminal(CliContext& ctx, QStringList people)
+{
+    IsapiService* service = co_await ctx.service();
+    QSet<QString> known;
+    for (const PersonRecord& person : co_await service->allUsers())
+        known.insert(person.employeeNo);
+    QStringList unknown;
+    for (const QString& emp : people)
+        if (!known.contains(emp) && !unknown.contains(emp))
+            unknown << emp;
+    if (!unknown.isEmpty())
+        throw UsageError(QStringLiteral("nobody on the terminal has the Employee ID") +
+                         (unknown.size() == 1 ? QStringLiteral(" ") : QStringLiteral("s ")) +
+                         unknown.join(QStringLiteral(", ")) +
+                         QStringLiteral("; nobody was assigned"));
+}
+
 QCoro::Task<int> assign(CliContext& ctx)
 {
     auto& p = ctx.parse({kFrom, kTo, kFollowDefault}, 1, 100000);
@@ -275,6 +295,10 @@ QCoro::Task<int> assign(CliContext& ctx)
     if (p.isSet(kTo))
         to = parseDateOption(p.value(kTo), QStringLiteral("to"));
     ShiftBook* book = co_await loadShiftBook(ctx);
+    if (shiftId) {
+        existing(*book, *shiftId);
+        co_await requireOnTerminal(ctx, people);
+    }
     const AssignOutcome outcome = co_await book->assign(people, shiftId, from, to);
     if (ctx.json())
         ctx.printJson(book->data().toJson()["assignments"]);

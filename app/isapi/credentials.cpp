@@ -145,6 +145,23 @@ QCoro::Task<std::map<QString, int>> IsapiService::cardCounts()
     });
 }
 
+QCoro::Task<std::optional<QString>> IsapiService::cardHolder(QString cardNo)
+{
+    return _guard<std::optional<QString>>(
+        [this, cardNo]() -> QCoro::Task<std::optional<QString>> {
+            // The card search filters by person only, so the card is looked for among
+            // everyone's.
+            std::optional<QString> holder;
+            const std::optional<QString> everyone;
+            const std::function<void(const Json&)> take = [&holder, cardNo](const Json& entry) {
+                if (!holder && jsonText(entry, "cardNo") == cardNo)
+                    holder = jsonText(entry, "employeeNo");
+            };
+            co_await _cardPages(everyone, maxCardsRead, take);
+            co_return holder;
+        });
+}
+
 QCoro::Task<> IsapiService::addCard(QString employeeNo, QString cardNo)
 {
     return _guard<void>([this, employeeNo, cardNo]() -> QCoro::Task<> {

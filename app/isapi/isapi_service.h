@@ -62,6 +62,8 @@ public:
     QCoro::Task<> deleteUser(QString employeeNo);
     QCoro::Task<std::vector<QString>> cardsFor(QString employeeNo);
     QCoro::Task<std::map<QString, int>> cardCounts();
+    // The employee number of the person who holds the card, or nothing when no one does.
+    QCoro::Task<std::optional<QString>> cardHolder(QString cardNo);
     QCoro::Task<> addCard(QString employeeNo, QString cardNo);
     QCoro::Task<> deleteCard(QString cardNo);
     QCoro::Task<QString> captureCard();

@@ -93,15 +93,33 @@ QCoro::Task<std::vector<PersonRecord>> IsapiService::allUsers()
 
 QCoro::Task<Json> IsapiService::_userInfo(QString employeeNo)
 {
-    const Json cond = {{"UserInfoSearchCond",
-                        {{"searchID", sstr(newSearchId())},
-                         {"searchResultPosition", 0},
-                         {"maxResults", 30},
-                         {"EmployeeNoList", Json::array({{{"employeeNo", sstr(employeeNo)}}})}}}};
-    const Json answer = co_await _json("POST", userSearchPath, cond);
-    for (const Json* entry : searchEntries(searchRoot(answer, "UserInfoSearch"), "UserInfo")) {
-        if (jsonText(*entry, "employeeNo") == employeeNo)
-            co_return *entry;
+    // Some firmware ignores EmployeeNoList and answers everyone from the first page on: the
+    // answer counts only when it holds the person asked for, and the pages are read on until
+    // it does.
+    const std::string searchId = sstr(newSearchId());
+    SeenKeys seen;
+    qsizetype position = 0;
+    for (;;) {
+        const Json cond = {
+            {"UserInfoSearchCond",
+             {{"searchID", searchId},
+              {"searchResultPosition", position},
+              {"maxResults", 30},
+              {"EmployeeNoList", Json::array({{{"employeeNo", sstr(employeeNo)}}})}}}};
+        const Json answer = co_await _json("POST", userSearchPath, cond);
+        const Json& root = searchRoot(answer, "UserInfoSearch");
+        qsizetype fresh = 0;
+        for (const Json* entry : searchEntries(root, "UserInfo")) {
+            const QString number = jsonText(*entry, "employeeNo");
+            if (number == employeeNo)
+                co_return *entry;
+            fresh += seen.fresh(number) ? 1 : 0;
+        }
+        position += pageLength(root, "UserInfo");
+        const std::optional<qint64> total = jsonNumber(jsonMember(root, "totalMatches"));
+        if (position > maxUsersRead ||
+            !morePages(fresh, position, total, jsonText(root, "responseStatusStrg")))
+            break;
     }
     throw DeviceException(QStringLiteral("No person with Employee ID ") + employeeNo +
                           QStringLiteral(" on the device."));

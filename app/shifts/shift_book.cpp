@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcShiftStore)
 
@@ -210,12 +211,14 @@ const Shift& ShiftBook::PersonShifts::on(QDate day) const
 {
     if (!_list)
         return _book->defaultShift();
-    // The latest start wins (an open start is the epoch, so any dated assignment beats the
-    // standing one); on equal starts the later entry wins, as an assignment entered again with
-    // another range is the operator's newer intent.
+    // A dated assignment beats the standing one on its days, whichever was made first: one
+    // with only an end has the same open start as the standing one, and must still win. Among
+    // dated ones the latest start wins; on equal starts the later entry wins, as an assignment
+    // entered again with another range is the operator's newer intent.
+    const auto rank = [](const Resolved& a) { return std::pair(!a.standing, a.from); };
     const Resolved* best = nullptr;
     for (const Resolved& a : *_list) {
-        if (a.from <= day && (!a.to || *a.to >= day) && (!best || a.from >= best->from))
+        if (a.from <= day && (!a.to || *a.to >= day) && (!best || rank(a) >= rank(*best)))
             best = &a;
     }
     if (best && best->shift >= 0)

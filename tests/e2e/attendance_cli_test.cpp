@@ -79,6 +79,41 @@ TEST_F(AttendanceCli, ShiftsAreKeptAndRefusalsExplained)
     EXPECT_EQ(list.json()["assignments"][0]["emp"], "1");
 }
 
+// Employee numbers nobody has on the terminal, and a break that leaves no work in the shift, are
+// the operator's mistakes: refused with what is wrong, and nothing is kept.
+TEST_F(AttendanceCli, AssigningNobodyAndBreaksLongerThanTheShiftAreRefused)
+{
+    const struct {
+        QStringList args;
+        const char* error;
+    } cases[] = {
+        {{QStringLiteral("assign"), QStringLiteral("default"), QStringLiteral("4711")},
+         "vantiro: nobody on the terminal has the Employee ID 4711; nobody was assigned"},
+        {{QStringLiteral("assign"), QStringLiteral("default"), QStringLiteral("1"),
+          QStringLiteral("4711"), QStringLiteral("4712"), QStringLiteral("--to"),
+          QStringLiteral("2025-04-05")},
+         "vantiro: nobody on the terminal has the Employee IDs 4711, 4712; nobody was assigned"},
+        {{QStringLiteral("add"), QStringLiteral("--name"), QStringLiteral("Short"),
+          QStringLiteral("--start"), QStringLiteral("22:00"), QStringLiteral("--end"),
+          QStringLiteral("02:00"), QStringLiteral("--break"), QStringLiteral("300")},
+         "vantiro: The break must be shorter than the shift, which lasts 240 minutes."},
+        {{QStringLiteral("edit"), QStringLiteral("default"), QStringLiteral("--break"),
+          QStringLiteral("480")},
+         "vantiro: The break must be shorter than the shift, which lasts 480 minutes."},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = run(QStringList{QStringLiteral("shifts")} + c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.error;
+        EXPECT_EQ(r.err.section(QLatin1Char('\n'), 0, 0).toStdString(), c.error);
+    }
+    const auto kept = run({QStringLiteral("--json"), QStringLiteral("shifts"),
+                           QStringLiteral("list")})
+                          .json();
+    EXPECT_EQ(kept["shifts"].size(), 1u);
+    EXPECT_EQ(kept["shifts"][0]["break"], 0);
+    EXPECT_TRUE(kept["assignments"].empty());
+}
+
 TEST_F(AttendanceCli, ShiftChangesFromParallelRunsAreAllKept)
 {
     std::vector<QStringList> adds;

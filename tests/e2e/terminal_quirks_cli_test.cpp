@@ -63,7 +63,12 @@ TEST_P(QuirkCli, EverydayReadsWorkOrSayWhatHappened)
             EXPECT_FALSE(result.json().empty()) << what;
         } else {
             EXPECT_EQ(result.exitCode, 1) << what;
-            EXPECT_EQ(result.err.trimmed(), c.error) << what;
+            // Asked with --json, the failure comes as a JSON error.
+            const auto error =
+                nlohmann::ordered_json::parse(result.err.toStdString(), nullptr, false);
+            ASSERT_TRUE(error.is_object()) << what << ": " << result.err.toStdString();
+            EXPECT_EQ(error.value("error", std::string()), c.error.toStdString()) << what;
+            EXPECT_EQ(error.value("exitCode", 0), 1) << what;
         }
     }
 }
@@ -82,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         QuirkCase{"NoOffsetTimes", quirk("no-offset-times"), {}, {}},
         QuirkCase{"OffsetValidity", quirk("offset-validity"), {}, {}},
         QuirkCase{"FingerPerCall", quirk("finger-per-call"), {}, {}},
+        QuirkCase{"AllUsers", quirk("all-users"), {}, {}},
         QuirkCase{"StatusShapes", quirk("status-shapes"), {}, {}},
         QuirkCase{"Status404", quirk("status-404"), {}, {}},
         QuirkCase{"StatusHtml", quirk("status-html"), {}, {}},

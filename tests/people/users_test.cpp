@@ -1,4 +1,5 @@
 #include "tests/people/people_fixture.h"
+#include "tools/terminal-sim/sim_quirks.h"
 
 using testing_support::runTask;
 
@@ -168,6 +169,35 @@ TEST_F(ModifyTest, UnknownPersonIsNamedInTheError)
     draft.employeeNo = QStringLiteral("8");
     EXPECT_EQ(messageOf(service->modifyUser(draft)),
               QStringLiteral("No person with Employee ID 8 on the device."));
+}
+
+// Firmware that answers everyone to a search for one person, 30 at a time: the edit finds the
+// person on whichever page they come, changes only them, and still names a person who is not there.
+TEST_F(PeopleTest, EditFindsThePersonOnAnyPageWhenTheTerminalIgnoresTheListAsked)
+{
+    addPeople(65);
+    SimQuirks::apply(terminal(), QStringLiteral("all-users"));
+    const struct {
+        const char* employeeNo;
+        std::vector<qint64> positions; // of the searches made to find them
+    } cases[] = {{"2", {0}}, {"31", {0, 30}}, {"65", {0, 30, 60}}};
+    for (const auto& c : cases) {
+        people().searchPositions.clear();
+        PersonDraft draft;
+        draft.employeeNo = QString::fromLatin1(c.employeeNo);
+        draft.name = QStringLiteral("Edited ") + draft.employeeNo;
+        draft.beginTime = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
+        draft.endTime = QDateTime(QDate(2030, 12, 31), QTime(23, 59, 59));
+        runTask(service->modifyUser(draft));
+        EXPECT_EQ((*people().find(draft.employeeNo))["name"], draft.name.toStdString());
+        EXPECT_EQ(people().searchPositions, c.positions) << c.employeeNo;
+    }
+    EXPECT_EQ((*people().find(QStringLiteral("1")))["name"], "Person 1");
+    PersonDraft nobody;
+    nobody.employeeNo = QStringLiteral("66");
+    nobody.name = QStringLiteral("Nobody");
+    EXPECT_EQ(messageOf(service->modifyUser(nobody)),
+              QStringLiteral("No person with Employee ID 66 on the device."));
 }
 
 // Terminals often answer a refused write with HTTP 200, and in whatever form they like.

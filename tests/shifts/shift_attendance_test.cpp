@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 using namespace shift_fixtures;
 
 namespace {
@@ -160,6 +163,82 @@ TEST(ShiftDay, JudgesArrivalLeaveOvertimeAndTimeOnSite)
         EXPECT_EQ(d.earlyLeaveMinutes(), c.earlyLeave) << c.what;
         EXPECT_EQ(d.overtimeMinutes(), c.overtime) << c.what;
         EXPECT_EQ(d.workedMinutes(), c.worked) << c.what;
+    }
+}
+
+// Friday 2025-04-04, 21:55 in and 06:05 out: a night worked, or two odd scans on day shifts.
+TEST(SummarizeByShift, DatedAssignmentsOverrideTheStandingOneWhateverTheOrderMade)
+{
+    struct Made {
+        const char* shift;
+        const char* from; // nullptr: open
+        const char* to;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Made> made; // in the order they were made
+        const char* judgedBy;   // the shift that the evening's scan is judged against
+    };
+    const Case cases[] = {
+        {"standing alone", {{"day", nullptr, nullptr}}, "day"},
+        {"end only, standing made after",
+         {{"night", nullptr, "2025-04-05"}, {"day", nullptr, nullptr}},
+         "night"},
+        {"end only, standing made before",
+         {{"day", nullptr, nullptr}, {"night", nullptr, "2025-04-05"}},
+         "night"},
+        {"start only, standing made after",
+         {{"night", "2025-04-01", nullptr}, {"day", nullptr, nullptr}},
+         "night"},
+        {"start only, standing made before",
+         {{"day", nullptr, nullptr}, {"night", "2025-04-01", nullptr}},
+         "night"},
+        {"both bounds, standing made after",
+         {{"night", "2025-04-04", "2025-04-05"}, {"day", nullptr, nullptr}},
+         "night"},
+        {"both bounds, standing made before",
+         {{"day", nullptr, nullptr}, {"night", "2025-04-04", "2025-04-05"}},
+         "night"},
+        {"ended the day before", {{"night", nullptr, "2025-04-03"}, {"day", nullptr, nullptr}}, "day"},
+        {"starts the day after", {{"day", nullptr, nullptr}, {"night", "2025-04-05", nullptr}}, "day"},
+        {"two dated, the later start wins",
+         {{"day", "2025-04-04", "2025-04-30"}, {"night", "2025-04-01", "2025-04-30"}},
+         "day"},
+        {"two dated on the same first day, the later made wins",
+         {{"day", "2025-04-04", "2025-04-30"}, {"night", "2025-04-04", "2025-04-10"}},
+         "night"},
+        {"end only beside a start, the start wins",
+         {{"day", "2025-04-02", nullptr}, {"night", nullptr, "2025-04-05"}},
+         "day"},
+    };
+    const std::vector<AccessEvent> events = {scan("111", "2025-04-05 06:05:00"),
+                                             scan("111", "2025-04-04 21:55:00")};
+    for (const Case& c : cases) {
+        BookFixture f(dataOf({makeShift("office", 540, 1020), makeShift("day", 480, 960),
+                              makeShift("night", 1320, 360, 15, 10, 0, kAllDays)}));
+        for (const Made& m : c.made)
+            f.assign("111", m.shift, m.from ? std::optional(day(m.from)) : std::nullopt,
+                     m.to ? std::optional(day(m.to)) : std::nullopt);
+        const auto days = summarizeByShift(events, f.book);
+        const auto evening = std::find_if(days.begin(), days.end(), [](const ShiftDay& d) {
+            return d.firstScan == at("2025-04-04 21:55:00");
+        });
+        ASSERT_NE(evening, days.end()) << c.what;
+        EXPECT_EQ(evening->shift.id.toStdString(), c.judgedBy) << c.what;
+        if (std::string_view(c.judgedBy) == "night") {
+            ASSERT_EQ(days.size(), 1u) << c.what;
+            EXPECT_EQ(evening->date, day("2025-04-04")) << c.what;
+            EXPECT_EQ(evening->scanCount, 2) << c.what;
+            EXPECT_FALSE(evening->isLate()) << c.what;
+            EXPECT_EQ(evening->fromStartMinutes(), -5) << c.what;
+            EXPECT_EQ(evening->overtimeMinutes(), 5) << c.what;
+        } else {
+            // Judged by the day shift, the evening is 835 minutes late and the morning is a day
+            // of its own.
+            EXPECT_EQ(days.size(), 2u) << c.what;
+            EXPECT_TRUE(evening->isLate()) << c.what;
+            EXPECT_EQ(evening->fromStartMinutes(), 835) << c.what;
+        }
     }
 }
 

@@ -43,10 +43,16 @@ INSTANTIATE_TEST_SUITE_P(Zones, DemoSeedGapTest,
                          testing::Values(GapDay{"Europe/Berlin", QDate(2026, 3, 29)},
                                          GapDay{"America/Santiago", QDate(2025, 9, 7)},
                                          GapDay{"Asia/Beirut", QDate(2025, 3, 30)},
-                                         GapDay{"America/Havana", QDate(2025, 3, 9)}),
+                                         GapDay{"America/Havana", QDate(2025, 3, 9)},
+                                         // Skips 10:00 to 11:00, when scans of the day begin.
+                                         GapDay{"XST-1XDT,M3.5.0/10,M10.5.0/3",
+                                                QDate(2026, 3, 29)}),
                          [](const auto& info) {
                              QString name = QString::fromLatin1(info.param.zone);
-                             return name.replace(QLatin1Char('/'), QLatin1Char('_')).toStdString();
+                             for (QChar& c : name)
+                                 if (!c.isLetterOrNumber())
+                                     c = QLatin1Char('_');
+                             return name.toStdString();
                          });
 
 } // namespace

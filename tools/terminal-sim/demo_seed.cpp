@@ -1,5 +1,7 @@
 #include "tools/terminal-sim/demo_seed.h"
 
+#include "app/local_time.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -140,7 +142,7 @@ Json userInfo(const Person& person, const QDate& today)
                   {{"enable", index % 7 != 3},
                    // Where the clock skips midnight, a day starts at the first reading after it.
                    {"beginTime", at(begin.startOfDay())},
-                   {"endTime", at(QDateTime(end, QTime(23, 59, 59)))},
+                   {"endTime", at(localDateTime(end, QTime(23, 59, 59)))},
                    {"timeType", "local"}}},
                  {"localUIRight", index == 1},
                  {"gender", person.female ? "female" : "male"}};
@@ -175,7 +177,7 @@ public:
     QDateTime around(QDate day, int hour, int minute, int spread)
     {
         const int offset = int(_random.bounded(2 * spread + 1)) - spread;
-        return QDateTime(day, QTime(hour, minute)).addSecs(offset * 60 + int(_random.bounded(60)));
+        return localDateTime(day, QTime(hour, minute)).addSecs(offset * 60 + int(_random.bounded(60)));
     }
     Json take() { return std::move(_list); }
 

@@ -282,8 +282,9 @@ void PeopleModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                       searchPositions.push_back(position.is_number() ? position.get<qint64>()
                                                                      : -1);
                       QStringList wanted;
-                      for (const Json& item : cond.value("EmployeeNoList", Json::array()))
-                          wanted << simText(item, "employeeNo");
+                      if (!ignoresEmployeeList)
+                          for (const Json& item : cond.value("EmployeeNoList", Json::array()))
+                              wanted << simText(item, "employeeNo");
                       _sync();
                       if (wanted.isEmpty())
                           return simSearchAnswer("UserInfoSearch", "UserInfo",

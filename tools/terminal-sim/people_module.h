@@ -35,6 +35,8 @@ public:
     // The doors the terminal controls; a person given rights or a schedule for another door
     // is refused, naming doorRight or RightPlan.
     int doors = 2;
+    // Firmware that answers every person to a search for some, ignoring EmployeeNoList.
+    bool ignoresEmployeeList = false;
 
     nlohmann::ordered_json* find(const QString& employeeNo);
     // Adds a person as the terminal stores one (validity, door right, plan filled in).

@@ -30,6 +30,9 @@ const std::vector<Quirk>& quirks()
         {"offset-validity",
          "user validity times are taken only with a UTC offset (badJsonContent otherwise)",
          [](TerminalSimulator& t) { t.module<PeopleModule>().validityWithOffset = true; }},
+        {"all-users",
+         "the user search ignores EmployeeNoList and answers everyone, page by page",
+         [](TerminalSimulator& t) { t.module<PeopleModule>().ignoresEmployeeList = true; }},
         {"finger-per-call",
          "a fingerprint search answers the first finger at or after the slot asked for, "
          "naming its own slot",
