@@ -215,10 +215,14 @@ Item {
                             Accessible.name: text
                         }
                         StatusPill {
-                            text: qsTr("Connected to this device")
-                            icon: "check"
-                            foreground: Pal.success
-                            background: Qt.rgba(Pal.success.r, Pal.success.g, Pal.success.b, 0.14)
+                            // The switcher's state: amber while the terminal does not answer.
+                            readonly property bool reachable: DesktopScope.controller.reachable
+
+                            objectName: "connectionPill"
+                            text: reachable ? qsTr("Connected to this device") : qsTr("Not reachable")
+                            icon: reachable ? "check" : "wifiOff"
+                            foreground: reachable ? Pal.success : Pal.warning
+                            background: Qt.rgba(foreground.r, foreground.g, foreground.b, 0.14)
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
                         }
