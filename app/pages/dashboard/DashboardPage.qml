@@ -83,6 +83,13 @@ Item {
             }
         }
 
+        StaleNotice {
+            Layout.fillWidth: true
+            message: dashboard.staleError
+            busy: dashboard.loading
+            onRetryRequested: dashboard.load()
+        }
+
         QQC.BusyIndicator {
             Layout.alignment: Qt.AlignHCenter
             visible: !dashboard.hasData

@@ -122,6 +122,13 @@ Item {
             }
         }
 
+        StaleNotice {
+            Layout.fillWidth: true
+            message: users.staleError
+            busy: users.loading
+            onRetryRequested: users.reload()
+        }
+
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true

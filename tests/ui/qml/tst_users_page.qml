@@ -238,5 +238,30 @@ Item {
             keyClick(Qt.Key_Escape)
             gone("nameField")
         }
+
+        // With the terminal gone, Refresh keeps the list and says beside it that it is not fresh;
+        // the switcher reads "Not reachable" until a request is answered again.
+        function test_j_aFailedRefreshSaysSoAndTheSwitcherFollows() {
+            const users = page().model
+            const status = item("statusText")
+            compare(status.text, "Connected")
+            const notice = findChild(page(), "staleNotice")
+            verify(!notice.visible)
+
+            fixture.setTerminalGone(true)
+            mouseClick(findChild(page(), "refreshButton"))
+            tryVerify(() => notice.visible, 20000)
+            verify(!users.loading)
+            verify(findChild(notice, "staleMessage").text.startsWith("Not refreshed. "))
+            compare(users.people.total, 4)
+            verify(findChild(page(), "row-1").visible)
+            tryCompare(status, "text", "Not reachable")
+
+            fixture.setTerminalGone(false)
+            mouseClick(findChild(notice, "staleRetry"))
+            tryVerify(() => !notice.visible && !users.loading, 20000)
+            tryCompare(status, "text", "Connected")
+            compare(users.people.total, 4)
+        }
     }
 }
