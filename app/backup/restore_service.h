@@ -49,8 +49,8 @@ public:
     // or the read fails for any reason but a rejected login, which is raised.
     QCoro::Task<std::optional<QString>> terminalSerial();
 
-    // People written before a failure or a cancel stay written; a second run skips them unless
-    // overwriting. Raises AuthFailedException and, after eight refused people in a row, the
+    // People written before a failure or a cancel stay written; a second run completes anyone
+    // left half-written and leaves the others alone unless overwriting. Raises AuthFailedException and, after eight refused people in a row, the
     // lost-contact DeviceException.
     QCoro::Task<RestoreResult> run(std::shared_ptr<const BackupArchive> archive,
                                    RestoreOptions options, std::shared_ptr<BackupCancel> cancel,
@@ -58,6 +58,8 @@ public:
                                    std::function<void(BackupProgress)> onProgress);
 
     static QString lostContactText();
+    // What running the restore again does after it stopped part way, for the app and the CLI.
+    static QString rerunText(bool overwrite);
 
 private:
     IsapiService& _service;

@@ -305,7 +305,7 @@ ColumnLayout {
             objectName: "partlyRestoredNote"
             Layout.fillWidth: true
             visible: panelModel.partlyRestoredNote
-            text: qsTr("Some people may already have been restored. Running it again skips anyone who is already on the terminal.")
+            text: panelModel.rerunText
             color: Pal.muted
             font.pixelSize: 14
             wrapMode: Text.Wrap
