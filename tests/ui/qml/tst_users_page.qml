@@ -108,13 +108,35 @@ Item {
             ]
             const chips = item("filterChips")
             for (const c of cases) {
-                chips.positionViewAtIndex(c.chip, ListView.Contain)
                 mouseClick(item("filter-" + c.chip))
                 compare(users.filter, c.chip, "chip " + c.chip)
                 compare(users.people.visibleCount, c.rows.length, "chip " + c.chip)
                 for (let row = 0; row < c.rows.length; ++row)
                     compare(users.people.employeeNoAt(row), c.rows[row], "chip " + c.chip)
             }
+        }
+
+        // Every chip is in view in the 400-wide panel; Tab reaches each in turn and Space chooses
+        // it, which only that chip then shows.
+        function test_b_everyChipIsInViewAndChosenByKeyboard() {
+            const users = page().model
+            const panel = item("listPanel")
+            const count = users.filterLabels.length
+            waitForRendering(panel)
+            findChild(page(), "search").forceActiveFocus()
+            for (let i = 0; i < count; ++i) {
+                keyClick(Qt.Key_Tab)
+                const chip = item("filter-" + i)
+                verify(chip.activeFocus, "Tab reaches chip " + i)
+                const at = chip.mapToItem(panel, 0, 0)
+                verify(at.x >= 0 && at.x + chip.width <= panel.width
+                       && at.y >= 0 && at.y + chip.height <= panel.height, "chip " + i + " in view")
+                keyClick(Qt.Key_Space)
+                compare(users.filter, i, "chip " + i)
+                for (let other = 0; other < count; ++other)
+                    compare(item("filter-" + other).selected, other === i, "chip " + other)
+            }
+            users.filter = 0
         }
 
         function test_c_selectingAPersonShowsTheProfileBesideTheList() {
