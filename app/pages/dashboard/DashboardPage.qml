@@ -101,6 +101,7 @@ Item {
             visible: dashboard.hasData
             minTileWidth: 250
             gap: 16
+            evenCount: dashboard.content.tiles?.length ?? 0
 
             Repeater {
                 model: dashboard.content.tiles ?? []

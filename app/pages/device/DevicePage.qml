@@ -261,8 +261,10 @@ Item {
                                 readOnly: true
                                 selectByMouse: true
                                 // Serial numbers are one long word: broken where the line
-                                // ends, not after their first dash.
-                                wrapMode: TextEdit.WrapAnywhere
+                                // ends, not after their first dash. Texts of several words
+                                // (the device time) break between words, never in a number.
+                                wrapMode: text.indexOf(" ") >= 0 ? TextEdit.Wrap
+                                                                 : TextEdit.WrapAnywhere
                                 text: infoRow.modelData.value
                                 color: Pal.text
                                 selectionColor: Pal.accent
