@@ -361,7 +361,7 @@ void UserFormModel::usePhoto(const QUrl& file)
         return;
     QFile image(file.toLocalFile());
     if (!image.open(QIODevice::ReadOnly)) {
-        _error = QStringLiteral("Could not use that photo: ") + image.errorString();
+        _photoError = QStringLiteral("Could not use that photo: ") + image.errorString();
         emit changed();
         emit photoSettled();
         return;
@@ -390,9 +390,9 @@ QCoro::Task<> UserFormModel::_preparePhoto(QByteArray bytes)
         co_return;
     if (prepared.failure.isEmpty()) {
         _newPhoto = prepared.jpeg;
-        _error.clear();
+        _photoError.clear();
     } else {
-        _error = QStringLiteral("Could not use that photo: ") + prepared.failure;
+        _photoError = QStringLiteral("Could not use that photo: ") + prepared.failure;
     }
     emit changed();
     emit photoSettled();

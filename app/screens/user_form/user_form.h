@@ -57,6 +57,8 @@ class UserFormModel : public ControllerViewModel {
     Q_PROPERTY(bool saving READ saving NOTIFY changed)
     Q_PROPERTY(bool changedSomething READ changedSomething NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
+    // Why a chosen picture cannot be used; shown at the photo tile, apart from the save's error.
+    Q_PROPERTY(QString photoError READ photoError NOTIFY changed)
     Q_PROPERTY(QString deleteText READ deleteText NOTIFY changed)
 
 public:
@@ -117,6 +119,7 @@ public:
     bool saving() const { return _saving; }
     bool changedSomething() const { return _changed; }
     QString error() const { return _error; }
+    QString photoError() const { return _photoError; }
     QString deleteText() const;
 
     // A shift chosen in the shift field; "" follows the default shift.
@@ -191,4 +194,5 @@ private:
     bool _shiftTouched = false;
     bool _saving = false;
     QString _error;
+    QString _photoError;
 };

@@ -78,6 +78,17 @@ TEST_F(ShiftEditorTest, ChecksComeInOrderAndNamesCompareWithoutCase)
     }
 }
 
+TEST_F(ShiftEditorTest, ChangingTheNameClearsTheLastError)
+{
+    ShiftEditorModel editor;
+    editor.attach(&book);
+    editor.setName(QStringLiteral(" night "));
+    editor.save();
+    ASSERT_EQ(editor.error(), QStringLiteral("A shift called \"night\" already exists."));
+    editor.setName(QStringLiteral(" night 2"));
+    EXPECT_EQ(editor.error(), QString());
+}
+
 TEST_F(ShiftEditorTest, EarlyLeavingOffStoresNoGraceAndOnStartsFromTen)
 {
     ShiftEditorModel editor;
