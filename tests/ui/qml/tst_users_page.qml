@@ -123,7 +123,7 @@ Item {
             const panel = item("listPanel")
             const count = users.filterLabels.length
             waitForRendering(panel)
-            findChild(page(), "search").forceActiveFocus()
+            mouseClick(findChild(page(), "search"))
             for (let i = 0; i < count; ++i) {
                 keyClick(Qt.Key_Tab)
                 const chip = item("filter-" + i)
