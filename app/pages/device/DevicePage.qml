@@ -216,7 +216,7 @@ Item {
                         }
                         StatusPill {
                             // The switcher's state: amber while the terminal does not answer.
-                            readonly property bool reachable: DesktopScope.controller.reachable
+                            readonly property bool reachable: DesktopScope.controller?.reachable ?? true
 
                             objectName: "connectionPill"
                             text: reachable ? qsTr("Connected to this device") : qsTr("Not reachable")
