@@ -180,6 +180,12 @@ QCoro::Task<HttpResponse> IsapiService::_request(QByteArray method, QString path
         if (_outcomes)
             _outcomes(nullptr);
         co_return response;
+    } catch (const TimeoutError&) {
+        failure = std::current_exception();
+        // A request given its own time waits on a person (a card or finger to present): its
+        // running out says nothing about the terminal.
+        if (timeout)
+            throw;
     } catch (...) {
         failure = std::current_exception();
     }
