@@ -427,11 +427,11 @@ TEST_F(ControllerFixture, AnUnansweredRequestMarksTheTerminalUnreachableUntilOne
     SimFault drop;
     drop.drop = true;
     sim->setFault(QString(), drop);
-    EXPECT_THROW(runTask(ctl->service()->allUsers()), SocketError);
+    EXPECT_THROW(runTask(ctl->service()->deviceInfo()), SocketError);
     EXPECT_FALSE(ctl->reachable());
     EXPECT_TRUE(ctl->connected());
     ASSERT_TRUE(waitUntil([&] { return changed.count() == 1; }));
-    EXPECT_THROW(runTask(ctl->service()->allUsers()), SocketError);
+    EXPECT_THROW(runTask(ctl->service()->deviceInfo()), SocketError);
     EXPECT_FALSE(ctl->reachable());
     QCoreApplication::processEvents();
     EXPECT_EQ(changed.count(), 1); // told at each change only
