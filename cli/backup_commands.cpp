@@ -21,6 +21,7 @@
 #include <csignal>
 #include <iterator>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -388,7 +389,16 @@ QCoro::Task<int> runRestore(CliContext& ctx)
     const std::function<void(BackupProgress)> onProgress = [&bar](BackupProgress progress) {
         bar.show(progress);
     };
-    const RestoreResult result = co_await job.run(archive, options, cancel, existing, onProgress);
+    std::optional<RestoreResult> finished;
+    try {
+        finished = co_await job.run(archive, options, cancel, existing, onProgress);
+    } catch (...) {
+        bar.finish();
+        // Said before the failure itself, which the caller prints last.
+        ctx.err() << RestoreService::rerunText(options.overwrite) << '\n' << Qt::flush;
+        throw;
+    }
+    const RestoreResult& result = *finished;
     bar.finish();
     if (ctx.json()) {
         ctx.printJson({{"added", result.added},

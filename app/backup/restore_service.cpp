@@ -58,9 +58,16 @@ RestoreService::RestoreService(IsapiService& service, std::shared_ptr<const Cloc
 QString RestoreService::lostContactText()
 {
     return QStringLiteral("Lost contact with the terminal part way through, or it refuses new "
-                          "users (it may be full). Check it and run the restore again; people "
-                          "already restored are not written again, only sent what they still "
-                          "lack.");
+                          "users (it may be full). Check it and run the restore again.");
+}
+
+QString RestoreService::rerunText(bool overwrite)
+{
+    return overwrite ? QStringLiteral("Some people may already have been restored. Running it "
+                                      "again writes everyone in the backup again.")
+                     : QStringLiteral("Some people may already have been restored. Running it "
+                                      "again completes anyone it left half-written and leaves "
+                                      "everyone else on the terminal as they are.");
 }
 
 QCoro::Task<QSet<QString>> RestoreService::existingIds()

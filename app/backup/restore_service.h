@@ -64,6 +64,8 @@ public:
                                    std::function<void(BackupProgress)> onProgress);
 
     static QString lostContactText();
+    // What running the restore again does after it stopped part way, for the app and the CLI.
+    static QString rerunText(bool overwrite);
 
 private:
     struct Tally;

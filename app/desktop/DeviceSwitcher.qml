@@ -86,7 +86,7 @@ AbstractButton {
                     implicitWidth: 8
                     implicitHeight: 8
                     radius: 4
-                    color: [Pal.muted, Pal.warning, Pal.success, Pal.danger][root.shell.status]
+                    color: [Pal.muted, Pal.warning, Pal.success, Pal.danger, Pal.warning][root.shell.status]
                 }
 
                 Text {

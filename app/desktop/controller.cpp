@@ -78,7 +78,10 @@ QCoro::Task<> DesktopController::select(DeviceConfig config, bool searched)
         mine = _serviceFactory(effective);
     if (std::exchange(_retryLogin, false) && mine)
         mine->allowRetry();
+    if (mine)
+        _watch(*mine);
     _service = mine;
+    _reachable = true;
     _config = config;
     _info.reset();
     _error = mine ? nullptr : std::make_exception_ptr(PasswordMissingException());
@@ -170,6 +173,23 @@ QCoro::Task<> DesktopController::_mergeIdentity(DeviceInfo info)
     }
     if (self)
         co_await reloadDevices();
+}
+
+void DesktopController::_watch(IsapiService& service)
+{
+    QPointer<DesktopController> self(this);
+    IsapiService* watched = &service;
+    service.watchOutcomes([self, watched](std::exception_ptr failure) {
+        if (!self || self->_service.get() != watched)
+            return;
+        const bool reachable = !failure || !addressUnreachable(failure);
+        if (reachable == self->_reachable)
+            return;
+        self->_reachable = reachable;
+        // Told later: the request that failed is still unwinding through a page's coroutine,
+        // which must not see the controller's state change under it.
+        QMetaObject::invokeMethod(self, &DesktopController::changed, Qt::QueuedConnection);
+    });
 }
 
 bool DesktopController::addressUnreachable(const std::exception_ptr& error)

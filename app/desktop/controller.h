@@ -48,6 +48,8 @@ class DesktopController : public QObject {
     Q_PROPERTY(bool hasConfig READ hasConfig NOTIFY changed)
     Q_PROPERTY(QVariantMap info READ infoModel NOTIFY changed)
     Q_PROPERTY(bool connected READ connected NOTIFY changed)
+    // False from a request the terminal did not answer until one it answers.
+    Q_PROPERTY(bool reachable READ reachable NOTIFY changed)
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
     Q_PROPERTY(bool errorIsAuth READ errorIsAuth NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
@@ -91,6 +93,7 @@ public:
     const std::optional<DeviceInfo>& info() const { return _info; }
     std::exception_ptr error() const { return _error; }
     bool connected() const { return !_connecting && !_error && _config && _service && _info; }
+    bool reachable() const { return _reachable; }
 
     QVariantList devicesModel() const;
     QVariantMap configModel() const;
@@ -136,6 +139,7 @@ signals:
 
 private:
     QCoro::Task<> _mergeIdentity(DeviceInfo info);
+    void _watch(IsapiService& service);
 
     DeviceStore _store;
     std::vector<DeviceConfig> _devices;
@@ -147,6 +151,7 @@ private:
     std::exception_ptr _error;
     bool _connecting = false;
     bool _relocating = false;
+    bool _reachable = true;
     int _generation = 0;
     int _page = dashboard;
     Relocator _relocator;

@@ -82,7 +82,9 @@ DesktopShellModel::Status DesktopShellModel::status() const
         return NoDevice;
     if (controller()->connecting())
         return Pending;
-    return controller()->hasError() ? Offline : Online;
+    if (controller()->hasError())
+        return Offline;
+    return controller()->reachable() ? Online : Unreachable;
 }
 
 QString DesktopShellModel::statusText() const
@@ -94,6 +96,8 @@ QString DesktopShellModel::statusText() const
         return tr("Connecting…");
     case Online:
         return tr("Connected");
+    case Unreachable:
+        return tr("Not reachable");
     case Offline:
         break;
     }

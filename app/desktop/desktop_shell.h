@@ -26,7 +26,8 @@ class DesktopShellModel : public ControllerViewModel {
 public:
     enum Body { Loading, Connecting, Failed, Pages };
     Q_ENUM(Body)
-    enum Status { NoDevice, Pending, Online, Offline };
+    // Unreachable: connected, but the terminal stopped answering; the pages keep what they have.
+    enum Status { NoDevice, Pending, Online, Offline, Unreachable };
     Q_ENUM(Status)
 
     static constexpr int devicePageCount = 5;

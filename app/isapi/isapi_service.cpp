@@ -172,8 +172,26 @@ QCoro::Task<HttpResponse> IsapiService::_request(QByteArray method, QString path
     DigestClient::Headers headers{{"Accept", "*/*"}};
     if (!contentType.isEmpty())
         headers.insert("Content-Type", contentType);
-    co_return co_await _client->send(std::move(method), _uri(path, query), std::move(headers),
-                                     std::move(body), timeout);
+    std::exception_ptr failure;
+    try {
+        auto sent = _client->send(std::move(method), _uri(path, query), std::move(headers),
+                                  std::move(body), timeout);
+        HttpResponse response = co_await sent;
+        if (_outcomes)
+            _outcomes(nullptr);
+        co_return response;
+    } catch (const TimeoutError&) {
+        failure = std::current_exception();
+        // A request given its own time waits on a person (a card or finger to present): its
+        // running out says nothing about the terminal.
+        if (timeout)
+            throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (_outcomes)
+        _outcomes(failure);
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<Json> IsapiService::_json(QByteArray method, QString path, std::optional<Json> body,

@@ -16,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,6 +48,10 @@ public:
     const DeviceConfig& config() const { return _config; }
     void close();
     void allowRetry();
+    // Told the outcome of every request: null when the terminal answered (whatever it said),
+    // else the failure. The connection's owner learns from it that the terminal went away.
+    using OutcomeWatch = std::function<void(std::exception_ptr failure)>;
+    void watchOutcomes(OutcomeWatch watch) { _outcomes = std::move(watch); }
 
     // ---- device operations
     QCoro::Task<DeviceInfo> deviceInfo();
@@ -153,6 +158,7 @@ private:
     bool _retryAllowed = false; // until the terminal rejects the login again
     bool _eventTimesWithOffset = true; // see _inTimeForm
     bool _validityWithOffset = false;
+    OutcomeWatch _outcomes;
 
     // people and events helpers
     // Records read so far, and the total the terminal gave if any.

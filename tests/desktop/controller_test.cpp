@@ -7,6 +7,7 @@
 #include "tests/support/run_task.h"
 #include "tools/terminal-sim/terminal_simulator.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -409,4 +410,38 @@ TEST_F(ControllerFixture, AdoptingASavedEntryConnectsNewAndReconnectsCurrent)
     runTask(ctl->adoptSaved(QStringLiteral("c")));
     EXPECT_EQ(ctl->config()->id, QStringLiteral("c"));
     EXPECT_TRUE(ctl->connected());
+}
+
+// The connection stays (and the pages with it) while the terminal does not answer; the switcher
+// reads the difference from `reachable`, which the next answered request turns back.
+TEST_F(ControllerFixture, AnUnansweredRequestMarksTheTerminalUnreachableUntilOneIsAnswered)
+{
+    auto sim = terminal();
+    const DeviceConfig a = saved(QStringLiteral("a"), sim->port());
+    auto ctl = controller();
+    runTask(ctl->select(a));
+    ASSERT_TRUE(ctl->connected());
+    EXPECT_TRUE(ctl->reachable());
+    QSignalSpy changed(ctl.get(), &DesktopController::changed);
+
+    SimFault drop;
+    drop.drop = true;
+    sim->setFault(QString(), drop);
+    EXPECT_THROW(runTask(ctl->service()->deviceInfo()), SocketError);
+    EXPECT_FALSE(ctl->reachable());
+    EXPECT_TRUE(ctl->connected());
+    ASSERT_TRUE(waitUntil([&] { return changed.count() == 1; }));
+    EXPECT_THROW(runTask(ctl->service()->deviceInfo()), SocketError);
+    EXPECT_FALSE(ctl->reachable());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 1); // told at each change only
+
+    // A refusal is an answer too: the terminal is there.
+    sim->clearFaults();
+    SimFault refusal;
+    refusal.serverError = true;
+    sim->setFault(QStringLiteral("/ISAPI/System/deviceInfo"), refusal);
+    EXPECT_THROW(runTask(ctl->service()->deviceInfo()), DeviceException);
+    EXPECT_TRUE(ctl->reachable());
+    EXPECT_TRUE(waitUntil([&] { return changed.count() == 2; }));
 }

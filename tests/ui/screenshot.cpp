@@ -3,14 +3,18 @@
 //   vantiro_screenshot --out FILE [--theme light|dark] [--size 1366x840]
 //                      [--state empty|connecting|connected|failed] [--page 0-6]
 //                      [--screen 'TYPE [{ settings }]'] [--demo] [--settle MS]
+//                      [--set OBJECT.PROPERTY=VALUE]...
 // --state chooses what the simulated terminal (in-process, on 127.0.0.1) makes of the saved
 // device; --page the page on show; --screen renders one QML type of the module alone on the
 // window's backdrop instead of the whole window; --demo fills the terminal with the demo's
-// people and four weeks of scans.
+// people and four weeks of scans, and gives the terminal a night shift beside the day one;
+// --set writes a property of the object so named once the page has made it (a person to
+// select: --set usersModel.selected=7 --set usersModel.detailTab=1).
 
 #include "app/desktop/app_settings.h"
 #include "app/desktop/desktop_scope.h"
 #include "app/platform/app_services.h"
+#include "app/shifts/shift_book.h"
 #include "app/ui/pal.h"
 #include "app/ui/ui_engine.h"
 #include "tests/support/run_task.h"
@@ -23,6 +27,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QtQml/qqmlextensionplugin.h>
@@ -84,7 +89,10 @@ int main(int argc, char** argv)
     const QCommandLineOption settle(QStringLiteral("settle"),
                                     QStringLiteral("Milliseconds for the page to load and settle."),
                                     QStringLiteral("MS"), QStringLiteral("400"));
-    parser.addOptions({out, theme, size, state, page, screen, demo, settle});
+    const QCommandLineOption set(QStringLiteral("set"),
+                                 QStringLiteral("OBJECT.PROPERTY=VALUE to write once made."),
+                                 QStringLiteral("ASSIGNMENT"));
+    parser.addOptions({out, theme, size, state, page, screen, demo, settle, set});
     parser.process(app);
     if (!parser.isSet(out))
         return fail(QStringLiteral("--out is required"));
@@ -102,10 +110,25 @@ int main(int argc, char** argv)
         fixture.setLatency(60000);
     if (parser.isSet(demo))
         fixture.terminal().seed(demoSeed(AppServices::instance().clock->now()));
+    QString deviceId;
     if (stateName != QStringLiteral("empty"))
-        fixture.saveDevice(QStringLiteral("Front door"),
-                           stateName == QStringLiteral("failed") ? QStringLiteral("wrong")
-                                                                 : ShellFixture::defaultPassword());
+        deviceId = fixture.saveDevice(QStringLiteral("Front door"),
+                                      stateName == QStringLiteral("failed")
+                                          ? QStringLiteral("wrong")
+                                          : ShellFixture::defaultPassword());
+    if (parser.isSet(demo) && !deviceId.isEmpty()) {
+        ShiftBook& book = ShiftBook::forDevice(deviceId);
+        testing_support::runTask(book.ensureLoaded());
+        Shift night;
+        night.id = ShiftBook::newId();
+        night.name = QStringLiteral("Night");
+        night.color = 0xFF7C4DFF;
+        night.start = 22 * 60;
+        night.end = 6 * 60;
+        night.early = 10;
+        night.days = {7, 1, 2, 3, 4};
+        testing_support::runTask(book.upsert(night));
+    }
 
     QQmlApplicationEngine engine;
     VantiroUi::configure(engine);
@@ -141,6 +164,23 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("the state %1 was not reached").arg(stateName));
     if (parser.isSet(page))
         controller->go(parser.value(page).toInt());
+    for (const QString& assignment : parser.values(set)) {
+        const qsizetype dot = assignment.indexOf(u'.');
+        const qsizetype equals = assignment.indexOf(u'=');
+        if (dot < 0 || equals < dot)
+            return fail(QStringLiteral("--set needs OBJECT.PROPERTY=VALUE"));
+        const QString name = assignment.left(dot);
+        QObject* target = nullptr;
+        const auto made = [&] {
+            target = window->contentItem()->findChild<QObject*>(name);
+            return target != nullptr;
+        };
+        testing_support::waitUntil(made, std::chrono::seconds(10));
+        if (!target)
+            return fail(QStringLiteral("no object called ") + name);
+        target->setProperty(assignment.mid(dot + 1, equals - dot - 1).toUtf8().constData(),
+                            assignment.mid(equals + 1));
+    }
     // A few frames for bindings, layouts and images to settle (pages that load need longer).
     testing_support::waitUntil([] { return false; },
                                std::chrono::milliseconds(parser.value(settle).toInt()));

@@ -122,6 +122,17 @@ void ShellFixture::setLatency(int milliseconds)
     _terminal->setFault(QString(), fault);
 }
 
+void ShellFixture::setTerminalGone(bool gone)
+{
+    if (!gone) {
+        _terminal->clearFaults();
+        return;
+    }
+    SimFault fault;
+    fault.drop = true;
+    _terminal->setFault(QString(), fault);
+}
+
 void ShellFixture::seed(const QVariantMap& document)
 {
     const QByteArray json = QJsonDocument::fromVariant(document).toJson(QJsonDocument::Compact);

@@ -37,6 +37,9 @@ public:
     Q_INVOKABLE void setTerminalPassword(const QString& password);
     // Delays every answer of the terminal, so that the connecting state can be seen.
     Q_INVOKABLE void setLatency(int milliseconds);
+    // A terminal that went away: every request's connection is closed unanswered, until it is
+    // back. Back also ends any latency or other fault.
+    Q_INVOKABLE void setTerminalGone(bool gone);
     // Loads a seed document into the terminal (its modules' keys, as the simulator's seed file
     // has them); modules the document leaves out keep their state.
     Q_INVOKABLE void seed(const QVariantMap& document);

@@ -81,6 +81,13 @@ Item {
             }
         }
 
+        StaleNotice {
+            Layout.fillWidth: true
+            message: attendance.staleError
+            busy: attendance.loading
+            onRetryRequested: attendance.load()
+        }
+
         AttendanceFilters {
             page: root
         }

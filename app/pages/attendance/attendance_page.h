@@ -33,6 +33,7 @@ class AttendancePageModel : public ControllerViewModel {
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(QString staleError READ staleError NOTIFY changed)
     Q_PROPERTY(int errorKind READ errorKind NOTIFY changed)
     Q_PROPERTY(int view READ view WRITE setView NOTIFY changed)
     Q_PROPERTY(int method READ method NOTIFY changed)
@@ -63,6 +64,7 @@ public:
     bool loading() const { return _source.loading(); }
     bool loaded() const { return _source.events().has_value(); }
     QString errorText() const { return _source.errorText(); }
+    QString staleError() const { return _source.staleError(); }
     int errorKind() const { return _source.errorKind(); }
     int view() const { return _view; }
     void setView(int view);

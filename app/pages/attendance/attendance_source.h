@@ -34,6 +34,8 @@ public:
     bool truncated() const { return _truncated; }
     bool loading() const { return _loading; }
     QString errorText() const { return _errorText; }
+    // The failure of a reload while the events it could not replace stay on show.
+    QString staleError() const { return _events ? _errorText : QString(); }
     int errorKind() const { return _errorKind; }
 
     void show(std::vector<AccessEvent> events, bool truncated);

@@ -83,6 +83,13 @@ Item {
             }
         }
 
+        StaleNotice {
+            Layout.fillWidth: true
+            message: dashboard.staleError
+            busy: dashboard.loading
+            onRetryRequested: dashboard.load()
+        }
+
         QQC.BusyIndicator {
             Layout.alignment: Qt.AlignHCenter
             visible: !dashboard.hasData
@@ -94,6 +101,7 @@ Item {
             visible: dashboard.hasData
             minTileWidth: 250
             gap: 16
+            evenCount: dashboard.content.tiles?.length ?? 0
 
             Repeater {
                 model: dashboard.content.tiles ?? []

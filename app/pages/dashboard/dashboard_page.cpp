@@ -178,10 +178,8 @@ QCoro::Task<> DashboardPageModel::reload(bool silent)
     if (gone())
         co_return;
     if (failure) {
-        if (!silent || !_data) {
-            _errorText = describeError(failure, host);
-            _errorKind = ControlRules::errorKindOf(failure);
-        }
+        _errorText = describeError(failure, host);
+        _errorKind = ControlRules::errorKindOf(failure);
     } else {
         data.loadedAt = appNow();
         _data = std::move(data);

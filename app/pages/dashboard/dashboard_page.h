@@ -17,8 +17,8 @@
 class ShiftBook;
 
 // The Dashboard page: loads one data set of the connected terminal for the chosen period and
-// shows its figures. It reloads silently every five minutes; a failed silent reload, or any
-// failed reload while figures are on show, leaves the figures as they were.
+// shows its figures. It reloads silently every five minutes; a failed reload while figures are
+// on show leaves them as they were and says so beside them.
 class DashboardPageModel : public ControllerViewModel {
     Q_OBJECT
     QML_ELEMENT
@@ -26,6 +26,8 @@ class DashboardPageModel : public ControllerViewModel {
     Q_PROPERTY(bool hasData READ hasData NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(int errorKind READ errorKind NOTIFY changed)
+    // The failure of a reload while the figures it could not replace stay on show.
+    Q_PROPERTY(QString staleError READ staleError NOTIFY changed)
     Q_PROPERTY(int period READ period WRITE setPeriod NOTIFY changed)
     Q_PROPERTY(int periodIndex READ periodIndex NOTIFY changed)
     Q_PROPERTY(int peopleTab READ peopleTab WRITE setPeopleTab NOTIFY changed)
@@ -45,6 +47,7 @@ public:
     bool hasData() const { return _data.has_value(); }
     QString errorText() const { return _errorText; }
     int errorKind() const { return _errorKind; }
+    QString staleError() const { return hasData() ? _errorText : QString(); }
     int period() const { return _period; }
     int periodIndex() const;
     // Choosing a period loads it.

@@ -213,10 +213,14 @@ Item {
                             Accessible.name: text
                         }
                         StatusPill {
-                            text: qsTr("Connected to this device")
-                            icon: "check"
-                            foreground: Pal.success
-                            background: Qt.rgba(Pal.success.r, Pal.success.g, Pal.success.b, 0.14)
+                            // The switcher's state: amber while the terminal does not answer.
+                            readonly property bool reachable: DesktopScope.controller?.reachable ?? true
+
+                            objectName: "connectionPill"
+                            text: reachable ? qsTr("Connected to this device") : qsTr("Not reachable")
+                            icon: reachable ? "check" : "wifiOff"
+                            foreground: reachable ? Pal.success : Pal.warning
+                            background: Qt.rgba(foreground.r, foreground.g, foreground.b, 0.14)
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
                         }
@@ -255,8 +259,10 @@ Item {
                                 readOnly: true
                                 selectByMouse: true
                                 // Serial numbers are one long word: broken where the line
-                                // ends, not after their first dash.
-                                wrapMode: TextEdit.WrapAnywhere
+                                // ends, not after their first dash. Texts of several words
+                                // (the device time) break between words, never in a number.
+                                wrapMode: text.indexOf(" ") >= 0 ? TextEdit.Wrap
+                                                                 : TextEdit.WrapAnywhere
                                 text: infoRow.modelData.value
                                 color: Pal.text
                                 selectionColor: Pal.accent

@@ -198,8 +198,9 @@ QString DevicePageModel::deviceTimeText(const QString& raw)
     const std::optional<QDateTime> time = parseDeviceTime(raw);
     if (!time)
         return raw;
+    // The clock reading and its AM/PM stay on one line when the row wraps.
     return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toString(*time, QStringLiteral("ddd, MMM d, yyyy · hh:mm:ss AP"));
+        .toString(*time, QStringLiteral("ddd, MMM d, yyyy · hh:mm:ss\u00a0AP"));
 }
 
 void DevicePageModel::load()

@@ -155,14 +155,16 @@ QVariantList AllDevicesModel::saved() const
         if (isCurrent)
             status = controller()->connecting() ? QStringLiteral("Connecting")
                 : controller()->hasError()      ? QStringLiteral("Offline")
-                                                : QStringLiteral("Connected");
+                : controller()->reachable()     ? QStringLiteral("Connected")
+                                                : QStringLiteral("Not reachable");
         list.append(QVariantMap{
             {QStringLiteral("id"), entry.id},
             {QStringLiteral("name"), entry.name},
             {QStringLiteral("address"), address(entry.host, entry.port, entry.https)},
             {QStringLiteral("current"), isCurrent},
             {QStringLiteral("status"), status},
-            {QStringLiteral("statusOk"), isCurrent && !controller()->hasError()},
+            {QStringLiteral("statusOk"),
+             isCurrent && !controller()->hasError() && controller()->reachable()},
             {QStringLiteral("primary"), _isCurrentConnected(entry.id)
                  ? QStringLiteral("Open dashboard")
                  : QStringLiteral("Connect")},

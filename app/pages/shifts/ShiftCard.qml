@@ -44,8 +44,12 @@ AppCard {
                 text: qsTr("Default")
             }
         }
+        // An overnight range is long ("10:00 PM - 6:00 AM (+1 day)"): it wraps at its spaces.
         Text {
+            objectName: "range"
+            Layout.fillWidth: true
             text: root.card.range ?? ""
+            wrapMode: Text.WordWrap
             color: Pal.text
             font.pixelSize: 22
             font.weight: Font.ExtraBold
@@ -54,6 +58,8 @@ AppCard {
         }
         Text {
             objectName: "summary"
+            Layout.fillWidth: true
+            wrapMode: Text.WordWrap
             text: root.card.summary ?? ""
             color: Pal.muted
             font.pixelSize: 13
@@ -64,6 +70,8 @@ AppCard {
             model: root.card.rules ?? []
             delegate: Text {
                 required property string modelData
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
                 text: modelData
                 color: Pal.text
                 font.pixelSize: 13

@@ -55,18 +55,18 @@ Item {
             subtitle: qsTr("Late, early leave, overtime and absence are measured against each person's shift")
 
             DButton {
-                objectName: "newShift"
-                text: qsTr("New shift")
-                icon: "add"
-                onClicked: ShiftFlows.editShift(root, "")
-            }
-            DButton {
                 objectName: "assignPeople"
                 kind: DButton.Kind.Soft
                 text: qsTr("Assign people")
                 icon: "people"
                 enabled: shifts.hasPeople
                 onClicked: ShiftFlows.bulkAssign(root, shifts.people(), "")
+            }
+            DButton {
+                objectName: "newShift"
+                text: qsTr("New shift")
+                icon: "add"
+                onClicked: ShiftFlows.editShift(root, "")
             }
         }
 

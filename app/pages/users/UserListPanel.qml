@@ -24,27 +24,28 @@ DGlass {
             onEdited: value => root.model.query = value
         }
 
-        ListView {
+        // The chips wrap rather than scroll: every one stays in view, for the mouse and for Tab.
+        Flow {
             objectName: "filterChips"
             Layout.fillWidth: true
-            implicitHeight: 34
-            orientation: ListView.Horizontal
             spacing: 8
-            clip: true
-            model: root.model.filterLabels
-            delegate: DChip {
-                required property string modelData
-                required property int index
-                objectName: "filter-" + index
-                text: modelData
-                selected: root.model.filter === index
-                onClicked: root.model.filter = index
+
+            Repeater {
+                model: root.model.filterLabels
+
+                DChip {
+                    required property string modelData
+                    required property int index
+                    objectName: "filter-" + index
+                    text: modelData
+                    selected: root.model.filter === index
+                    onClicked: root.model.filter = index
+                }
             }
         }
 
-        // "Any shift" stands before the scrolling chips rather than as the list's header: under
-        // `ComponentBehavior: Bound` Qt 6.4 does not create a list's header.
-        RowLayout {
+        Flow {
+            objectName: "shiftChips"
             Layout.fillWidth: true
             visible: root.model.showShiftChips
             spacing: 8
@@ -56,15 +57,10 @@ DGlass {
                 selected: root.model.shiftFilter === ""
                 onClicked: root.model.tapShift("")
             }
-            ListView {
-                objectName: "shiftChips"
-                Layout.fillWidth: true
-                implicitHeight: 34
-                orientation: ListView.Horizontal
-                spacing: 8
-                clip: true
+            Repeater {
                 model: root.model.shiftChips
-                delegate: DChip {
+
+                DChip {
                     required property var modelData
                     objectName: "shiftChip-" + modelData.id
                     text: modelData.name

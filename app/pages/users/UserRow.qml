@@ -67,20 +67,26 @@ QQC.AbstractButton {
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
-            Text {
+            // The shift shares the detail's line, so that the name keeps the row's width.
+            RowLayout {
                 Layout.fillWidth: true
-                text: root.detail
-                color: Pal.muted
-                font.pixelSize: 12
-                elide: Text.ElideRight
+                spacing: 6
+                Text {
+                    Layout.fillWidth: true
+                    text: root.detail
+                    color: Pal.muted
+                    font.pixelSize: 12
+                    elide: Text.ElideRight
+                }
+                ShiftBadge {
+                    objectName: "shiftBadge"
+                    visible: root.shiftName !== ""
+                    compact: true
+                    name: root.shiftName
+                    tint: root.shiftColor
+                    Layout.maximumWidth: parent.width * 0.6
+                }
             }
-        }
-        ShiftBadge {
-            visible: root.shiftName !== ""
-            compact: true
-            name: root.shiftName
-            tint: root.shiftColor
-            Layout.maximumWidth: 96
         }
         DIcon { visible: root.hasFace; name: "face"; size: 16; color: Pal.muted }
         DIcon { visible: root.hasFinger; name: "fingerprint"; size: 16; color: Pal.muted }

@@ -97,11 +97,13 @@ Item {
             subtitle: users.subtitle
 
             DButton {
-                objectName: "addUserButton"
-                text: qsTr("Add user")
-                icon: "add"
-                enabled: users.loaded
-                onClicked: root.openForm("")
+                objectName: "refreshButton"
+                kind: DButton.Kind.Soft
+                text: qsTr("Refresh")
+                icon: "refresh"
+                busy: users.loading
+                enabled: !users.loading
+                onClicked: users.reload()
             }
             DButton {
                 objectName: "assignShiftButton"
@@ -112,14 +114,19 @@ Item {
                 onClicked: ShiftFlows.bulkAssign(root, users.allPeople(), "")
             }
             DButton {
-                objectName: "refreshButton"
-                kind: DButton.Kind.Soft
-                text: qsTr("Refresh")
-                icon: "refresh"
-                busy: users.loading
-                enabled: !users.loading
-                onClicked: users.reload()
+                objectName: "addUserButton"
+                text: qsTr("Add user")
+                icon: "add"
+                enabled: users.loaded
+                onClicked: root.openForm("")
             }
+        }
+
+        StaleNotice {
+            Layout.fillWidth: true
+            message: users.staleError
+            busy: users.loading
+            onRetryRequested: users.reload()
         }
 
         Item {

@@ -23,6 +23,8 @@ class UsersPageModel : public ControllerViewModel {
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
+    // The failure of a reload while the list it could not replace stays on show.
+    Q_PROPERTY(QString staleError READ staleError NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QStringList filterLabels READ filterLabels CONSTANT)
     Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY changed)
@@ -47,6 +49,7 @@ public:
     bool loaded() const { return _loaded; }
     bool loading() const { return _loading; }
     QString loadError() const { return _loadError; }
+    QString staleError() const { return _loaded ? _loadError : QString(); }
     QString subtitle() const;
     QStringList filterLabels() const { return UserListModel::filterLabels(); }
     int filter() const { return _list.filter(); }

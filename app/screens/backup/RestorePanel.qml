@@ -305,7 +305,7 @@ ColumnLayout {
             objectName: "partlyRestoredNote"
             Layout.fillWidth: true
             visible: panelModel.partlyRestoredNote
-            text: qsTr("Some people may already have been restored. Running it again writes nobody twice and sends them what they still lack.")
+            text: panelModel.rerunText
             color: Pal.muted
             font.pixelSize: 14
             wrapMode: Text.Wrap

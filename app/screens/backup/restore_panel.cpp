@@ -244,6 +244,11 @@ bool RestorePanelModel::partlyRestoredNote() const
     return _error && _failedWhileWriting;
 }
 
+QString RestorePanelModel::rerunText() const
+{
+    return RestoreService::rerunText(_options.overwrite);
+}
+
 QUrl RestorePanelModel::startFolder() const
 {
     return QUrl::fromLocalFile(AppServices::instance().locations->saveFolder());

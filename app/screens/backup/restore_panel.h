@@ -49,6 +49,8 @@ class RestorePanelModel : public ControllerViewModel {
     Q_PROPERTY(QStringList warnings READ warnings NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(bool partlyRestoredNote READ partlyRestoredNote NOTIFY changed)
+    // What running it again with the options on show does.
+    Q_PROPERTY(QString rerunText READ rerunText NOTIFY changed)
     // Where the open dialog starts: where backups are saved.
     Q_PROPERTY(QUrl startFolder READ startFolder CONSTANT)
 
@@ -93,6 +95,7 @@ public:
     // After a failed write, not after a file that could not be read: only then may people
     // already be on the terminal.
     bool partlyRestoredNote() const;
+    QString rerunText() const;
 
     // The file the open dialog chose.
     QUrl startFolder() const;

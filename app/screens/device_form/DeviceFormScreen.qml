@@ -29,7 +29,7 @@ Rectangle {
         controller: DesktopScope.controller
         onFinished: config => root.finished(config)
         onPasswordFocusRequested: root.focusPassword()
-        onScrollToTopRequested: scrollBack.restart()
+        onScrollToTopRequested: root.scrollTo(0)
         onCertificateConfirmationRequested: {
             Dialogs.confirm(root, qsTr("Trust the new certificate?"), form.certificateQuestion,
                             qsTr("Trust"), false).then(ok => {
@@ -47,18 +47,27 @@ Rectangle {
         onTriggered: form.isNew ? nameField.field.forceActiveFocus() : root.focusPassword()
     }
 
-    // The password sits near the end of the form: on a short window the form scrolls to its end
-    // so that the field and the button under it are in sight.
+    // The password sits near the end of the form: on a short window the form scrolls as little
+    // as brings it, and the button under it when that still fits, into sight. The title, or the
+    // banner of a failed attempt, stays above it whenever both fit.
     function focusPassword() {
         passwordField.field.forceActiveFocus()
-        scroller.contentY = Math.max(0, scroller.contentHeight - scroller.height)
+        const top = errorBanner.visible ? errorBanner.y : 0
+        const below = item => column.y + item.y + item.height + 16 - scroller.height
+        const withButton = below(connectButton)
+        root.scrollTo(withButton <= top ? withButton : below(passwordField))
+    }
+
+    function scrollTo(y) {
+        scroll.stop()
+        scroll.to = Math.max(0, Math.min(y, scroller.contentHeight - scroller.height))
+        scroll.restart()
     }
 
     NumberAnimation {
-        id: scrollBack
+        id: scroll
         target: scroller
         property: "contentY"
-        to: 0
         duration: 300
         easing.type: Easing.OutCubic
     }
@@ -104,6 +113,7 @@ Rectangle {
             }
 
             Rectangle {
+                id: errorBanner
                 objectName: "errorBanner"
                 Layout.fillWidth: true
                 visible: form.errorText !== ""

@@ -3,17 +3,21 @@ import QtQuick
 import Vantiro
 
 // The person's days, newest first; the shift column only where the terminal has several shifts.
+// Sized for the profile's panel beside the list: the status's detail goes under its pill, and
+// only a panel narrower than the status needs scrolls sideways.
 AttendanceTableFrame {
     id: root
 
     property bool withShift: false
+    readonly property real statusWidth: 150
 
     emptyText: qsTr("No days match this filter.")
-    columns: [{ title: qsTr("Date"), width: 160 },
-              { title: qsTr("Shift"), width: root.withShift ? 120 : 0.001 },
-              { title: qsTr("First in"), width: 110 }, { title: qsTr("Last scan"), width: 110 },
-              { title: qsTr("On site"), width: 90 }, { title: qsTr("Scans"), width: 70 },
+    columns: [{ title: qsTr("Date"), width: 104 },
+              { title: qsTr("Shift"), width: root.withShift ? 100 : 0.001 },
+              { title: qsTr("First in"), width: 78 }, { title: qsTr("Last scan"), width: 78 },
+              { title: qsTr("On site"), width: 68 }, { title: qsTr("Scans"), width: 54 },
               { title: qsTr("Status"), width: 0 }]
+    minimumWidth: columns.reduce((sum, c) => sum + c.width, 0) + statusWidth + 32
 
     delegate: AttendanceTableRow {
         id: row
@@ -64,10 +68,10 @@ AttendanceTableFrame {
                 font.pixelSize: 13
             }
         }
-        Row {
+        Column {
             width: root.columnWidth(6)
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 10
+            spacing: 1
             StatusPill {
                 readonly property color tone: row.statusTone
                 text: row.status
@@ -75,10 +79,12 @@ AttendanceTableFrame {
                 background: Qt.rgba(tone.r, tone.g, tone.b, 0.14)
             }
             Text {
-                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                visible: text !== ""
                 text: row.extra
+                elide: Text.ElideRight
                 color: Pal.muted
-                font.pixelSize: 12
+                font.pixelSize: 11.5
             }
         }
     }

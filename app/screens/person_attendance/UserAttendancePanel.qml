@@ -189,6 +189,13 @@ ColumnLayout {
         }
     }
 
+    StaleNotice {
+        Layout.fillWidth: true
+        message: panel.staleError
+        busy: panel.loading
+        onRetryRequested: panel.load()
+    }
+
     QQC.BusyIndicator {
         Layout.alignment: Qt.AlignHCenter
         visible: !panel.loaded && panel.errorText === ""

@@ -37,6 +37,7 @@ class UserAttendancePanelModel : public ControllerViewModel {
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(QString staleError READ staleError NOTIFY changed)
     Q_PROPERTY(int view READ view WRITE setView NOTIFY changed)
     Q_PROPERTY(int dayStatus READ dayStatus WRITE setDayStatus NOTIFY changed)
     Q_PROPERTY(int method READ method NOTIFY changed)
@@ -75,6 +76,7 @@ public:
     bool loading() const { return _source.loading(); }
     bool loaded() const { return _source.events().has_value(); }
     QString errorText() const { return _source.errorText(); }
+    QString staleError() const { return _source.staleError(); }
     int view() const { return _view; }
     void setView(int view);
     // -1 all days, else a DayStatus.

@@ -169,6 +169,7 @@ Rectangle {
                             Layout.fillWidth: true
                             spacing: 10
                             DIcon {
+                                Layout.alignment: Qt.AlignTop
                                 name: parent.modelData.icon
                                 size: 18
                                 color: Pal.accent

@@ -81,8 +81,11 @@ ColumnLayout {
                     width: parent.width
                     spacing: 6
                     RowLayout {
+                        Layout.fillWidth: true
                         spacing: 8
                         DIcon {
+                            Layout.alignment: Qt.AlignTop
+                            Layout.topMargin: 1
                             name: step.modelData.icon
                             size: 18
                             color: Pal.accent
@@ -120,6 +123,7 @@ ColumnLayout {
                             width: parent.width - 20
                             spacing: 8
                             DIcon {
+                                Layout.alignment: Qt.AlignTop
                                 name: "info"
                                 size: 16
                                 color: Pal.warning

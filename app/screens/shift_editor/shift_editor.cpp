@@ -70,6 +70,10 @@ QString ShiftEditorModel::title() const
 void ShiftEditorModel::setName(const QString& name)
 {
     _name = name;
+    // The last save's complaint may be about the name being changed now: it would read as if
+    // about the new one.
+    if (!_saving)
+        _error.clear();
     emit changed();
 }
 

@@ -189,6 +189,20 @@ FocusScope {
                 }
             }
 
+            // At the tile, where the eye is after choosing a picture; an alert, so it is read out.
+            Text {
+                objectName: "photoError"
+                Layout.fillWidth: true
+                visible: form.photoError !== ""
+                horizontalAlignment: Text.AlignHCenter
+                text: form.photoError
+                wrapMode: Text.Wrap
+                color: Pal.danger
+                font.pixelSize: 13
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
+
             Text {
                 Layout.alignment: Qt.AlignHCenter
                 horizontalAlignment: Text.AlignHCenter

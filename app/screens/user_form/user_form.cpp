@@ -377,7 +377,7 @@ void UserFormModel::usePhoto(const QUrl& file)
         return;
     QFile image(file.toLocalFile());
     if (!image.open(QIODevice::ReadOnly)) {
-        _error = QStringLiteral("Could not use that photo: ") + image.errorString();
+        _photoError = QStringLiteral("Could not use that photo: ") + image.errorString();
         emit changed();
         emit photoSettled();
         return;
@@ -407,9 +407,9 @@ QCoro::Task<> UserFormModel::_preparePhoto(QByteArray bytes)
     if (prepared.failure.isEmpty()) {
         _newPhoto = prepared.jpeg;
         _unsavedChoices = true;
-        _error.clear();
+        _photoError.clear();
     } else {
-        _error = QStringLiteral("Could not use that photo: ") + prepared.failure;
+        _photoError = QStringLiteral("Could not use that photo: ") + prepared.failure;
     }
     emit changed();
     emit photoSettled();

@@ -59,6 +59,8 @@ class UserFormModel : public ControllerViewModel {
     // Input that closing the form now would drop.
     Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
+    // Why a chosen picture cannot be used; shown at the photo tile, apart from the save's error.
+    Q_PROPERTY(QString photoError READ photoError NOTIFY changed)
     Q_PROPERTY(QString deleteText READ deleteText NOTIFY changed)
 
 public:
@@ -120,6 +122,7 @@ public:
     bool changedSomething() const { return _changed; }
     bool hasUnsavedChanges() const;
     QString error() const { return _error; }
+    QString photoError() const { return _photoError; }
     QString deleteText() const;
 
     // A shift chosen in the shift field; "" follows the default shift.
@@ -196,4 +199,5 @@ private:
     bool _unsavedChoices = false;    // a shift or photo chosen since
     bool _saving = false;
     QString _error;
+    QString _photoError;
 };

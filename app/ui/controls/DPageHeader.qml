@@ -52,7 +52,7 @@ Item {
                 total += children[i].width + (i > 0 ? spacing : 0)
             return total
         }
+        // Left to right, so that the actions read, and Tab visits them, in the order written.
         spacing: 10
-        layoutDirection: Qt.RightToLeft
     }
 }

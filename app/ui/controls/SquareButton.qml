@@ -21,7 +21,14 @@ ButtonBase {
     foreground: iconColor
     accessibleName: tooltip !== "" ? tooltip : icon
 
-    QQC.ToolTip.visible: tooltip !== "" && root.hovered
+    // A click puts the tip away until the pointer leaves: what the button opens (a
+    // confirmation, a form) must not sit under it, and the pointer often stays where it was.
+    property bool _tipDismissed: false
+
+    onClicked: _tipDismissed = true
+    onHoveredChanged: if (!hovered) _tipDismissed = false
+
+    QQC.ToolTip.visible: tooltip !== "" && root.hovered && !_tipDismissed
     QQC.ToolTip.text: tooltip
     QQC.ToolTip.delay: 500
 }

@@ -28,7 +28,23 @@ int ControlRules::gridColumns(double width, double minTile, double gap) const
 
 double ControlRules::gridTileWidth(double width, double minTile, double gap) const
 {
-    const int columns = gridColumns(width, minTile, gap);
+    return tileWidthFor(width, gridColumns(width, minTile, gap), gap);
+}
+
+int ControlRules::evenGridColumns(double width, double minTile, double gap, int count) const
+{
+    int columns = gridColumns(width, minTile, gap);
+    if (count <= 0)
+        return columns;
+    columns = std::min(columns, count);
+    while (count % columns != 0)
+        --columns;
+    return columns;
+}
+
+double ControlRules::tileWidthFor(double width, int columns, double gap) const
+{
+    columns = std::max(1, columns);
     return std::max(0.0, (width - (columns - 1) * gap) / columns);
 }
 

@@ -38,6 +38,10 @@ public:
     // Responsive grid: as many columns of at least `minTile` as fit, sharing the width exactly.
     Q_INVOKABLE int gridColumns(double width, double minTile, double gap) const;
     Q_INVOKABLE double gridTileWidth(double width, double minTile, double gap) const;
+    // For a small set of `count` tiles that reads as one block (four figures): the most columns
+    // that fit and leave no row short, so four go four, two by two or one under another.
+    Q_INVOKABLE int evenGridColumns(double width, double minTile, double gap, int count) const;
+    Q_INVOKABLE double tileWidthFor(double width, int columns, double gap) const;
 
     // Pages keep their content at most 1480 wide and centred, never closer than 28 to the edge.
     Q_INVOKABLE double pageSideMargin(double width) const;

@@ -45,6 +45,7 @@ set(VANTIRO_CONTROLS_QML
   controls/SegmentRow.qml
   controls/SoftButton.qml
   controls/SquareButton.qml
+  controls/StaleNotice.qml
   controls/StatusPill.qml
   controls/Toast.qml
 )

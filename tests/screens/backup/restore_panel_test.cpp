@@ -181,6 +181,12 @@ TEST_F(RestorePanelTest, AWriteThatFailsSaysSomePeopleMayBeRestored)
         QStringLiteral("The restore did not finish. The device rejected the username or password.")))
         << panel.errorText().toStdString();
     EXPECT_TRUE(panel.partlyRestoredNote());
+    // The note says what another run with the options on show would do.
+    EXPECT_TRUE(panel.rerunText().contains(QStringLiteral("completes anyone it left half-written")))
+        << panel.rerunText().toStdString();
+    panel.setOverwrite(true);
+    EXPECT_TRUE(panel.rerunText().contains(QStringLiteral("writes everyone in the backup again")))
+        << panel.rerunText().toStdString();
 }
 
 } // namespace

@@ -95,6 +95,17 @@ TEST_F(ShiftEditorTest, UnsavedChangesAreThoseThatDifferFromTheOpenedShift)
     EXPECT_FALSE(editor.hasUnsavedChanges()) << "a fresh shift";
 }
 
+TEST_F(ShiftEditorTest, ChangingTheNameClearsTheLastError)
+{
+    ShiftEditorModel editor;
+    editor.attach(&book);
+    editor.setName(QStringLiteral(" night "));
+    editor.save();
+    ASSERT_EQ(editor.error(), QStringLiteral("A shift called \"night\" already exists."));
+    editor.setName(QStringLiteral(" night 2"));
+    EXPECT_EQ(editor.error(), QString());
+}
+
 TEST_F(ShiftEditorTest, EarlyLeavingOffStoresNoGraceAndOnStartsFromTen)
 {
     ShiftEditorModel editor;

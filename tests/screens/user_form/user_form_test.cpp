@@ -219,7 +219,9 @@ TEST_F(UserFormTest, APictureThatIsNoImageSaysSo)
     QSignalSpy settled(&form, &UserFormModel::photoSettled);
     form.usePhotoBytes(QByteArray("not a picture"));
     ASSERT_TRUE(waitUntil([&] { return settled.count() == 1; }));
-    EXPECT_TRUE(form.error().startsWith(QStringLiteral("Could not use that photo: "))) << form.error().toStdString();
+    EXPECT_TRUE(form.photoError().startsWith(QStringLiteral("Could not use that photo: ")))
+        << form.photoError().toStdString();
+    EXPECT_TRUE(form.error().isEmpty()); // told at the photo, not with the save's failures
     EXPECT_TRUE(form.photoSource().isEmpty());
 }
 

@@ -35,6 +35,21 @@ INSTANTIATE_TEST_SUITE_P(Widths, GridTest,
                                            GridCase{931, 300, 16, 2, 457.5},
                                            GridCase{0, 300, 16, 1, 0}));
 
+// Four figures never stand three over one: four in a row, two by two, or one column.
+TEST(GridTest, EvenColumnsLeaveNoRowShort)
+{
+    struct Case {
+        double width;
+        int count, columns;
+    };
+    for (const Case c : {Case{1100, 4, 4}, Case{1000, 4, 2}, Case{800, 4, 2}, Case{540, 4, 2},
+                         Case{400, 4, 1}, Case{1000, 6, 3}, Case{1000, 2, 2}, Case{1000, 0, 3}}) {
+        EXPECT_EQ(rules.evenGridColumns(c.width, 250, 16, c.count), c.columns)
+            << c.width << " wide, " << c.count << " tiles";
+    }
+    EXPECT_NEAR(rules.tileWidthFor(1000, 2, 16), 492, 0.005);
+}
+
 TEST(PageTest, CentresContentAtMost1480WideWithAMarginOfAtLeast28)
 {
     EXPECT_DOUBLE_EQ(rules.pageSideMargin(2000), 260);

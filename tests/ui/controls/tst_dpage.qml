@@ -38,6 +38,17 @@ Item {
         }
     }
 
+    DPageHeader {
+        id: header
+
+        y: top.height + 100 // out of the way of the page's clicks
+        width: 500
+        title: "Title"
+
+        DButton { id: firstAction; text: "Setup guide" }
+        DButton { id: secondAction; text: "Search again" }
+    }
+
     TestCase {
         name: "DPage"
         when: windowShown
@@ -73,6 +84,13 @@ Item {
             mousePress(last, last.width / 2, 4)
             compare(flick.contentY, before)
             mouseRelease(last, last.width / 2, 4)
+        }
+
+        // The header's actions read left to right in the order a page gives them, at its right
+        // edge.
+        function test_headerActionsKeepTheirOrder() {
+            verify(firstAction.mapToItem(header, 0, 0).x < secondAction.mapToItem(header, 0, 0).x)
+            fuzzyCompare(secondAction.mapToItem(header, secondAction.width, 0).x, header.width, 0.5)
         }
 
         function test_aFixedPageScrollsOnlyWhenItsListCannotFit_data() {

@@ -108,13 +108,35 @@ Item {
             ]
             const chips = item("filterChips")
             for (const c of cases) {
-                chips.positionViewAtIndex(c.chip, ListView.Contain)
                 mouseClick(item("filter-" + c.chip))
                 compare(users.filter, c.chip, "chip " + c.chip)
                 compare(users.people.visibleCount, c.rows.length, "chip " + c.chip)
                 for (let row = 0; row < c.rows.length; ++row)
                     compare(users.people.employeeNoAt(row), c.rows[row], "chip " + c.chip)
             }
+        }
+
+        // Every chip is in view in the 400-wide panel; Tab reaches each in turn and Space chooses
+        // it, which only that chip then shows.
+        function test_b_everyChipIsInViewAndChosenByKeyboard() {
+            const users = page().model
+            const panel = item("listPanel")
+            const count = users.filterLabels.length
+            waitForRendering(panel)
+            mouseClick(findChild(page(), "search"))
+            for (let i = 0; i < count; ++i) {
+                keyClick(Qt.Key_Tab)
+                const chip = item("filter-" + i)
+                verify(chip.activeFocus, "Tab reaches chip " + i)
+                const at = chip.mapToItem(panel, 0, 0)
+                verify(at.x >= 0 && at.x + chip.width <= panel.width
+                       && at.y >= 0 && at.y + chip.height <= panel.height, "chip " + i + " in view")
+                keyClick(Qt.Key_Space)
+                compare(users.filter, i, "chip " + i)
+                for (let other = 0; other < count; ++other)
+                    compare(item("filter-" + other).selected, other === i, "chip " + other)
+            }
+            users.filter = 0
         }
 
         function test_c_selectingAPersonShowsTheProfileBesideTheList() {
@@ -266,6 +288,31 @@ Item {
             tryVerify(() => item("nameField").error)
             keyClick(Qt.Key_Escape)
             gone("nameField")
+        }
+
+        // With the terminal gone, Refresh keeps the list and says beside it that it is not fresh;
+        // the switcher reads "Not reachable" until a request is answered again.
+        function test_j_aFailedRefreshSaysSoAndTheSwitcherFollows() {
+            const users = page().model
+            const status = item("statusText")
+            compare(status.text, "Connected")
+            const notice = findChild(page(), "staleNotice")
+            verify(!notice.visible)
+
+            fixture.setTerminalGone(true)
+            mouseClick(findChild(page(), "refreshButton"))
+            tryVerify(() => notice.visible, 20000)
+            verify(!users.loading)
+            verify(findChild(notice, "staleMessage").text.startsWith("Not refreshed. "))
+            compare(users.people.total, 4)
+            verify(findChild(page(), "row-1").visible)
+            tryCompare(status, "text", "Not reachable")
+
+            fixture.setTerminalGone(false)
+            mouseClick(findChild(notice, "staleRetry"))
+            tryVerify(() => !notice.visible && !users.loading, 20000)
+            tryCompare(status, "text", "Connected")
+            compare(users.people.total, 4)
         }
     }
 }
