@@ -183,7 +183,7 @@ QCoro::Task<int> devicesAdd(CliContext& ctx)
     d.port = p.isSet(kPort) ? parseIntOption(p.value(kPort), QStringLiteral("port"), 1, 65535)
                             : (d.https ? 443 : 80);
     if (p.isSet(kUser))
-        d.username = p.value(kUser);
+        d.username = parseUserOption(p.value(kUser));
     d.password = newPassword();
     d = co_await save(ctx.store().add(d));
     warnIfSessionOnly(ctx);
@@ -207,7 +207,7 @@ QCoro::Task<int> devicesEdit(CliContext& ctx)
     if (p.isSet(kPort))
         d.port = parseIntOption(p.value(kPort), QStringLiteral("port"), 1, 65535);
     if (p.isSet(kUser))
-        d.username = p.value(kUser);
+        d.username = parseUserOption(p.value(kUser));
     if (p.isSet(kNewPassword))
         d.password = newPassword();
     co_await save(ctx.store().upsert(d));
