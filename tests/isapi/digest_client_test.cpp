@@ -5,6 +5,8 @@
 
 #include <QTcpServer>
 
+#include <string_view>
+
 using testing_support::runTask;
 
 namespace {
