@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
+#include <chrono>
 #include <exception>
 #include <optional>
 
@@ -37,11 +39,14 @@ public:
     // `lockReport`: what the terminal said about the account's lock, for the operator.
     // `accountLocked`: the terminal refused because the account is locked, which says nothing
     // about this password.
-    explicit AuthFailedException(const QString& lockReport, bool accountLocked = false)
+    // `lockTimeLeft`: how long the lock holds, when the terminal said so.
+    explicit AuthFailedException(const QString& lockReport, bool accountLocked = false,
+                                 std::optional<std::chrono::seconds> lockTimeLeft = std::nullopt)
         : VantiroError(lockReport.isEmpty() ? text() : text() + QLatin1Char(' ') + lockReport),
-          _accountLocked(accountLocked) {}
+          _accountLocked(accountLocked), _lockTimeLeft(lockTimeLeft) {}
     static QString text() { return QStringLiteral("The device rejected the username or password."); }
     bool accountLocked() const { return _accountLocked; }
+    std::optional<std::chrono::seconds> lockTimeLeft() const { return _lockTimeLeft; }
 
 protected:
     struct OwnText {};
@@ -49,6 +54,25 @@ protected:
 
 private:
     bool _accountLocked = false;
+    std::optional<std::chrono::seconds> _lockTimeLeft;
+};
+
+// The terminal said that it locked the account until `until`, which has not passed: nothing
+// was sent, because a login now is refused whatever the password and may extend the lock.
+class AccountLockedException : public AuthFailedException {
+public:
+    explicit AccountLockedException(const QDateTime& until)
+        : AuthFailedException(OwnText{}, text(until)), _until(until) {}
+    static QString text(const QDateTime& until)
+    {
+        return QStringLiteral("The device locked this account until ") +
+               until.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+               QStringLiteral("; nothing is sent to it before then.");
+    }
+    const QDateTime& until() const { return _until; }
+
+private:
+    QDateTime _until;
 };
 
 // These credentials were rejected by this terminal before, in this run or an earlier one, so

@@ -97,8 +97,6 @@ QCoro::Task<IsapiService*> CliContext::service()
     config.https = _options.https;
     config.port = _options.port.value_or(_options.https ? 443 : 80);
     config.username = _options.user.value_or(config.username);
-    if (const auto problem = DigestClient::usernameProblem(config.username))
-        throw UsageError(*problem);
     config.password = askPassword(QStringLiteral("Password: "));
     _service = std::make_unique<IsapiService>(
         config, std::make_shared<ExpectedCertificateTrust>(_options.trustCertificate));
@@ -255,6 +253,14 @@ QString parseDeviceName(const QString& text)
     if (name.isEmpty() || std::any_of(name.begin(), name.end(), [](QChar c) { return !c.isPrint(); }))
         throw UsageError(QStringLiteral("a device name needs a letter or digit and fits on one line"));
     return name;
+}
+
+QString parseUserOption(const QString& text)
+{
+    if (DigestClient::usernameProblem(text))
+        throw UsageError(QStringLiteral("--user needs a user name without line breaks or other "
+                                        "control characters"));
+    return text;
 }
 
 QString jsonTime(const QDateTime& time)

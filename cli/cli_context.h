@@ -127,6 +127,9 @@ QString parseHostOption(const QString& text);
 int parsePortOption(const QString& text);
 // A saved terminal's name: not blank, on one line.
 QString parseDeviceName(const QString& text);
+// A login's user name: without line breaks or other control characters, which would reach the
+// header that carries it.
+QString parseUserOption(const QString& text);
 QString jsonTime(const QDateTime& time); // yyyy-MM-ddTHH:mm:ss
 Json jsonText(const std::optional<QString>& text);
 template <typename T> Json optionalJson(const std::optional<T>& value)

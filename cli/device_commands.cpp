@@ -184,7 +184,7 @@ QCoro::Task<int> devicesAdd(CliContext& ctx)
     d.port = p.isSet(kPort) ? parsePortOption(p.value(kPort))
                             : (d.https ? 443 : 80);
     if (p.isSet(kUser))
-        d.username = p.value(kUser);
+        d.username = parseUserOption(p.value(kUser));
     d.password = newPassword();
     d = co_await save(ctx.store().add(d));
     warnIfSessionOnly(ctx);
@@ -208,7 +208,7 @@ QCoro::Task<int> devicesEdit(CliContext& ctx)
     if (p.isSet(kPort))
         d.port = parsePortOption(p.value(kPort));
     if (p.isSet(kUser))
-        d.username = p.value(kUser);
+        d.username = parseUserOption(p.value(kUser));
     if (p.isSet(kNewPassword))
         d.password = newPassword();
     co_await save(ctx.store().upsert(d));

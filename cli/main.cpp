@@ -62,7 +62,7 @@ GlobalOptions parseGlobal(QStringList& args)
         else if (option == QLatin1String("--https"))
             options.https = true;
         else if (option == QLatin1String("--user"))
-            options.user = takeValue(args, option);
+            options.user = parseUserOption(takeValue(args, option));
         else if (option == QLatin1String("--trust-certificate"))
             options.trustCertificate = takeValue(args, option);
         else if (option == QLatin1String("--json"))

@@ -57,6 +57,9 @@ struct DigestClient::State {
     bool verified = false;
     bool failed = false;
     bool closed = false;
+    // The refusal that failed the login, given again to every later request.
+    std::optional<AuthFailedException> refusal;
+    std::function<void()> onProven;
     std::shared_ptr<Turn> tail;
 
     static QCoro::Task<HttpResponse> queued(std::shared_ptr<State> self, QByteArray method,
@@ -76,6 +79,7 @@ struct DigestClient::State {
                                          std::chrono::milliseconds timeout);
     std::optional<QByteArray> authFor(const QByteArray& method, const QUrl& uri);
     void adopt(Challenge fresh);
+    void proven();
 };
 
 DigestClient::DigestClient(QString username, QString password,
@@ -97,9 +101,26 @@ void DigestClient::setCnonceSource(CnonceSource source)
     _state->cnonce = std::move(source);
 }
 
+bool DigestClient::loginProven() const
+{
+    return (_state->verified || _state->open) && !_state->failed;
+}
+
+void DigestClient::setOnLoginProven(std::function<void()> proven)
+{
+    _state->onProven = std::move(proven);
+}
+
+void DigestClient::State::proven()
+{
+    if (onProven)
+        onProven();
+}
+
 void DigestClient::reset()
 {
     _state->failed = false;
+    _state->refusal.reset();
     _state->challenge.reset();
     _state->open = false;
     _state->nonceCount = 0;
@@ -168,7 +189,7 @@ QCoro::Task<HttpResponse> DigestClient::State::signedSend(std::shared_ptr<State>
     if (self->closed)
         throw HttpClientError(QStringLiteral("The connection to the device was closed."));
     if (self->failed)
-        throw AuthFailedException();
+        throw self->refusal.value_or(AuthFailedException());
     if (const auto problem = usernameProblem(self->username))
         throw DeviceException(*problem);
     if (!self->challenge && !self->open)
@@ -179,6 +200,8 @@ QCoro::Task<HttpResponse> DigestClient::State::signedSend(std::shared_ptr<State>
     if (response.status != 401) {
         if (wasSigned)
             self->verified = true;
+        if (wasSigned || self->open)
+            self->proven();
         co_return response;
     }
 
@@ -205,12 +228,16 @@ QCoro::Task<HttpResponse> DigestClient::State::signedSend(std::shared_ptr<State>
         response = co_await raw(self, method, uri, headers, body, timeout);
         if (response.status != 401) {
             self->verified = true;
+            self->proven();
             co_return response;
         }
     }
     self->failed = true;
+    self->refusal = AuthFailedException(lockReport(response.body),
+                                        reportsLockedAccount(response.body),
+                                        lockTimeLeft(response.body));
     ExchangeLog::loginRejected();
-    throw AuthFailedException(lockReport(response.body), reportsLockedAccount(response.body));
+    throw *self->refusal;
 }
 
 QCoro::Task<HttpResponse> DigestClient::State::probe(std::shared_ptr<State> self, QUrl uri)

@@ -61,6 +61,12 @@ public:
 
     void setCnonceSource(CnonceSource source);
 
+    // Whether a login is no longer in question: the terminal took the password (or needs none)
+    // and has not refused it since.
+    bool loginProven() const;
+    // Called whenever an answer shows the login is proven.
+    void setOnLoginProven(std::function<void()> proven);
+
     // Why `username` cannot be sent, or none: it travels inside the Authorization header, where
     // a line break would end the header and let the name write headers of its own.
     static std::optional<QString> usernameProblem(const QString& username);

@@ -1,6 +1,8 @@
 #include "app/isapi/isapi_service.h"
 
+#include "app/isapi/account_locks.h"
 #include "app/isapi/json_read.h"
+#include "app/isapi/login_address.h"
 #include "app/isapi/status_figures.h"
 #include "app/isapi/write_answer.h"
 #include "app/platform/app_services.h"
@@ -99,6 +101,10 @@ IsapiService::IsapiService(DeviceConfig config, std::shared_ptr<CertificateTrust
     : _config(std::move(config)),
       _client(std::make_unique<DigestClient>(_config.username, _config.password, std::move(trust)))
 {
+    _client->setOnLoginProven([this] {
+        if (const auto turn = std::exchange(_loginTurn, nullptr))
+            turn->unlock(); // the operation that took it may run for long yet
+    });
 }
 
 IsapiService::~IsapiService()
@@ -122,7 +128,7 @@ void IsapiService::allowRetry()
 
 RejectedLogins::Login IsapiService::_login() const
 {
-    const QString address = _config.host.toLower() + QLatin1Char(':') + QString::number(_config.port);
+    const QString address = loginAddress(_config.host, _config.port);
     return {_config.id.isEmpty() ? address : _config.id, _config.username, _config.password,
             address};
 }
@@ -132,9 +138,31 @@ bool IsapiService::_rejectedBefore() const
     return !_retryAllowed && RejectedLogins(AppServices::instance().prefs).contains(_login());
 }
 
-void IsapiService::_rememberRejection() const
+void IsapiService::_refuseKnownFailure() const
 {
-    RejectedLogins(AppServices::instance().prefs).add(_login());
+    if (rejectedCredentials().contains(_credKey()) || _rejectedBefore())
+        throw RejectedBeforeException();
+    // Even the operator's retry waits: the terminal refuses every password until then.
+    const AppServices& services = AppServices::instance();
+    const QDateTime now = services.clock ? services.clock->now() : QDateTime::currentDateTime();
+    if (const auto until = AccountLocks(services.prefs)
+                               .lockedUntil(_login().address, _config.username, now))
+        throw AccountLockedException(*until);
+}
+
+void IsapiService::_remember(const AuthFailedException& refusal) const
+{
+    const AppServices& services = AppServices::instance();
+    if (!refusal.accountLocked()) {
+        RejectedLogins(services.prefs).add(_login());
+        return;
+    }
+    // The refusal of a locked account says nothing about the password, which may be the right
+    // one once the lock ends; only the end is kept.
+    if (const auto left = refusal.lockTimeLeft()) {
+        const QDateTime now = services.clock ? services.clock->now() : QDateTime::currentDateTime();
+        AccountLocks(services.prefs).add(_login().address, _config.username, now.addSecs(left->count()));
+    }
 }
 
 QString IsapiService::_credKey() const

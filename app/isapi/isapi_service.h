@@ -5,12 +5,15 @@
 #include "app/isapi/certificate_trust.h"
 #include "app/isapi/device_records.h"
 #include "app/isapi/digest_client.h"
+#include "app/isapi/login_lock.h"
 #include "app/isapi/person_record.h"
 #include "app/isapi/rejected_logins.h"
 #include "app/models.h"
 
 #include <QByteArray>
 #include <QDate>
+#include <QLockFile>
+#include <QScopeGuard>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -138,7 +141,12 @@ private:
 
     // Whether the stored refusals (of any run) hold this login; the operator's retry passes it.
     bool _rejectedBefore() const;
-    void _rememberRejection() const;
+    // Refuses locally what is known to fail: these credentials refused before (in this run or
+    // a stored one), or the account locked until a moment still to come.
+    void _refuseKnownFailure() const;
+    // Stores what the terminal's refusal tells later runs: the end of the account's lock, else
+    // that the password is wrong.
+    void _remember(const AuthFailedException& refusal) const;
 
     // ---- device operation helpers
     // One storage figure: the first integer under `keys` in a JSON read, none when the
@@ -152,6 +160,11 @@ private:
 
     DeviceConfig _config;
     std::unique_ptr<DigestClient> _client;
+    // This program's turn to log in to the terminal (LoginLock), held by the operation that
+    // took it until the login is proven or its refusal stored.
+    std::shared_ptr<QLockFile> _loginTurn;
+    // Expires with this service, for the guard that waits for the turn.
+    std::shared_ptr<int> _life = std::make_shared<int>(0);
     std::optional<QString> _offset;
     std::map<QString, QByteArray> _faceCache;
     std::shared_ptr<FaceQueue> _faceQueue; // made by the first face download
@@ -198,19 +211,38 @@ template <typename T>
 QCoro::Task<T> IsapiService::_guard(std::function<QCoro::Task<T>()> action)
 {
     const QString key = _credKey();
-    if (rejectedCredentials().contains(key) || _rejectedBefore())
-        throw RejectedBeforeException();
+    _refuseKnownFailure();
+    // Until the login is proven, one program at a time logs in to this terminal; an operation
+    // of this service inside another finds the turn taken by it.
+    std::shared_ptr<QLockFile> turn;
+    const std::weak_ptr<int> alive = _life;
+    const auto release = qScopeGuard([this, &turn, alive] {
+        if (turn && !alive.expired() && _loginTurn == turn)
+            _loginTurn.reset();
+    });
+    if (!_client->loginProven() && !_loginTurn) {
+        auto taking = LoginLock::take(_login().address);
+        std::unique_ptr<QLockFile> taken = co_await taking;
+        if (alive.expired())
+            throw HttpClientError(QStringLiteral("The connection to the device was closed."));
+        if (!_client->loginProven() && !_loginTurn) {
+            turn = std::move(taken);
+            _loginTurn = turn;
+        }
+        // Whoever held the turn before stored what the terminal told it.
+        _refuseKnownFailure();
+    }
     try {
         co_return co_await action();
     } catch (const RejectedBeforeException&) {
         throw; // an inner guard refused: nothing new to store
+    } catch (const AccountLockedException&) {
+        throw;
     } catch (const AuthFailedException& refusal) {
         _retryAllowed = false;
-        // Operations nest (the event total reads the clock): only the innermost one stores. A
-        // locked account is not asked again in this run, but its refusal is not kept: the
-        // password may be the right one once the lock ends.
-        if (rejectedCredentials().insert(key).second && !refusal.accountLocked())
-            _rememberRejection();
+        // Operations nest (the event total reads the clock): only the innermost one stores.
+        if (rejectedCredentials().insert(key).second)
+            _remember(refusal);
         throw;
     }
 }

@@ -1,5 +1,6 @@
 #include "app/isapi/lock_report.h"
 
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <optional>
@@ -85,4 +86,23 @@ QString lockReport(const QByteArray& body)
         return QStringLiteral("No attempts are left before the device locks the account.");
     return counted(*check.attemptsLeft, "attempt is", "attempts are") +
            QStringLiteral(" left before the device locks the account.");
+}
+
+std::optional<std::chrono::seconds> lockTimeLeft(const QByteArray& body)
+{
+    if (saysUserLocked(body)) {
+        static const QRegularExpression after(
+            QStringLiteral(R"(after\s+(\d{1,6})\s*(second|minute|hour))"),
+            QRegularExpression::CaseInsensitiveOption);
+        const auto match = after.match(QString::fromUtf8(body));
+        if (!match.hasMatch())
+            return std::nullopt;
+        const QString unit = match.captured(2).toLower();
+        const qint64 scale = unit == QLatin1String("hour") ? 3600 : unit == QLatin1String("minute") ? 60 : 1;
+        return std::chrono::seconds(match.captured(1).toLongLong() * scale);
+    }
+    const UserCheck check = readUserCheck(body);
+    if (check.lockStatus != QLatin1String("lock") || !check.unlockSeconds || *check.unlockSeconds == 0)
+        return std::nullopt;
+    return std::chrono::seconds(*check.unlockSeconds);
 }

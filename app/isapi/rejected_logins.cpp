@@ -1,5 +1,6 @@
 #include "app/isapi/rejected_logins.h"
 
+#include "app/isapi/login_address.h"
 #include "app/models.h"
 #include "app/platform/preferences_store.h"
 
@@ -66,9 +67,10 @@ bool hashMatches(const Json& entry, const QString& password)
 
 bool sameAddress(const Json& entry, const RejectedLogins::Login& login)
 {
+    // Entries stored before addresses had one spelling are read in it too.
     return entry.is_object() && !login.address.isEmpty() &&
-           entry.value("address", std::string()) == sstr(login.address) &&
-           entry.value("username", std::string()) == sstr(login.username);
+           entry.value("username", std::string()) == sstr(login.username) &&
+           loginAddress(qstr(entry.value("address", std::string()))) == loginAddress(login.address);
 }
 
 bool isEntryFor(const Json& entry, const RejectedLogins::Login& login)

@@ -24,7 +24,7 @@ public:
         QString password;
         // host:port, also matched: two saved entries of one terminal, or a saved one and the
         // same address named directly, share what the terminal refused.
-        QString address;
+        QString address; // loginAddress()
     };
 
     // Without a store (null) nothing is kept; the in-run guard of the service still holds.

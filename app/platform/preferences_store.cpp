@@ -1,13 +1,15 @@
 #include "app/platform/preferences_store.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QLockFile>
+#include "app/platform/shared_value.h"
+
+#include <QStandardPaths>
 
 namespace {
 
-// Long enough for any honest update; a lock held longer belongs to a program that hangs.
-constexpr int lockWaitMs = 10000;
+QString sharedFolder()
+{
+    return SettingsPreferences::folder() + QStringLiteral("/shared");
+}
 
 } // namespace
 
@@ -33,7 +35,20 @@ SettingsPreferences::SettingsPreferences()
 {
 }
 
+QString SettingsPreferences::folder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Vantiro");
+}
+
 std::optional<QVariant> SettingsPreferences::value(const QString& key) const
+{
+    if (const SharedValue shared(sharedFolder(), key); shared.exists())
+        return shared.read();
+    return _settingsValue(key);
+}
+
+std::optional<QVariant> SettingsPreferences::_settingsValue(const QString& key) const
 {
     _settings.sync();
     if (_settings.status() == QSettings::FormatError)
@@ -45,18 +60,38 @@ std::optional<QVariant> SettingsPreferences::value(const QString& key) const
 
 void SettingsPreferences::setValue(const QString& key, const QVariant& value)
 {
-    _settings.setValue(key, value);
+    _write(key, value);
+}
+
+void SettingsPreferences::remove(const QString& key)
+{
+    _write(key, std::nullopt);
+}
+
+void SettingsPreferences::_write(const QString& key, const std::optional<QVariant>& value)
+{
+    if (const SharedValue shared(sharedFolder(), key); shared.exists()) {
+        const auto lock = shared.lock();
+        shared.write(value);
+        return;
+    }
+    if (value)
+        _settings.setValue(key, *value);
+    else
+        _settings.remove(key);
     _settings.sync();
     if (_settings.status() != QSettings::NoError)
         throw PreferencesError("the preferences could not be written");
 }
 
-void SettingsPreferences::remove(const QString& key)
+void SettingsPreferences::update(const QString& key, const Change& change)
 {
-    _settings.remove(key);
-    _settings.sync();
-    if (_settings.status() != QSettings::NoError)
-        throw PreferencesError("the preferences could not be written");
+    const SharedValue shared(sharedFolder(), key);
+    const auto lock = shared.lock();
+    // The first change of a key takes over what an earlier version kept in the settings; the
+    // copy left there is read no more, and an earlier version still finds it.
+    const std::optional<QVariant> current = shared.exists() ? shared.read() : _settingsValue(key);
+    shared.write(change(current));
 }
 
 std::optional<QVariant> MemoryPreferences::value(const QString& key) const
@@ -81,18 +116,4 @@ void MemoryPreferences::remove(const QString& key)
     if (failWrites)
         throw PreferencesError("writes fail");
     values.erase(key);
-}
-
-void SettingsPreferences::update(const QString& key, const Change& change)
-{
-    // A lock file of our own beside the settings file: QSettings locks only while it writes,
-    // not across our read and write, and it uses the name "<file>.lock" for that itself.
-    const QString file = _settings.fileName();
-    QDir().mkpath(QFileInfo(file).absolutePath()); // before the first value is ever stored
-    QLockFile lock(file + QStringLiteral(".update.lock"));
-    if (!lock.tryLock(lockWaitMs))
-        throw PreferencesError(lock.error() == QLockFile::LockFailedError
-                                   ? "the preferences are being changed by another program"
-                                   : "the preferences could not be written");
-    PreferencesStore::update(key, change); // value() re-reads the file, so this sees what is stored now
 }

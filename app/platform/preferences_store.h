@@ -35,7 +35,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The platform's preferences (registry on Windows, an ini file elsewhere), via QSettings.
+// The platform's preferences (registry on Windows, an ini file elsewhere), via QSettings. A
+// key changed through update() moves to a file of its own in folder() (SharedValue) and is
+// read and written there from then on; until then it is read from the settings, where earlier
+// versions kept it.
 class SettingsPreferences final : public PreferencesStore {
 public:
     SettingsPreferences();
@@ -44,7 +47,13 @@ public:
     void remove(const QString& key) override;
     void update(const QString& key, const Change& change) override;
 
+    // The folder of this user that every program of theirs shares, beside the settings file.
+    static QString folder();
+
 private:
+    std::optional<QVariant> _settingsValue(const QString& key) const;
+    void _write(const QString& key, const std::optional<QVariant>& value);
+
     mutable QSettings _settings;
 };
 

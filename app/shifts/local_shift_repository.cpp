@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QLoggingCategory>
-#include <QStandardPaths>
 
 Q_LOGGING_CATEGORY(lcShiftStore, "vantiro.shifts")
 
@@ -33,8 +32,7 @@ QString LocalShiftRepository::_key(const QString& deviceId)
 
 QString LocalShiftRepository::userFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Vantiro");
+    return SettingsPreferences::folder();
 }
 
 std::optional<ShiftData> LocalShiftRepository::read(const QString& deviceId) const
@@ -55,7 +53,9 @@ std::optional<ShiftData> LocalShiftRepository::read(const QString& deviceId) con
 
 void LocalShiftRepository::write(const QString& deviceId, const ShiftData& data) const
 {
-    _prefs().setValue(_key(deviceId), QString::fromStdString(data.toJson().dump()));
+    // Through update(), which keeps the document where every read sees what is stored now.
+    const QVariant text = QString::fromStdString(data.toJson().dump());
+    _prefs().update(_key(deviceId), [&](const std::optional<QVariant>&) { return text; });
 }
 
 QCoro::Task<std::optional<ShiftData>> LocalShiftRepository::load(QString deviceId) const

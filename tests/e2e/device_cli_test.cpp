@@ -198,8 +198,10 @@ TEST(DeviceCli, NamesAreUniqueAndAnAmbiguousNameIsAUsageError)
                                         QStringLiteral("FRONT DOOR")});
     EXPECT_EQ(renamed.exitCode, 2) << renamed.err.toStdString();
 
-    // A list saved before names were unique: the name picks neither entry.
-    QSettings(user.home() + QStringLiteral("/.config/Vantiro/Vantiro Manager.conf"),
+    // A list saved by an earlier version before names were unique: the name picks neither
+    // entry.
+    CliUser earlier;
+    QSettings(earlier.home() + QStringLiteral("/.config/Vantiro/Vantiro Manager.conf"),
               QSettings::IniFormat)
         .setValue(QStringLiteral("devices_v1"),
                   QStringLiteral(R"([{"id":"111","name":"Gate","host":"127.0.0.1","port":1},)"
@@ -212,15 +214,46 @@ TEST(DeviceCli, NamesAreUniqueAndAnAmbiguousNameIsAUsageError)
         {QStringLiteral("devices"), QStringLiteral("remove"), QStringLiteral("gate")},
     };
     for (const QStringList& args : ambiguous) {
-        const CliResult r = user.run(args, QStringLiteral("x"));
+        const CliResult r = earlier.run(args, QStringLiteral("x"));
         EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("111")) && r.err.contains(QStringLiteral("222")))
             << r.err.toStdString();
     }
-    EXPECT_EQ(user.run({QStringLiteral("--json"), QStringLiteral("devices"), QStringLiteral("list")})
+    EXPECT_EQ(earlier.run({QStringLiteral("--json"), QStringLiteral("devices"), QStringLiteral("list")})
                   .json()
                   .size(),
               2u);
+}
+
+// The user name goes into a header line: a line break in it would write headers of its own.
+TEST(DeviceCli, UserNamesWithControlCharactersAreRefused)
+{
+    CliUser user;
+    ASSERT_EQ(user.run({QStringLiteral("devices"), QStringLiteral("add"), QStringLiteral("Gate"),
+                        QStringLiteral("--host"), QStringLiteral("127.0.0.1")},
+                       QStringLiteral("x"))
+                  .exitCode,
+              0);
+    const QStringList refused[] = {
+        {QStringLiteral("devices"), QStringLiteral("add"), QStringLiteral("Door"),
+         QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--user"),
+         QStringLiteral("admin\r\nX-Injected: 1")},
+        {QStringLiteral("devices"), QStringLiteral("edit"), QStringLiteral("Gate"),
+         QStringLiteral("--user"), QStringLiteral("admin\n")},
+        {QStringLiteral("devices"), QStringLiteral("edit"), QStringLiteral("Gate"),
+         QStringLiteral("--user"), QStringLiteral("ad\tmin")},
+        {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--user"),
+         QStringLiteral("ad\rmin"), QStringLiteral("info")},
+    };
+    for (const QStringList& args : refused) {
+        const CliResult r = user.run(args, QStringLiteral("x"));
+        EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("control characters"))) << r.err.toStdString();
+    }
+    const auto saved =
+        user.run({QStringLiteral("--json"), QStringLiteral("devices"), QStringLiteral("list")}).json();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0]["username"], "admin");
 }
 
 TEST(DeviceCli, AddressOptionsBesideASavedTerminalAreAUsageError)
@@ -277,4 +310,28 @@ TEST(DeviceCli, TerminalsSavedAtTheSameTimeAreAllKept)
                   .json()
                   .size(),
               6u);
+}
+
+// Terminals saved by an earlier version, which kept them in the settings file, stay saved
+// when this version saves the next one beside them.
+TEST(DeviceCli, TerminalsSavedByAnEarlierVersionAreKept)
+{
+    CliUser user;
+    QSettings(user.home() + QStringLiteral("/.config/Vantiro/Vantiro Manager.conf"),
+              QSettings::IniFormat)
+        .setValue(QStringLiteral("devices_v1"),
+                  QStringLiteral(R"([{"id":"111","name":"Old gate","host":"10.0.0.9","port":8080}])"));
+    EXPECT_EQ(user.run({QStringLiteral("devices"), QStringLiteral("add"), QStringLiteral("New gate"),
+                        QStringLiteral("--host"), QStringLiteral("10.0.0.10")},
+                       QStringLiteral("x"))
+                  .exitCode,
+              0);
+    EXPECT_EQ(user.run({QStringLiteral("devices"), QStringLiteral("remove"), QStringLiteral("New gate")})
+                  .exitCode,
+              0);
+    const auto saved =
+        user.run({QStringLiteral("--json"), QStringLiteral("devices"), QStringLiteral("list")}).json();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0]["id"], "111");
+    EXPECT_EQ(saved[0]["port"], 8080);
 }

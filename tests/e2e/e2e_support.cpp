@@ -41,6 +41,16 @@ TerminalProcess::TerminalProcess(QStringList extraArgs, QString password)
                                  _process.readAllStandardError().toStdString());
 }
 
+QString TerminalProcess::log()
+{
+    _process.setReadChannel(QProcess::StandardError);
+    // Lines written just before still on their way through the pipe.
+    while (_process.waitForReadyRead(300))
+        _log += _process.readAllStandardError();
+    _log += _process.readAllStandardError();
+    return QString::fromUtf8(_log);
+}
+
 TerminalProcess::~TerminalProcess()
 {
     _process.terminate();

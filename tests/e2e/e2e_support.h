@@ -26,12 +26,15 @@ public:
     ~TerminalProcess();
     int port() const { return _port; }
     const QString& password() const { return _password; }
+    // What the terminal logged so far (its standard error).
+    QString log();
 
 private:
     QTemporaryDir _dir;
     QProcess _process;
     QString _password;
     int _port = 0;
+    QByteArray _log;
 };
 
 struct CliResult {

@@ -88,3 +88,70 @@ TEST(LoginCli, LockedAccountIsReportedInEitherForm)
             << c.form;
     }
 }
+
+// Eight runs started together (a script that fans out, cron jobs due the same minute), by the
+// saved entry and by the address in two spellings, with one wrong password: the terminal sees
+// one attempt, and the account stays open for the right password.
+TEST(LoginCli, RunsStartedTogetherSpendOneAttempt)
+{
+    TerminalProcess terminal;
+    CliUser user;
+    const QString port = QString::number(terminal.port());
+    ASSERT_EQ(user.run({QStringLiteral("devices"), QStringLiteral("add"), QStringLiteral("Gate"),
+                        QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                        QStringLiteral("--port"), port},
+                       kStale)
+                  .exitCode,
+              0);
+    const QStringList ways[] = {
+        {QStringLiteral("--device"), QStringLiteral("Gate"), QStringLiteral("info")},
+        {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), port,
+         QStringLiteral("info")},
+        {QStringLiteral("--host"), QStringLiteral("localhost"), QStringLiteral("--port"), port,
+         QStringLiteral("capacity")},
+        {QStringLiteral("--device"), QStringLiteral("Gate"), QStringLiteral("users"),
+         QStringLiteral("list")},
+    };
+    std::vector<QStringList> runs;
+    for (int i = 0; i < 8; ++i)
+        runs.push_back(ways[i % 4]);
+    int refused = 0;
+    for (const CliResult& r : user.runAll(runs, kStale)) {
+        EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+        if (r.err.trimmed() == attemptsLeft(4))
+            ++refused;
+        else
+            EXPECT_TRUE(r.err.startsWith(QStringLiteral("The device rejected this password before")))
+                << r.err.toStdString();
+    }
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(terminal.log().count(QStringLiteral("refused login")), 1) << terminal.log().toStdString();
+
+    const CliResult right = user.run(runs.front(), terminal.password());
+    EXPECT_EQ(right.exitCode, 0) << right.err.toStdString();
+}
+
+// During a lock every login is refused and may start the lock again: even the operator's
+// retry waits, and says until when.
+TEST(LoginCli, RetryDuringALockSaysUntilWhenAndSendsNothing)
+{
+    for (const char* form : {"xml", "text"}) {
+        SCOPED_TRACE(form);
+        TerminalProcess terminal({QStringLiteral("--lockout-attempts"), QStringLiteral("1"),
+                                  QStringLiteral("--lock-answer"), QString::fromLatin1(form)});
+        CliUser user;
+        const QStringList info{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                               QStringLiteral("--port"), QString::number(terminal.port()),
+                               QStringLiteral("info")};
+        EXPECT_EQ(user.run(info, kStale).exitCode, 3);
+        const QString before = terminal.log();
+        for (const QString& password : {terminal.password(), kStale}) {
+            const CliResult retried = user.run(info + QStringList{QStringLiteral("--retry-login")},
+                                               password);
+            EXPECT_EQ(retried.exitCode, 3);
+            EXPECT_TRUE(retried.err.startsWith(QStringLiteral("The device locked this account until ")))
+                << retried.err.toStdString();
+        }
+        EXPECT_EQ(terminal.log(), before) << "nothing reached the terminal";
+    }
+}

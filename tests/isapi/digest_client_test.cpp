@@ -5,6 +5,8 @@
 
 #include <QTcpServer>
 
+#include <string_view>
+
 using testing_support::runTask;
 
 namespace {
@@ -41,6 +43,46 @@ TEST_F(DigestClientTest, FirstCallProbesThenEveryCallCostsOneExchange)
     EXPECT_FALSE(seen[0].authorization);
     EXPECT_EQ(ncs(), texts({"", "00000001", "00000002", "00000003"}));
     EXPECT_EQ(terminal().challengesSent(), 1);
+}
+
+// A line break in the user name would end the Authorization header and let the name write
+// headers of its own; quoting does not help there. Such a name never leaves this computer.
+TEST_F(DigestClientTest, UserNameWithControlCharactersIsNeverSent)
+{
+    using namespace std::literals;
+    startTerminal(SimSettings{.lockoutThreshold = 0});
+    const struct {
+        const char* name;
+        std::u16string_view username;
+        bool sent;
+    } cases[] = {
+        {"plain", u"admin"sv, true},
+        {"letters beyond ASCII", u"J\u00f6rg Operator"sv, true},
+        {"quote", u"ad\"min"sv, true},
+        {"CR LF", u"admin\r\nX-Injected: 1"sv, false},
+        {"LF", u"admin\nX"sv, false},
+        {"CR", u"admin\r"sv, false},
+        {"tab", u"ad\tmin"sv, false},
+        {"NUL", u"ad\u0000min"sv, false},
+        {"DEL", u"ad\u007fmin"sv, false},
+        {"C1 next line", u"ad\u0085min"sv, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        terminal().clearRequests();
+        DigestClient client(QString::fromUtf16(c.username.data(), qsizetype(c.username.size())),
+                            password);
+        try {
+            get(client, deviceInfo);
+            EXPECT_TRUE(c.sent);
+        } catch (const AuthFailedException&) {
+            EXPECT_TRUE(c.sent) << "the terminal's refusal of another user";
+        } catch (const DeviceException& refusal) {
+            EXPECT_FALSE(c.sent);
+            EXPECT_TRUE(refusal.message().contains(QStringLiteral("control character")));
+        }
+        EXPECT_EQ(terminal().requests().empty(), !c.sent);
+    }
 }
 
 TEST_F(DigestClientTest, WrongPasswordCostsTwoExchangesThenNone)

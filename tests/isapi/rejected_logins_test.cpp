@@ -3,6 +3,8 @@
 
 #include "tests/isapi/terminal_fixture.h"
 
+#include <algorithm>
+
 using testing_support::runTask;
 
 namespace {
@@ -24,6 +26,12 @@ protected:
         TerminalTest::TearDown();
     }
     static void anotherRun() { rejectedCredentials().clear(); }
+    // The half hour of the terminal's lock passes.
+    static void passTheLock()
+    {
+        auto& clock = static_cast<FixedClock&>(*AppServices::instance().clock);
+        clock.set(clock.now().addSecs(31 * 60));
+    }
     static QString stored()
     {
         return AppServices::instance().prefs->text(RejectedLogins::key).value_or(QString());
@@ -73,6 +81,45 @@ TEST_F(RejectedLoginsTest, RefusalHoldsForEveryEntryOfTheSameAddress)
         anotherRun();
         EXPECT_THROW(runTask(IsapiService(config).deviceInfo()), RejectedBeforeException);
     }
+    EXPECT_EQ(terminal().failedLogins(), 1);
+}
+
+QCoro::Task<std::vector<QString>> outcomesOf(std::vector<QCoro::Task<DeviceInfo>> tasks)
+{
+    std::vector<QString> outcomes;
+    for (auto& task : tasks) {
+        try {
+            co_await std::move(task);
+            outcomes.push_back(QStringLiteral("answered"));
+        } catch (const RejectedBeforeException&) {
+            outcomes.push_back(QStringLiteral("not sent"));
+        } catch (const AuthFailedException&) {
+            outcomes.push_back(QStringLiteral("refused"));
+        }
+    }
+    co_return outcomes;
+}
+
+// Logins started at the same moment, by entries of one terminal or by its address in other
+// spellings, wait for each other: the first one's refusal is the answer of all.
+TEST_F(RejectedLoginsTest, LoginsStartedTogetherSpendOneAttempt)
+{
+    startTerminal();
+    std::vector<DeviceConfig> configs(4, configFor(terminal(), kStale));
+    configs[1].id = QStringLiteral("1700000000000002");
+    configs[2].id.clear();
+    configs[2].host = QStringLiteral("::ffff:127.0.0.1");
+    configs[3].id.clear();
+    configs[3].host = QStringLiteral("LOCALHOST.");
+    std::vector<std::unique_ptr<IsapiService>> services;
+    std::vector<QCoro::Task<DeviceInfo>> logins;
+    for (const DeviceConfig& config : configs) {
+        services.push_back(std::make_unique<IsapiService>(config));
+        logins.push_back(services.back()->deviceInfo());
+    }
+    const std::vector<QString> outcomes = runTask(outcomesOf(std::move(logins)));
+    EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), QStringLiteral("refused")), 1);
+    EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), QStringLiteral("not sent")), 3);
     EXPECT_EQ(terminal().failedLogins(), 1);
 }
 
@@ -146,8 +193,42 @@ TEST_P(LockedAccount, RightPasswordRefusedDuringTheLockIsNotKeptAsWrong)
     EXPECT_EQ(stored(), before) << "only the wrong password is kept";
 
     terminal().unlock();
+    passTheLock();
     anotherRun();
     EXPECT_NO_THROW(runTask(serviceFor(terminal())->deviceInfo()));
+}
+
+// The operator's retry during a lock would be refused whatever the password, and may start the
+// lock again: it waits for the end the terminal gave, and goes out once that has passed.
+TEST_P(LockedAccount, RetryDuringTheLockSaysUntilWhenAndSendsAfterIt)
+{
+    startTerminal(SimSettings{.lockoutThreshold = 1, .plainTextLock = GetParam().plainTextLock});
+    EXPECT_THROW(runTask(serviceFor(terminal(), kStale)->deviceInfo()), AuthFailedException);
+    ASSERT_TRUE(terminal().locked());
+    const QDateTime lockEnd = AppServices::instance().clock->now().addSecs(30 * 60);
+
+    anotherRun();
+    terminal().clearRequests();
+    for (const QString& pass : {password, kStale}) {
+        auto retried = serviceFor(terminal(), pass);
+        retried->allowRetry();
+        try {
+            runTask(retried->deviceInfo());
+            FAIL() << "no refusal";
+        } catch (const AccountLockedException& refusal) {
+            EXPECT_EQ(refusal.until(), lockEnd);
+            EXPECT_EQ(refusal.message(), AccountLockedException::text(lockEnd));
+        }
+    }
+    EXPECT_TRUE(terminal().requests().empty()) << "nothing is sent during the lock";
+    EXPECT_EQ(terminal().failedLogins(), 1);
+
+    terminal().unlock();
+    passTheLock();
+    anotherRun();
+    auto afterLock = serviceFor(terminal());
+    afterLock->allowRetry();
+    EXPECT_NO_THROW(runTask(afterLock->deviceInfo()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -219,7 +219,14 @@ void TerminalSimulator::dispatch(const SimRequest& request, SimReply reply, cons
         reply.send(SimResponse::dropped());
         return;
     }
+    const int failedBefore = _auth->failedLogins();
     if (auto refusal = _auth->check(request)) {
+        // Told where whoever runs the terminal sees it, as real terminals log failed logins:
+        // a test of several programs counts the attempts they spent.
+        const bool whileLocked = _auth->locked() && !request.header("authorization").isEmpty();
+        if (_auth->failedLogins() > failedBefore || whileLocked)
+            qCInfo(lcSim).noquote() << "refused login to" << request.method << request.path
+                                    << (whileLocked ? "(account locked)" : "");
         reply.send(*refusal);
         return;
     }

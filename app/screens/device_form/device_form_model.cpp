@@ -182,8 +182,15 @@ QString DeviceFormModel::nameError() const
 
 QString DeviceFormModel::usernameError() const
 {
-    return _validated && _username.trimmed().isEmpty() ? QStringLiteral("Enter the username")
-                                                       : QString();
+    if (!_validated)
+        return {};
+    const QString username = _username.trimmed();
+    if (username.isEmpty())
+        return QStringLiteral("Enter the username");
+    // The name travels inside a header line, where a line break would end it.
+    if (DigestClient::usernameProblem(username))
+        return QStringLiteral("The username cannot hold line breaks or other control characters");
+    return {};
 }
 
 QString DeviceFormModel::passwordError() const

@@ -108,6 +108,10 @@ TEST_F(DeviceFormTest, InvalidFieldsStopConnectWithTheirTexts)
         {"", "admin", "pw", "Give this device a name", "", ""},
         {"   ", " ", "", "Give this device a name", "Enter the username", "Enter device password"},
         {"Gate", "admin", "", "", "", "Enter device password"},
+        {"Gate", "admin\r\nX-Injected: 1", "pw", "",
+         "The username cannot hold line breaks or other control characters", ""},
+        {"Gate", "ad\tmin", "pw", "",
+         "The username cannot hold line breaks or other control characters", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
