@@ -333,7 +333,8 @@ QCoro::Task<int> dashboard(CliContext& ctx)
     overview.capacity = co_await capacityRead;
     auto statusRead = optionalRead(service->systemStatus());
     overview.status = (co_await statusRead).value_or(std::nullopt);
-    if (const QStringList missing = missingFigures(overview.status, overview.capacity); !missing.isEmpty())
+    const QStringList missing = missingFigures(overview.status, overview.capacity);
+    if (!missing.isEmpty())
         ctx.err() << "The terminal did not report its " << missing.join(QStringLiteral(", "))
                   << "; shown as not reported.\n";
     overview.loadedAt = now;

@@ -75,8 +75,9 @@ QCoro::Task<int> discover(CliContext& ctx)
             unnamed.push_back(device);
     });
     QObject::connect(&search, &DiscoveryService::identified, [&](const DiscoveredDevice& device) {
-        const auto held = std::find_if(unnamed.begin(), unnamed.end(),
-                                       [&](const DiscoveredDevice& d) { return d.host == device.host; });
+        const auto held =
+            std::find_if(unnamed.begin(), unnamed.end(),
+                         [&](const DiscoveredDevice& d) { return d.host == device.host; });
         if (held == unnamed.end())
             return;
         unnamed.erase(held);

@@ -48,8 +48,8 @@ QString leftOutNote(const EventResult& result, const QString& scope)
     const QString read = QString::number(result.events.size());
     switch (result.fault) {
     case PagingFault::repeated:
-        return QStringLiteral("The terminal kept saying more %1 would come but repeated what it had "
-                              "sent; only %2 could be read, and the range may hold more.")
+        return QStringLiteral("The terminal kept saying more %1 would come but repeated what it "
+                              "had sent; only %2 could be read, and the range may hold more.")
             .arg(scope, read);
     case PagingFault::pastTotal:
         return QStringLiteral("The terminal kept sending %1 past the total it reported; the read "

@@ -41,7 +41,8 @@ Json countJson(int count)
 
 QString fingerprintsText(int count)
 {
-    return count < 0 ? QStringLiteral("fp not reported") : QString::number(count) + QStringLiteral(" fp");
+    return count < 0 ? QStringLiteral("fp not reported")
+                     : QString::number(count) + QStringLiteral(" fp");
 }
 
 Json personJson(const PersonRecord& p)

@@ -129,8 +129,9 @@ QCoro::Task<std::vector<QString>> IsapiService::cardsFor(QString employeeNo)
 
 QCoro::Task<SearchResult<QString>> IsapiService::cardSearch(QString employeeNo)
 {
-    return _guard<SearchResult<QString>>([this, employeeNo]() -> QCoro::Task<SearchResult<QString>> {
-        SearchResult<QString> result;
+    using Result = SearchResult<QString>;
+    return _guard<Result>([this, employeeNo]() -> QCoro::Task<Result> {
+        Result result;
         const std::optional<QString> person = employeeNo;
         const std::function<void(const Json&)> take = [&result](const Json& entry) {
             if (entry.contains("cardNo"))

@@ -208,7 +208,8 @@ void DiscoveryService::_report(Search& search, const DiscoveredDevice& device)
     }
     DiscoveredDevice& reported = *known;
     bool learns = false;
-    for (auto field : {&DiscoveredDevice::serial, &DiscoveredDevice::mac, &DiscoveredDevice::model}) {
+    for (auto field :
+         {&DiscoveredDevice::serial, &DiscoveredDevice::mac, &DiscoveredDevice::model}) {
         if ((reported.*field).isEmpty() && !(device.*field).isEmpty()) {
             reported.*field = device.*field;
             learns = true;

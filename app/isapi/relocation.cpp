@@ -102,10 +102,6 @@ QCoro::Task<std::optional<DeviceConfig>> relocate(DeviceConfig config,
     co_return std::nullopt;
 }
 
-} // namespace DeviceLocator
-
-namespace DeviceLocator {
-
 QCoro::Task<bool> stillAnswers(DeviceConfig config, std::shared_ptr<IsapiService> service)
 {
     auto probing = Probe::one(config.host, config.https, config.port);

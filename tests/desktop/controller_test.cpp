@@ -300,7 +300,7 @@ TEST_F(ControllerFixture, HealMovedLeavesAnEntryWhoseAddressStillAnswers)
     auto ctl = controller();
     runTask(ctl->reloadDevices());
     const DiscoveredDevice twin{QStringLiteral("127.0.0.45"), 80, false, {}, a.serial, a.mac};
-    const auto savedHost = [&] {
+    const auto savedHost = [&]() -> QString {
         const auto stored = runTask(store.load());
         return stored.front().host + u':' + QString::number(stored.front().port);
     };

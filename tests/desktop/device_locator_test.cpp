@@ -68,7 +68,8 @@ TEST(DeviceLocator, EntryKnowingSerialAndMacNeedsBoth)
         bool same;
     };
     const Case cases[] = {
-        {"both match", serial, mac, QStringLiteral("L12345678"), QStringLiteral("AA:BB:CC:00:00:01"), true},
+        {"both match", serial, mac, QStringLiteral("L12345678"),
+         QStringLiteral("AA:BB:CC:00:00:01"), true},
         {"clone with another MAC", serial, mac, serial, QStringLiteral("aa-bb-cc-00-00-99"), false},
         {"serial only, MAC unknown", serial, mac, serial, {}, false},
         {"MAC only, serial unknown", serial, mac, {}, mac, false},

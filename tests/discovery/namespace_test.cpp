@@ -53,7 +53,8 @@ struct NamespaceFixture : ::testing::Test {
                                       {"model", "VT-K1A341"},
                                       {"serialNumber", serial.toStdString()},
                                       // A terminal keeps its MAC wherever it moves.
-                                      {"macAddress", "02:5a:10:3c:7e:" + serial.right(2).toStdString()}}}}}}
+                                      {"macAddress",
+                                       "02:5a:10:3c:7e:" + serial.right(2).toStdString()}}}}}}
                        .dump()
                        .c_str());
         file.close();
@@ -150,15 +151,17 @@ TEST_F(NamespaceFixture, DiscoverCarriesTheIdentityOfTerminalsTheScanFoundFirst)
 
     for (const bool json : {true, false}) {
         SCOPED_TRACE(json ? "json" : "text");
-        const auto result = vantiro(json ? QStringList{QStringLiteral("--json"), QStringLiteral("discover")}
-                                         : QStringList{QStringLiteral("discover")});
+        const QStringList args = json ? QStringList{QStringLiteral("--json"), QStringLiteral("discover")}
+                                      : QStringList{QStringLiteral("discover")};
+        const auto result = vantiro(args);
         ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
         const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), 3) << result.out.toStdString();
         for (const QString& line : lines) {
             if (!json) {
                 EXPECT_TRUE(line.contains(QLatin1String("VT-K1A341"))) << line.toStdString();
-                EXPECT_TRUE(line.contains(QLatin1String("VT-K1A3412024SN000000002"))) << line.toStdString();
+                EXPECT_TRUE(line.contains(QLatin1String("VT-K1A3412024SN000000002")))
+                    << line.toStdString();
                 EXPECT_TRUE(line.contains(QLatin1String("02-5a-10-3c-7e-2"))) << line.toStdString();
                 continue;
             }

@@ -41,8 +41,8 @@ class ShortReads : public testing::TestWithParam<ShortReadCase> {};
 TEST_P(ShortReads, EndWithTheirNoteAndExitOne)
 {
     const ShortReadCase& c = GetParam();
-    const TerminalProcess terminal(
-        {QStringLiteral("--demo"), QStringLiteral("--quirk"), QString::fromLatin1(c.quirk)});
+    const TerminalProcess terminal(QStringList{QStringLiteral("--demo"), QStringLiteral("--quirk"),
+                                               QString::fromLatin1(c.quirk)});
     const CliResult result = runOn(terminal, QStringList{QStringLiteral("--json")} + c.command);
     EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QLatin1String(c.note))) << result.err.toStdString();
@@ -93,21 +93,24 @@ TEST(ConsoleText, NamesWithControlCharactersAreShownEscaped)
         {"employeeNo": "1", "name": "Ana\u001b[2J\u001b]0;owned\u0007"},
         {"employeeNo": "2", "name": "Bo\u0000b\r\u009b31m"}]}})");
     seed.close();
-    const TerminalProcess terminal({QStringLiteral("--seed"), seed.fileName()});
+    const TerminalProcess terminal(QStringList{QStringLiteral("--seed"), seed.fileName()});
 
-    const CliResult text = runOn(terminal, {QStringLiteral("users"), QStringLiteral("list")});
+    const CliResult text =
+        runOn(terminal, QStringList{QStringLiteral("users"), QStringLiteral("list")});
     ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
     EXPECT_TRUE(text.out.contains(QLatin1String("Ana\\u001b[2J\\u001b]0;owned\\u0007")))
         << text.out.toStdString();
     EXPECT_TRUE(text.out.contains(QLatin1String("Bo\\u0000b\\u000d\\u009b31m")))
         << text.out.toStdString();
     for (const QChar c : text.out)
-        EXPECT_TRUE(c == u'\n' || (c >= u' ' && c != QChar(0x7f) && (c < QChar(0x80) || c > QChar(0x9f))))
+        EXPECT_TRUE(c == u'\n' || (c >= u' ' && c != QChar(0x7f) &&
+                                    (c < QChar(0x80) || c > QChar(0x9f))))
             << "raw control character " << int(c.unicode());
 
     // JSON keeps the names as the terminal holds them.
     const CliResult json =
-        runOn(terminal, {QStringLiteral("--json"), QStringLiteral("users"), QStringLiteral("list")});
+        runOn(terminal,
+              QStringList{QStringLiteral("--json"), QStringLiteral("users"), QStringLiteral("list")});
     ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
     const auto people = json.json();
     ASSERT_EQ(people.size(), 2u);

@@ -239,7 +239,7 @@ int main(int argc, char** argv)
     bool delayOk = false;
     settings.sadpDelay = std::chrono::milliseconds(parser.value(sadpDelay).toInt(&delayOk));
     if (!delayOk || settings.sadpDelay.count() < 0 || settings.sadpDelay > std::chrono::minutes(1))
-        return fail(QStringLiteral("--sadp-delay needs a whole number of milliseconds up to 60000"));
+        return fail(QStringLiteral("--sadp-delay needs whole milliseconds, at most 60000"));
 
     FaultSwitches faults;
     try {
