@@ -59,7 +59,7 @@ struct NamespaceFixture : ::testing::Test {
                        .c_str());
         file.close();
         return net->start(ns, QStringLiteral(VANTIRO_TERMINAL_PATH),
-                          {QStringLiteral("--listen"),
+                          QStringList{QStringLiteral("--listen"),
                            NamespaceNetwork::address(lastByte) + QLatin1Char(':') + QString::number(port),
                            QStringLiteral("--allow-remote"), QStringLiteral("--password-file"),
                            dir.filePath(QStringLiteral("password")), QStringLiteral("--seed"), seed,
