@@ -9,6 +9,7 @@
 #include "app/shifts/shift_book.h"
 #include "cli/cli_context.h"
 #include "cli/event_output.h"
+#include "cli/terminal_figures.h"
 
 // Defined with the shift commands.
 QCoro::Task<ShiftBook*> loadShiftBook(CliContext& ctx);
@@ -246,7 +247,9 @@ Json analyticsJson(const Analytics& a)
                 {"totalUsers", a.totalUsers},
                 {"withFace", a.withFace},
                 {"withFingerprint", a.withFp},
-                {"withCard", a.withCard}};
+                {"withCard", a.withCard},
+                {"status", statusJson(a.overview.status.value_or(SystemStatus{}))},
+                {"capacity", capacityJson(a.overview.capacity.value_or(DeviceCapacity{}))}};
 }
 
 QString percent(const std::optional<double>& fraction)
@@ -281,6 +284,10 @@ void printAnalytics(CliContext& ctx, const Analytics& a, const QString& leftOut)
     out << "Trend (on time / late)\n";
     for (const TrendDay& t : a.trend)
         out << "  " << t.date.toString(Qt::ISODate) << "  " << t.onTime << " / " << t.late << '\n';
+    out << "Terminal\n";
+    printStatus(out, a.overview.status.value_or(SystemStatus{}), QStringLiteral("  "));
+    out << "Storage\n";
+    printCapacity(out, a.overview.capacity.value_or(DeviceCapacity{}), QStringLiteral("  "));
     if (!leftOut.isEmpty())
         out << leftOut << " Today and yesterday were read whole.\n";
 }
@@ -320,9 +327,16 @@ QCoro::Task<int> dashboard(CliContext& ctx)
     const auto cards = co_await optionalRead(service->cardCounts());
     if (cards)
         overview.cardCounts.insert(cards->begin(), cards->end());
-    // Both leave out by themselves what the terminal does not report.
-    overview.capacity = co_await service->capacity();
-    overview.status = co_await service->systemStatus();
+    // Both leave out by themselves what the terminal does not report; a refused read leaves
+    // out all of it. Either way the output says "not reported", and stderr says what.
+    auto capacityRead = optionalRead(service->capacity());
+    overview.capacity = co_await capacityRead;
+    auto statusRead = optionalRead(service->systemStatus());
+    overview.status = (co_await statusRead).value_or(std::nullopt);
+    const QStringList missing = missingFigures(overview.status, overview.capacity);
+    if (!missing.isEmpty())
+        ctx.err() << "The terminal did not report its " << missing.join(QStringLiteral(", "))
+                  << "; shown as not reported.\n";
     overview.loadedAt = now;
     const Analytics analytics(overview, *book, now);
     if (ctx.json())

@@ -18,7 +18,7 @@
 
 CliContext::CliContext(GlobalOptions options, QStringList args, QString synopsis)
     : _options(std::move(options)), _args(std::move(args)), _synopsis(std::move(synopsis)),
-      _out(stdout), _err(stderr)
+      _out(&_stdout), _err(stderr)
 {
 }
 

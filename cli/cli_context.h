@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/console_text.h"
 #include "app/models.h"
 
 #include <QCommandLineParser>
@@ -87,6 +88,8 @@ private:
     QStringList _args;
     QString _synopsis;
     QCommandLineParser _parser;
+    // Text from the terminal reaches the console escaped (JSON keeps its values).
+    ControlEscapingOutput _stdout{stdout};
     QTextStream _out;
     QTextStream _err;
     std::unique_ptr<DeviceStore> _store;

@@ -5,23 +5,9 @@
 #include "app/platform/app_services.h"
 #include "app/store.h"
 #include "cli/cli_context.h"
+#include "cli/terminal_figures.h"
 
 namespace {
-
-Json capacityJson(const std::optional<CapacityItem>& item)
-{
-    if (!item)
-        return nullptr;
-    return Json{{"used", item->used}, {"max", item->max ? Json(*item->max) : Json(nullptr)}};
-}
-
-QString capacityText(const std::optional<CapacityItem>& item)
-{
-    if (!item)
-        return QStringLiteral("not reported");
-    return item->max ? QStringLiteral("%1 of %2").arg(item->used).arg(*item->max)
-                     : QString::number(item->used);
-}
 
 QCoro::Task<int> showInfo(CliContext& ctx)
 {
@@ -66,23 +52,10 @@ QCoro::Task<int> showStatus(CliContext& ctx)
     IsapiService* service = co_await ctx.service();
     const std::optional<SystemStatus> s = co_await service->systemStatus();
     const SystemStatus figures = s.value_or(SystemStatus{});
-    if (ctx.json()) {
-        ctx.printJson(Json{{"uptime", optionalJson(figures.uptime)},
-                           {"cpu", optionalJson(figures.cpu)},
-                           {"memory", optionalJson(figures.memory)}});
-        co_return 0;
-    }
-    const auto show = [](auto value, const QString& unit) -> QString {
-        if (!value)
-            return QStringLiteral("not reported");
-        if constexpr (std::is_floating_point_v<std::decay_t<decltype(*value)>>)
-            return QString::number(*value, 'f', 1) + unit;
-        else
-            return QString::number(*value) + unit;
-    };
-    ctx.out() << "uptime  " << show(figures.uptime, QStringLiteral(" s")) << '\n'
-              << "cpu     " << show(figures.cpu, QStringLiteral(" %")) << '\n'
-              << "memory  " << show(figures.memory, QStringLiteral(" %")) << '\n';
+    if (ctx.json())
+        ctx.printJson(statusJson(figures));
+    else
+        printStatus(ctx.out(), figures);
     co_return 0;
 }
 
@@ -91,21 +64,10 @@ QCoro::Task<int> showCapacity(CliContext& ctx)
     ctx.parse({}, 0, 0);
     IsapiService* service = co_await ctx.service();
     const DeviceCapacity c = co_await service->capacity();
-    const std::pair<const char*, const std::optional<CapacityItem>&> items[] = {
-        {"users", c.users},
-        {"faces", c.faces},
-        {"cards", c.cards},
-        {"fingerprints", c.fingerprints},
-        {"events", c.events}};
-    if (ctx.json()) {
-        Json json = Json::object();
-        for (const auto& [key, item] : items)
-            json[key] = capacityJson(item);
-        ctx.printJson(json);
-    } else {
-        for (const auto& [key, item] : items)
-            ctx.out() << QString::fromLatin1(key).leftJustified(14) << capacityText(item) << '\n';
-    }
+    if (ctx.json())
+        ctx.printJson(capacityJson(c));
+    else
+        printCapacity(ctx.out(), c);
     co_return 0;
 }
 

@@ -7,7 +7,10 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -31,7 +34,9 @@ QString deviceLine(const DiscoveredDevice& d)
 }
 
 // Terminals are printed as they are found (one JSON object a line with --json), so that a
-// script can act on the first before the whole network was probed.
+// script can act on the first before the whole network was probed. A terminal whose web server
+// answered first is held until its multicast answer names its serial, MAC and model, or the
+// multicast search is over: one line each, with all that any answer told.
 QCoro::Task<int> discover(CliContext& ctx)
 {
     const QCommandLineOption timeout(QStringLiteral("timeout"),
@@ -49,13 +54,36 @@ QCoro::Task<int> discover(CliContext& ctx)
     };
 
     DiscoveryService search;
-    QObject::connect(&search, &DiscoveryService::found, [&](const DiscoveredDevice& device) {
+    const auto print = [&](const DiscoveredDevice& device) {
         clearProgress();
         if (ctx.json())
             ctx.out() << QString::fromStdString(deviceJson(device).dump()) << Qt::endl;
         else
             ctx.out() << deviceLine(device) << Qt::endl;
+    };
+    std::vector<DiscoveredDevice> unnamed; // found by their web server, identity still to come
+    bool multicastOver = false;
+    const auto printUnnamed = [&] {
+        multicastOver = true;
+        for (const DiscoveredDevice& device : std::exchange(unnamed, {}))
+            print(device);
+    };
+    QObject::connect(&search, &DiscoveryService::found, [&](const DiscoveredDevice& device) {
+        if (multicastOver || !device.serial.isEmpty() || !device.mac.isEmpty())
+            print(device);
+        else
+            unnamed.push_back(device);
     });
+    QObject::connect(&search, &DiscoveryService::identified, [&](const DiscoveredDevice& device) {
+        const auto held =
+            std::find_if(unnamed.begin(), unnamed.end(),
+                         [&](const DiscoveredDevice& d) { return d.host == device.host; });
+        if (held == unnamed.end())
+            return;
+        unnamed.erase(held);
+        print(device);
+    });
+    QObject::connect(&search, &DiscoveryService::multicastEnded, printUnnamed);
     if (tty)
         QObject::connect(&search, &DiscoveryService::progress, [&](int probed, int total) {
             ctx.err() << "\rProbed " << probed << " of " << total << " addresses" << Qt::flush;
@@ -69,6 +97,7 @@ QCoro::Task<int> discover(CliContext& ctx)
     search.discover();
     auto ending = qCoro(&search, &DiscoveryService::finished);
     co_await ending;
+    printUnnamed();
     clearProgress();
     co_return 0;
 }

@@ -45,9 +45,20 @@ void writeEventsJson(QTextStream& out, const EventResult& result)
 
 QString leftOutNote(const EventResult& result, const QString& scope)
 {
+    const QString read = QString::number(result.events.size());
+    switch (result.fault) {
+    case PagingFault::repeated:
+        return QStringLiteral("The terminal kept saying more %1 would come but repeated what it "
+                              "had sent; only %2 could be read, and the range may hold more.")
+            .arg(scope, read);
+    case PagingFault::pastTotal:
+        return QStringLiteral("The terminal kept sending %1 past the total it reported; the read "
+                              "stopped after %2, which may not be the newest.")
+            .arg(scope, read);
+    case PagingFault::none: break;
+    }
     if (!result.truncated)
         return {};
-    const QString read = QString::number(result.events.size());
     if (result.total)
         return QStringLiteral("Only the newest %1 of %2 %3 were read; the older ones were left out.")
             .arg(read, QString::number(*result.total), scope);

@@ -9,6 +9,7 @@
 void writeEventsText(QTextStream& out, const EventResult& result);
 void writeEventsJson(QTextStream& out, const EventResult& result);
 
-// What a capped read left out, as one sentence for the operator; "" when nothing was left out.
+// What a capped read left out, or how the terminal's pages cut it short, as one sentence for
+// the operator; "" when nothing was left out.
 // `scope` names the events read ("events", "events of the period").
 QString leftOutNote(const EventResult& result, const QString& scope);

@@ -33,6 +33,18 @@ Json timeOrNull(const std::optional<QDateTime>& time)
     return time ? Json(sstr(jsonTime(*time))) : Json(nullptr);
 }
 
+// A terminal that sends a negative count has not reported one.
+Json countJson(int count)
+{
+    return count < 0 ? Json(nullptr) : Json(count);
+}
+
+QString fingerprintsText(int count)
+{
+    return count < 0 ? QStringLiteral("fp not reported")
+                     : QString::number(count) + QStringLiteral(" fp");
+}
+
 Json personJson(const PersonRecord& p)
 {
     const QDateTime now = AppServices::instance().clock->now();
@@ -42,10 +54,10 @@ Json personJson(const PersonRecord& p)
                 {"gender", sstr(p.gender)},
                 {"beginTime", timeOrNull(p.beginTime)},
                 {"endTime", timeOrNull(p.endTime)},
-                {"numOfFace", p.numOfFace},
+                {"numOfFace", countJson(p.numOfFace)},
                 {"localUIRight", p.localUIRight},
                 {"faceURL", jsonText(p.faceURL)},
-                {"numOfFP", p.numOfFP},
+                {"numOfFP", countJson(p.numOfFP)},
                 {"status", sstr(accessStatusName(p.status(now)))}};
 }
 
@@ -170,26 +182,41 @@ void applyPersonOptions(const QCommandLineParser& p, PersonDraft& draft)
 const QList<QCommandLineOption> personOptions = {kName, kGender, kType, kAdmin, kNoAdmin,
                                                  kFrom,  kTo,     kPhoto};
 
+// A list that holds fewer distinct records than the terminal's own total is not the whole: its
+// pages repeated or skipped. Said on stderr, and the exit code is 1, so a script never takes it
+// for the terminal's list. `what` names the records ("people", "cards").
+int listEnd(CliContext& ctx, const SearchTally& tally, const QString& what)
+{
+    if (!tally.missing())
+        return 0;
+    ctx.err() << "Only " << tally.read << " of the " << *tally.total << ' ' << what
+              << " the terminal reports could be read: its pages repeated or left some out.\n";
+    return 1;
+}
+
 QCoro::Task<int> usersList(CliContext& ctx)
 {
     ctx.parse({}, 0, 0);
     IsapiService* service = co_await ctx.service();
-    const std::vector<PersonRecord> people = co_await service->allUsers();
+    auto searching = service->userSearch();
+    const SearchResult<PersonRecord> search = co_await searching;
+    const std::vector<PersonRecord>& people = search.records;
     if (ctx.json()) {
         Json list = Json::array();
         for (const PersonRecord& p : people)
             list.push_back(personJson(p));
         ctx.printJson(list);
-        co_return 0;
+    } else {
+        if (people.empty())
+            ctx.out() << "No people on the terminal.\n";
+        const QDateTime now = AppServices::instance().clock->now();
+        for (const PersonRecord& p : people)
+            ctx.out() << p.employeeNo.leftJustified(12) << ' ' << p.name.leftJustified(28) << ' '
+                      << accessStatusName(p.status(now)).leftJustified(12) << ' '
+                      << (p.numOfFace > 0 ? "face " : "     ") << fingerprintsText(p.numOfFP)
+                      << '\n';
     }
-    if (people.empty())
-        ctx.out() << "No people on the terminal.\n";
-    const QDateTime now = AppServices::instance().clock->now();
-    for (const PersonRecord& p : people)
-        ctx.out() << p.employeeNo.leftJustified(12) << ' ' << p.name.leftJustified(28) << ' '
-                  << accessStatusName(p.status(now)).leftJustified(12) << ' '
-                  << (p.numOfFace > 0 ? "face " : "     ") << p.numOfFP << " fp\n";
-    co_return 0;
+    co_return listEnd(ctx, search.tally, QStringLiteral("people"));
 }
 
 QCoro::Task<int> usersShow(CliContext& ctx)
@@ -204,8 +231,9 @@ QCoro::Task<int> usersShow(CliContext& ctx)
     }
     for (const auto& [key, value] : json.items())
         ctx.out() << QString::fromStdString(key).leftJustified(14)
-                  << QString::fromStdString(value.is_string() ? value.get<std::string>()
-                                                              : value.dump())
+                  << (value.is_null()      ? QStringLiteral("not reported")
+                      : value.is_string() ? QString::fromStdString(value.get<std::string>())
+                                          : QString::fromStdString(value.dump()))
                   << '\n';
     co_return 0;
 }
@@ -290,17 +318,18 @@ QCoro::Task<int> cardsList(CliContext& ctx)
 {
     ctx.parse({}, 1, 1);
     IsapiService* service = co_await ctx.service();
-    const std::vector<QString> cards = co_await service->cardsFor(ctx.positional().first());
+    auto searching = service->cardSearch(ctx.positional().first());
+    const SearchResult<QString> search = co_await searching;
     if (ctx.json()) {
         Json list = Json::array();
-        for (const QString& card : cards)
+        for (const QString& card : search.records)
             list.push_back(sstr(card));
         ctx.printJson(list);
     } else {
-        for (const QString& card : cards)
+        for (const QString& card : search.records)
             ctx.out() << card << '\n';
     }
-    co_return 0;
+    co_return listEnd(ctx, search.tally, QStringLiteral("cards"));
 }
 
 QCoro::Task<int> cardsAdd(CliContext& ctx)
@@ -447,6 +476,11 @@ QCoro::Task<int> eventsList(CliContext& ctx)
         writeEventsJson(ctx.out(), result);
     else
         writeEventsText(ctx.out(), result);
+    if (result.fault != PagingFault::none) {
+        // Not a cap the operator chose: the terminal's answers cannot be read to the end.
+        ctx.err() << leftOutNote(result, QStringLiteral("events")) << '\n';
+        co_return 1;
+    }
     if (result.truncated)
         ctx.err() << leftOutNote(result, QStringLiteral("events")) << " Raise --cap to read more.\n";
     co_return 0;

@@ -3,6 +3,7 @@
 #include "app/errors.h"
 #include "app/isapi/certificate_trust.h"
 #include "app/isapi/isapi_service.h"
+#include "app/isapi/relocation.h"
 #include "app/ui/error_text.h"
 
 #include <QLoggingCategory>
@@ -258,6 +259,20 @@ QCoro::Task<bool> DesktopController::healMoved(DiscoveredDevice found)
         if (!DeviceLocator::sameDevice(entry, found))
             continue;
         if (entry.host == found.host && entry.port == found.port)
+            continue;
+        // The same identity can answer at a second address (a clone, or one terminal on two
+        // networks): an entry that still works where it is stays there.
+        if (_config && _config->id == entry.id && connected())
+            continue;
+        const DeviceConfig effective = _launchPassword.applyTo(entry, _devices);
+        std::shared_ptr<IsapiService> asker;
+        if (!effective.password.isEmpty())
+            asker = _serviceFactory(effective);
+        auto asking = DeviceLocator::stillAnswers(entry, asker);
+        const bool stays = co_await asking;
+        if (!self)
+            co_return false;
+        if (stays)
             continue;
         try {
             co_await _store.upsert(DeviceLocator::movedTo(entry, found));

@@ -110,6 +110,7 @@ public:
     QCoro::Task<> disconnect();
     QCoro::Task<> reloadDevices();
     // Updates the saved entry of a terminal found at a new address; true when one was updated.
+    // An entry that still answers at its saved address as itself is never moved.
     QCoro::Task<bool> healMoved(DiscoveredDevice found);
     // Forgets a saved terminal with its password, pinned certificate and refused logins; the
     // current terminal is disconnected first.

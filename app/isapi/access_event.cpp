@@ -37,7 +37,24 @@ void AccessEventReader::take(std::string_view key, const Json& value)
         record.major = jsonInt(value).value_or(0);
     } else if (key == "minor") {
         record.minor = jsonInt(value).value_or(0);
+    } else if (key == "serialNo") {
+        record.serialNo = jsonNumber(value);
     }
+}
+
+bool SeenEvents::fresh(const AccessEvent& event)
+{
+    if (event.serialNo)
+        return _serials.insert(*event.serialNo).second;
+    return _contents
+        .insert(qHashMulti(0, event.employeeNo, event.name, event.time, event.major, event.minor))
+        .second;
+}
+
+void SeenEvents::clear()
+{
+    _serials.clear();
+    _contents.clear();
 }
 
 AccessMethod AccessEvent::method() const

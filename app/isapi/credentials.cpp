@@ -73,10 +73,12 @@ std::set<int> fingersNamed(const Json& info, int asked)
 
 } // namespace
 
-QCoro::Task<> IsapiService::_cardPages(std::optional<QString> employeeNo, qsizetype cap,
-                                       std::function<void(const Json&)> take,
-                                       PageProgress onPage)
+QCoro::Task<SearchTally> IsapiService::_cardPages(std::optional<QString> employeeNo,
+                                                  qsizetype cap,
+                                                  std::function<void(const Json&)> take,
+                                                  PageProgress onPage)
 {
+    SearchTally tally;
     SeenKeys seen;
     qsizetype position = 0;
     qsizetype handed = 0;
@@ -109,24 +111,35 @@ QCoro::Task<> IsapiService::_cardPages(std::optional<QString> employeeNo, qsizet
             throw DeviceException(
                 QStringLiteral("The device reported %1 cards, more than any terminal holds.")
                     .arg(*total));
+        tally.page(handed - before, total);
         if (onPage)
             onPage(handed, total);
         if (!morePages(handed - before, position, total, jsonText(root, "responseStatusStrg")))
             break;
     }
+    co_return tally;
 }
 
 QCoro::Task<std::vector<QString>> IsapiService::cardsFor(QString employeeNo)
 {
-    return _guard<std::vector<QString>>([this, employeeNo]() -> QCoro::Task<std::vector<QString>> {
-        std::vector<QString> cards;
+    auto searching = cardSearch(std::move(employeeNo));
+    SearchResult<QString> search = co_await searching;
+    co_return std::move(search.records);
+}
+
+QCoro::Task<SearchResult<QString>> IsapiService::cardSearch(QString employeeNo)
+{
+    using Result = SearchResult<QString>;
+    return _guard<Result>([this, employeeNo]() -> QCoro::Task<Result> {
+        Result result;
         const std::optional<QString> person = employeeNo;
-        const std::function<void(const Json&)> take = [&cards](const Json& entry) {
+        const std::function<void(const Json&)> take = [&result](const Json& entry) {
             if (entry.contains("cardNo"))
-                cards.push_back(jsonText(entry, "cardNo"));
+                result.records.push_back(jsonText(entry, "cardNo"));
         };
-        co_await _cardPages(person, 200, take);
-        co_return cards;
+        auto pages = _cardPages(person, 200, take);
+        result.tally = co_await pages;
+        co_return result;
     });
 }
 

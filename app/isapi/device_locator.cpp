@@ -35,6 +35,10 @@ bool sameMac(const QString& a, const QString& b)
 
 bool sameDevice(const DeviceConfig& config, const DiscoveredDevice& found)
 {
+    // A clone answers with the serial it copied, but not with the MAC of the terminal's own
+    // network card: where the entry knows both, both must match.
+    if (!norm(config.serial).isEmpty() && !norm(config.mac).isEmpty())
+        return sameSerial(config.serial, found.serial) && sameMac(config.mac, found.mac);
     return sameSerial(config.serial, found.serial) || sameMac(config.mac, found.mac);
 }
 

@@ -21,6 +21,7 @@ namespace DeviceLocator {
 bool sameSerial(const QString& a, const QString& b);
 // `a` is the saved MAC; an unknown saved MAC never matches.
 bool sameMac(const QString& a, const QString& b);
+// The serial or the MAC matches; where the entry knows both, both must.
 bool sameDevice(const DeviceConfig& config, const DiscoveredDevice& found);
 // The config with the reported serial and MAC; empty reported values keep the saved ones.
 DeviceConfig withIdentity(const DeviceConfig& config, const DeviceInfo& info);

@@ -60,8 +60,7 @@ QCoro::Task<> pause(Search search, std::chrono::milliseconds total)
 
 } // namespace
 
-// The address of a multicast answer is probed, to learn whether its web server speaks HTTPS
-// and, when the answer names no model, what its realm says.
+// The address of a multicast answer is probed, to learn whether its web server speaks HTTPS.
 static QCoro::Task<> resolveSadp(Search search, DiscoveredDevice device)
 {
     auto plain = Probe::one(device.host, false, device.port);
@@ -72,8 +71,6 @@ static QCoro::Task<> resolveSadp(Search search, DiscoveredDevice device)
     if (answered) {
         device.port = answered->port;
         device.https = answered->https;
-        if (device.model.isEmpty())
-            device.model = answered->model;
     }
     if (search->current())
         search->report(device);
@@ -125,6 +122,8 @@ static QCoro::Task<> sadp(Search search)
     socket.close();
     for (QCoro::Task<>& resolution : resolutions)
         co_await resolution;
+    if (search->current())
+        emit search->owner->multicastEnded();
 }
 
 static QCoro::Task<> scanWorker(Search search)
@@ -208,14 +207,16 @@ void DiscoveryService::_report(Search& search, const DiscoveredDevice& device)
         return;
     }
     DiscoveredDevice& reported = *known;
-    const bool learnsSerial = reported.serial.isEmpty() && !device.serial.isEmpty();
-    const bool learnsMac = reported.mac.isEmpty() && !device.mac.isEmpty();
-    if (!learnsSerial && !learnsMac)
+    bool learns = false;
+    for (auto field :
+         {&DiscoveredDevice::serial, &DiscoveredDevice::mac, &DiscoveredDevice::model}) {
+        if ((reported.*field).isEmpty() && !(device.*field).isEmpty()) {
+            reported.*field = device.*field;
+            learns = true;
+        }
+    }
+    if (!learns)
         return;
-    if (learnsSerial)
-        reported.serial = device.serial;
-    if (learnsMac)
-        reported.mac = device.mac;
     qCDebug(lcDiscovery).noquote() << "identified" << reported.host;
     emit identified(reported);
 }

@@ -43,9 +43,12 @@ public:
 signals:
     void found(const DiscoveredDevice& device);
     // A terminal already reported by its web server, whose multicast answer came later with the
-    // serial number and MAC address that the web server does not tell. Carries the reported
-    // terminal with the two added, so that a saved terminal that moved can still be recognised.
+    // serial number, MAC address and model that the web server does not tell. Carries the
+    // reported terminal with them added, so that a saved terminal that moved can still be
+    // recognised.
     void identified(const DiscoveredDevice& device);
+    // The multicast search is over: no terminal found so far gains an identity any more.
+    void multicastEnded();
     // Addresses probed so far of all that will be probed (for a progress line).
     void progress(int probed, int total);
     void finished();

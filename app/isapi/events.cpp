@@ -38,6 +38,7 @@ QCoro::Task<EventResult> IsapiService::_eventPages(QString start, QString end, i
     // keeping the newest `cap` of what passes.
     const std::string searchId = sstr(newSearchId());
     EventResult result;
+    SeenEvents seen;
     qsizetype position = 0;
     qint64 passed = 0;
     bool skipped = false;
@@ -62,28 +63,38 @@ QCoro::Task<EventResult> IsapiService::_eventPages(QString start, QString end, i
             // Long reads are kept in one allocation, not in a vector doubling its way there.
             result.events.reserve(size_t(std::min<qint64>(*result.total, cap)) + 30);
         }
-        passed += qint64(page.records.size());
-        result.events.insert(result.events.end(), std::make_move_iterator(page.records.begin()),
-                             std::make_move_iterator(page.records.end()));
+        qsizetype fresh = 0;
+        for (AccessEvent& event : page.records) {
+            if (!seen.fresh(event))
+                continue;
+            result.events.push_back(std::move(event));
+            ++fresh;
+        }
+        passed += fresh;
         const qsizetype length = page.length;
         position += length;
-        // No keys are kept here, so every entry counts as new; the caps bound a terminal that
-        // starts over.
-        const bool more = morePages(length, position, page.totalMatches, page.responseStatus);
+        // A terminal that starts over repeats what it sent: a page with nothing new ends the
+        // read, however long it goes on saying MORE.
+        const bool saidMore = morePages(length, position, page.totalMatches, page.responseStatus);
+        const bool more = morePages(fresh, position, page.totalMatches, page.responseStatus);
         if (length == 0 && skipped && totalBelieved && result.events.empty()) {
             // Nothing where the total said the newest events are: it was not the truth.
             totalBelieved = false;
             result = EventResult();
+            seen.clear();
             position = 0;
             passed = 0;
             continue;
         }
+        if (saidMore && !more)
+            result.fault = PagingFault::repeated;
         if (length == 0 || !more)
             break;
         if (!skipped && result.total && *result.total > cap) {
             skipped = true;
             result.truncated = true;
             result.events.clear();
+            seen.clear(); // the first page may overlap where the read goes on
             position = qsizetype(*result.total - cap);
             continue;
         }
@@ -92,6 +103,8 @@ QCoro::Task<EventResult> IsapiService::_eventPages(QString start, QString end, i
             // MORE after them is not believed any longer.
             if (qsizetype(result.events.size()) >= cap) {
                 result.truncated = true;
+                if (!skipped && passed > *result.total)
+                    result.fault = PagingFault::pastTotal;
                 break;
             }
         } else if (passed >= maxEventsRead) {
@@ -101,13 +114,23 @@ QCoro::Task<EventResult> IsapiService::_eventPages(QString start, QString end, i
             keepNewest(result.events, cap);
         }
     }
-    if (!result.total) {
+    if (result.total && !skipped && passed > *result.total) {
+        // More came than the terminal said it holds: its total was wrong, and what the read
+        // knows is what passed, or nothing when the read did not end by itself.
+        result.total.reset();
+        if (result.fault == PagingFault::none)
+            result.total = passed;
+    }
+    if (result.fault != PagingFault::none) {
+        result.truncated = true;
+        result.total.reset();
+    } else if (!result.total) {
         // Read through: what passed is the whole range, unless the read was stopped.
         if (!result.truncated)
             result.total = passed;
         result.truncated = result.truncated || passed > cap;
-        keepNewest(result.events, cap);
     }
+    keepNewest(result.events, cap);
     co_return result;
 }
 
@@ -165,6 +188,8 @@ QCoro::Task<EventResult> IsapiService::recentEvents(QDate today, int days, int c
     recent.events.insert(recent.events.end(), std::make_move_iterator(earlier.events.begin()),
                          std::make_move_iterator(earlier.events.end()));
     recent.truncated = recent.truncated || earlier.truncated;
+    if (recent.fault == PagingFault::none)
+        recent.fault = earlier.fault;
     if (recent.total && earlier.total)
         *recent.total += *earlier.total;
     else

@@ -514,8 +514,11 @@ std::optional<CapacityItem> IsapiService::_item(std::optional<qint64> used,
                                                 std::optional<qint64> max,
                                                 std::optional<qint64> fallbackMax)
 {
-    if (!used)
+    // A negative figure is no figure: shown as a count it would read "-3".
+    if (!used || *used < 0)
         return std::nullopt;
+    if (max && *max < 0)
+        max.reset();
     return CapacityItem{*used, max ? max : fallbackMax};
 }
 

@@ -8,6 +8,7 @@
 #include "app/isapi/login_lock.h"
 #include "app/isapi/person_record.h"
 #include "app/isapi/rejected_logins.h"
+#include "app/isapi/search_page.h"
 #include "app/models.h"
 
 #include <QByteArray>
@@ -65,10 +66,13 @@ public:
 
     // ---- people and credentials
     QCoro::Task<std::vector<PersonRecord>> allUsers();
+    // The same with what the read got of the terminal's own total (search_page.h).
+    QCoro::Task<SearchResult<PersonRecord>> userSearch();
     QCoro::Task<> addUser(PersonDraft person);
     QCoro::Task<> modifyUser(PersonDraft person);
     QCoro::Task<> deleteUser(QString employeeNo);
     QCoro::Task<std::vector<QString>> cardsFor(QString employeeNo);
+    QCoro::Task<SearchResult<QString>> cardSearch(QString employeeNo);
     QCoro::Task<std::map<QString, int>> cardCounts();
     // The employee number of the person who holds the card, or nothing when no one does.
     QCoro::Task<std::optional<QString>> cardHolder(QString cardNo);
@@ -176,9 +180,11 @@ private:
     // people and events helpers
     // Records read so far, and the total the terminal gave if any.
     using PageProgress = std::function<void(qsizetype, std::optional<qint64>)>;
-    // Hands every card entry of the search to `take`, each card once, up to `cap`.
-    QCoro::Task<> _cardPages(std::optional<QString> employeeNo, qsizetype cap,
-                             std::function<void(const Json&)> take, PageProgress onPage = {});
+    // Hands every card entry of the search to `take`, each card once, up to `cap`; the tally
+    // says whether that was all the terminal said it holds.
+    QCoro::Task<SearchTally> _cardPages(std::optional<QString> employeeNo, qsizetype cap,
+                                       std::function<void(const Json&)> take,
+                                       PageProgress onPage = {});
     QCoro::Task<EventResult> _eventPages(QString start, QString end, int major, int cap,
                                          QString employeeNo);
     // The UserInfo of one person exactly as the terminal holds it.

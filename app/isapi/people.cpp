@@ -60,9 +60,17 @@ Json modifyBody(const PersonDraft& person, const Json& current, const QString& o
 
 QCoro::Task<std::vector<PersonRecord>> IsapiService::allUsers()
 {
-    return _guard<std::vector<PersonRecord>>([this]() -> QCoro::Task<std::vector<PersonRecord>> {
+    auto searching = userSearch();
+    SearchResult<PersonRecord> search = co_await searching;
+    co_return std::move(search.records);
+}
+
+QCoro::Task<SearchResult<PersonRecord>> IsapiService::userSearch()
+{
+    return _guard<SearchResult<PersonRecord>>([this]() -> QCoro::Task<SearchResult<PersonRecord>> {
         const std::string searchId = sstr(newSearchId());
-        std::vector<PersonRecord> people;
+        SearchResult<PersonRecord> result;
+        std::vector<PersonRecord>& people = result.records;
         SeenKeys seen;
         qsizetype position = 0;
         for (;;) {
@@ -78,6 +86,7 @@ QCoro::Task<std::vector<PersonRecord>> IsapiService::allUsers()
                 if (seen.fresh(person.employeeNo))
                     people.push_back(std::move(person));
             position += page.length;
+            result.tally.page(qsizetype(people.size() - before), page.totalMatches);
             const qint64 reported = std::max(page.totalMatches.value_or(0), qint64(people.size()));
             if (reported > maxUsersRead)
                 throw DeviceException(
@@ -87,7 +96,7 @@ QCoro::Task<std::vector<PersonRecord>> IsapiService::allUsers()
                            page.responseStatus))
                 break;
         }
-        co_return people;
+        co_return result;
     });
 }
 

@@ -40,21 +40,16 @@ QCoro::Task<bool> listening(QString host, int port)
 
 namespace Probe {
 
-std::optional<QString> terminalModel(int status, const QByteArray& server,
-                                     const QByteArray& wwwAuthenticate)
+bool isTerminal(int status, const QByteArray& server, const QByteArray& wwwAuthenticate)
 {
     if (status != 200 && status != 401)
-        return std::nullopt;
+        return false;
     const QString serverName = QString::fromUtf8(server).toLower();
-    const QString realm = realmOf(wwwAuthenticate);
-    const QString lowerRealm = realm.toLower();
-    const bool terminal = serverName.contains(QLatin1String("webs")) ||
-                          lowerRealm.startsWith(QLatin1String("ds-")) ||
-                          lowerRealm.contains(QLatin1String("hik")) ||
-                          (status == 200 && serverName.contains(QLatin1String("hikvision")));
-    if (!terminal)
-        return std::nullopt;
-    return lowerRealm.startsWith(QLatin1String("ds-")) ? realm : QString();
+    const QString lowerRealm = realmOf(wwwAuthenticate).toLower();
+    return serverName.contains(QLatin1String("webs")) ||
+           lowerRealm.startsWith(QLatin1String("ds-")) ||
+           lowerRealm.contains(QLatin1String("hik")) ||
+           (status == 200 && serverName.contains(QLatin1String("hikvision")));
 }
 
 QCoro::Task<std::optional<DiscoveredDevice>> one(QString host, bool https, int port)
@@ -72,12 +67,10 @@ QCoro::Task<std::optional<DiscoveredDevice>> one(QString host, bool https, int p
         request.url.setPath(QStringLiteral("/ISAPI/System/deviceInfo"));
         auto exchanging = connection.exchange(request, limits);
         const HttpResponse response = co_await exchanging;
-        const std::optional<QString> model =
-            terminalModel(response.status, response.headers.value("server"),
-                          response.headers.value("www-authenticate"));
-        if (!model)
+        if (!isTerminal(response.status, response.headers.value("server"),
+                        response.headers.value("www-authenticate")))
             co_return std::nullopt;
-        co_return DiscoveredDevice{host, port, https, *model, {}, {}};
+        co_return DiscoveredDevice{host, port, https, {}, {}, {}};
     } catch (...) {
         co_return std::nullopt;
     }

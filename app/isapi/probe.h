@@ -16,13 +16,13 @@ namespace Probe {
 // milliseconds, while an address nobody holds would otherwise keep a worker for seconds.
 constexpr std::chrono::milliseconds precheckTimeout{500};
 
-// What the answer to GET /ISAPI/System/deviceInfo says: none when it is not a terminal's web
-// server, else the model its realm names ("" when it names none). `server` and
-// `wwwAuthenticate` are the header values as received.
-std::optional<QString> terminalModel(int status, const QByteArray& server,
-                                     const QByteArray& wwwAuthenticate);
+// Whether the answer to GET /ISAPI/System/deviceInfo comes from a terminal's web server.
+// `server` and `wwwAuthenticate` are the header values as received.
+bool isTerminal(int status, const QByteArray& server, const QByteArray& wwwAuthenticate);
 
-// A terminal's web server at host:port, or none; never throws.
+// A terminal's web server at host:port, or none; never throws. Its model is left empty: a
+// Digest realm looks like one ("DS-" and digits) but often names nothing of the sort, so the
+// model comes only from the terminal's multicast answer.
 QCoro::Task<std::optional<DiscoveredDevice>> one(QString host, bool https, int port);
 // The HTTP answer on `httpPort` when there is one, else the HTTPS answer on `httpsPort`.
 QCoro::Task<std::optional<DiscoveredDevice>> address(QString host, int httpPort, int httpsPort);

@@ -2,6 +2,7 @@
 
 #include "app/isapi/discovery_service.h"
 #include "app/isapi/isapi_service.h"
+#include "app/isapi/probe.h"
 
 #include <QLoggingCategory>
 #include <QTimer>
@@ -14,8 +15,14 @@ Q_DECLARE_LOGGING_CATEGORY(lcDiscovery)
 
 namespace {
 
-// A candidate whose identity is asked for: the saved serial, when there is one, must match, so
-// that another terminal that happens to take the same password is never mistaken for this one.
+DiscoveredDevice reported(const DeviceInfo& info)
+{
+    return DiscoveredDevice{.serial = info.serial, .mac = info.mac};
+}
+
+// A candidate whose identity is asked for: the saved serial and MAC, where the entry knows them,
+// must match, so that another terminal that happens to take the same password is never mistaken
+// for this one.
 QCoro::Task<std::optional<DeviceConfig>> tryCandidate(DeviceConfig config, DiscoveredDevice found,
                                                       DeviceLocator::RelocationTools tools)
 {
@@ -28,7 +35,8 @@ QCoro::Task<std::optional<DeviceConfig>> tryCandidate(DeviceConfig config, Disco
     try {
         auto reading = service->deviceInfo();
         const DeviceInfo info = co_await reading;
-        if (config.serial.isEmpty() || DeviceLocator::sameSerial(config.serial, info.serial))
+        const bool identityKnown = !config.serial.isEmpty() || !config.mac.isEmpty();
+        if (!identityKnown || DeviceLocator::sameDevice(config, reported(info)))
             answer = DeviceLocator::withIdentity(copy, info);
     } catch (const std::exception&) {
     }
@@ -92,6 +100,27 @@ QCoro::Task<std::optional<DeviceConfig>> relocate(DeviceConfig config,
             co_return answer;
     }
     co_return std::nullopt;
+}
+
+QCoro::Task<bool> stillAnswers(DeviceConfig config, std::shared_ptr<IsapiService> service)
+{
+    auto probing = Probe::one(config.host, config.https, config.port);
+    const std::optional<DiscoveredDevice> listening = co_await probing;
+    if (!listening)
+        co_return false;
+    if (!service)
+        co_return true;
+    bool same = true;
+    try {
+        auto reading = service->deviceInfo();
+        const DeviceInfo info = co_await reading;
+        const bool named = !info.serial.isEmpty() || !info.mac.isEmpty();
+        same = !named || sameDevice(config, reported(info));
+    } catch (const std::exception&) {
+        // A refused login or a failed answer still comes from whatever holds the address.
+    }
+    service->close();
+    co_return same;
 }
 
 } // namespace DeviceLocator

@@ -35,4 +35,12 @@ QCoro::Task<std::optional<DeviceConfig>> relocate(DeviceConfig config,
                                                   std::vector<DeviceConfig> others,
                                                   RelocationTools tools);
 
+// Whether the saved terminal `config` still answers at its saved address as itself. Nothing
+// there that answers as a terminal, or a terminal naming another identity, is a no; any other
+// answer, a refused login too, is a yes: the same serial may answer at a second address (a
+// clone, one terminal on two networks), and moving a working entry there would lose it.
+// `service` asks with the entry's own login and certificate trust; without one (no password
+// here) an answering terminal counts as the entry's.
+QCoro::Task<bool> stillAnswers(DeviceConfig config, std::shared_ptr<IsapiService> service);
+
 } // namespace DeviceLocator

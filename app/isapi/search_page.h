@@ -41,6 +41,30 @@ private:
     std::unordered_set<QString> _keys;
 };
 
+// What a paged search read against what the terminal says it holds. Pages that repeat or skip
+// end a read early with fewer distinct records than the terminal's own total: that read is not
+// the whole, and whoever shows or keeps it must say so.
+struct SearchTally {
+    qsizetype read = 0;           // distinct records handed on
+    std::optional<qint64> total;  // the largest total the terminal reported on any page
+
+    void page(qsizetype fresh, std::optional<qint64> reported)
+    {
+        read += fresh;
+        if (reported && (!total || *reported > *total))
+            total = reported;
+    }
+    // How many of the terminal's own total were not read; 0 when it gave none.
+    qint64 missing() const { return total && *total > read ? *total - read : 0; }
+};
+
+// The distinct records of a search with its tally.
+template <typename Record>
+struct SearchResult {
+    std::vector<Record> records;
+    SearchTally tally;
+};
+
 // Receives the fields of each object entry of a page's list, in order.
 class EntrySink {
 public:

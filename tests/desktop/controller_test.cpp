@@ -288,6 +288,37 @@ TEST_F(ControllerFixture, HealMovedUpdatesOnlyTheFirstMovedEntry)
     EXPECT_EQ(stored[1].host, QStringLiteral("127.0.0.1"));
 }
 
+// The same serial can answer at a second address (a clone, one terminal on two networks): an
+// entry that still answers where it is saved is never moved there, whether it is the connected
+// one or not; once its address has gone quiet, it is.
+TEST_F(ControllerFixture, HealMovedLeavesAnEntryWhoseAddressStillAnswers)
+{
+    auto sim = terminal();
+    DeviceConfig a = saved(QStringLiteral("a"), sim->port());
+    a.serial = QStringLiteral("VT-K1A3412024011599WRJ12345678"); // the simulator's own
+    a.mac = QStringLiteral("02:5a:10:3c:7e:01");
+    runTask(store.upsert(a));
+    auto ctl = controller();
+    runTask(ctl->reloadDevices());
+    const DiscoveredDevice twin{QStringLiteral("127.0.0.45"), 80, false, {}, a.serial, a.mac};
+    const auto savedHost = [&]() -> QString {
+        const auto stored = runTask(store.load());
+        return stored.front().host + u':' + QString::number(stored.front().port);
+    };
+    const QString before = savedHost();
+
+    EXPECT_FALSE(runTask(ctl->healMoved(twin))) << "asked at its address, it answers as itself";
+    runTask(ctl->select(a));
+    ASSERT_TRUE(ctl->connected());
+    EXPECT_FALSE(runTask(ctl->healMoved(twin))) << "connected and working";
+    EXPECT_EQ(savedHost(), before);
+
+    runTask(ctl->disconnect());
+    sim.reset();
+    EXPECT_TRUE(runTask(ctl->healMoved(twin)));
+    EXPECT_EQ(savedHost(), QStringLiteral("127.0.0.45:80"));
+}
+
 TEST_F(ControllerFixture, SaysWhenPasswordsCannotBeKept)
 {
     auto sessionOnly = std::make_shared<MemorySecretStore>(false);

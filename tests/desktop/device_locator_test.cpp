@@ -52,3 +52,38 @@ TEST(DeviceLocator, IdentityAndMoveKeepWhatTheEntryKnows)
     EXPECT_EQ(moved.password, saved.password);
     EXPECT_EQ(moved.name, saved.name);
 }
+
+// A clone answers with the serial it copied: where the entry knows serial and MAC, a found
+// terminal is the entry's only when both match; where it knows one, that one decides.
+TEST(DeviceLocator, EntryKnowingSerialAndMacNeedsBoth)
+{
+    const QString serial = QStringLiteral("DS-K1T341AMF20220101V030000ENGL12345678");
+    const QString mac = QStringLiteral("aa-bb-cc-00-00-01");
+    struct Case {
+        const char* what;
+        QString savedSerial;
+        QString savedMac;
+        QString foundSerial;
+        QString foundMac;
+        bool same;
+    };
+    const Case cases[] = {
+        {"both match", serial, mac, QStringLiteral("L12345678"),
+         QStringLiteral("AA:BB:CC:00:00:01"), true},
+        {"clone with another MAC", serial, mac, serial, QStringLiteral("aa-bb-cc-00-00-99"), false},
+        {"serial only, MAC unknown", serial, mac, serial, {}, false},
+        {"MAC only, serial unknown", serial, mac, {}, mac, false},
+        {"another serial, same MAC", serial, mac, QStringLiteral("OTHER-SERIAL-0001"), mac, false},
+        {"entry knows the serial", serial, {}, serial, QStringLiteral("aa-bb-cc-00-00-99"), true},
+        {"entry knows the MAC", {}, mac, QStringLiteral("OTHER-SERIAL-0001"), mac, true},
+        {"entry knows neither", {}, {}, serial, mac, false},
+    };
+    for (const Case& c : cases) {
+        DeviceConfig saved;
+        saved.serial = c.savedSerial;
+        saved.mac = c.savedMac;
+        const DiscoveredDevice found{.host = QStringLiteral("127.0.0.9"), .serial = c.foundSerial,
+                                     .mac = c.foundMac};
+        EXPECT_EQ(DeviceLocator::sameDevice(saved, found), c.same) << c.what;
+    }
+}

@@ -105,7 +105,8 @@ TEST_F(DiscoverySearch, FindsEachTerminalOnceByItsAnswerOrItsWebServer)
         }
     }
     EXPECT_EQ(byHost.at(address(2)).model, QStringLiteral("VT-K1A341"));
-    EXPECT_TRUE(byHost.at(address(4)).model.startsWith(QLatin1String("DS-")));
+    // Its realm looks like a model but is none: only a multicast answer names the model.
+    EXPECT_TRUE(byHost.at(address(4)).model.isEmpty());
 }
 
 TEST_F(DiscoverySearch, TerminalFoundByItsWebServerFirstGainsTheIdentityOfItsLaterAnswer)
@@ -114,6 +115,7 @@ TEST_F(DiscoverySearch, TerminalFoundByItsWebServerFirstGainsTheIdentityOfItsLat
     SadpOnlyAnswerer late(sadpPort, "<ProbeMatch><IPv4Address>127.0.0.8</IPv4Address><HttpPort>" +
                                         QByteArray::number(httpPort) +
                                         "</HttpPort><DeviceSN>LATE-0008</DeviceSN>"
+                                        "<DeviceDescription>VT-K1A341</DeviceDescription>"
                                         "<MAC>44-19-b6-aa-bb-08</MAC></ProbeMatch>");
     late.answering = false; // until the address scan has reported the terminal
     DiscoveryService::Options slowProbes = options();
@@ -127,11 +129,12 @@ TEST_F(DiscoverySearch, TerminalFoundByItsWebServerFirstGainsTheIdentityOfItsLat
     search.cancel();
     ASSERT_EQ(outcome.found.size(), 1u);
     EXPECT_TRUE(outcome.found.front().serial.isEmpty());
+    EXPECT_TRUE(outcome.found.front().model.isEmpty()) << "a realm names no model";
     ASSERT_EQ(outcome.identified.size(), 1u);
     const DiscoveredDevice& known = outcome.identified.front();
     EXPECT_EQ(known.host, address(8));
     EXPECT_EQ(known.port, httpPort);
-    EXPECT_EQ(known.model, outcome.found.front().model);
+    EXPECT_EQ(known.model, QStringLiteral("VT-K1A341"));
     EXPECT_EQ(known.serial, QStringLiteral("LATE-0008"));
     EXPECT_EQ(known.mac, QStringLiteral("44-19-b6-aa-bb-08"));
 }

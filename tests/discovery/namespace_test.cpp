@@ -38,9 +38,11 @@ struct NamespaceFixture : ::testing::Test {
         file.write(kPassword.toUtf8());
     }
 
-    // A simulated terminal with its own identity at 10.77.0.N.
+    // A simulated terminal with its own identity at 10.77.0.N; its MAC ends in the serial's last
+    // two digits.
     int terminal(const QString& ns, int lastByte, const QString& serial,
-                 const QString& sadp = QStringLiteral("plain"), int port = 80)
+                 const QString& sadp = QStringLiteral("plain"), int port = 80,
+                 const QStringList& extra = {})
     {
         const QString seed = dir.filePath(serial + QStringLiteral(".json"));
         QFile file(seed);
@@ -50,16 +52,18 @@ struct NamespaceFixture : ::testing::Test {
                                      {{"deviceName", "Door"},
                                       {"model", "VT-K1A341"},
                                       {"serialNumber", serial.toStdString()},
-                                      {"macAddress", "02:5a:10:3c:7e:" + std::to_string(lastByte)}}}}}}
+                                      // A terminal keeps its MAC wherever it moves.
+                                      {"macAddress",
+                                       "02:5a:10:3c:7e:" + serial.right(2).toStdString()}}}}}}
                        .dump()
                        .c_str());
         file.close();
         return net->start(ns, QStringLiteral(VANTIRO_TERMINAL_PATH),
-                          {QStringLiteral("--listen"),
+                          QStringList{QStringLiteral("--listen"),
                            NamespaceNetwork::address(lastByte) + QLatin1Char(':') + QString::number(port),
                            QStringLiteral("--allow-remote"), QStringLiteral("--password-file"),
                            dir.filePath(QStringLiteral("password")), QStringLiteral("--seed"), seed,
-                           QStringLiteral("--sadp-answer"), sadp},
+                           QStringLiteral("--sadp-answer"), sadp} + extra,
                           QStringLiteral("listening on"));
     }
 
@@ -116,23 +120,58 @@ TEST_F(NamespaceFixture, DiscoverReportsEachTerminalOnceAndNothingElse)
     struct Expected {
         int n;
         int port;
-        const char* serial; // nullptr: whichever way found it first
+        const char* serial;
     };
+    // Whichever way found it first, a terminal carries what its multicast answer said.
     for (const Expected e : {Expected{11, 8000, "VT-K1A3412024SN0000000011"},
                              Expected{12, 8000, "VT-K1A3412024SN0000000012"},
                              Expected{14, 80, "VT-K1A3412024SN0000000014"}, Expected{15, 80, ""},
-                             Expected{16, 80, nullptr}}) {
+                             Expected{16, 80, "VT-K1A3412024SN0000000016"}}) {
         const std::string host = NamespaceNetwork::address(e.n).toStdString();
         ASSERT_TRUE(byHost.contains(host)) << host << "\n" << result.out.toStdString();
-        if (e.serial) {
-            EXPECT_EQ(byHost[host]["serial"], e.serial) << host;
-        }
+        EXPECT_EQ(byHost[host]["serial"], e.serial) << host;
         EXPECT_EQ(byHost[host]["port"], e.port) << host;
         EXPECT_EQ(byHost[host]["https"], false) << host;
     }
     EXPECT_EQ(byHost[NamespaceNetwork::address(11).toStdString()]["mac"], "02-5a-10-3c-7e-11");
     EXPECT_FALSE(byHost.contains(NamespaceNetwork::address(13).toStdString())); // the router
     EXPECT_EQ(byHost.size(), 5u);
+}
+
+// Their web servers answer the scan long before their multicast answers come: each is still
+// printed once, with the serial, MAC and model that only the multicast answer tells, and never
+// with the Digest realm as its model.
+TEST_F(NamespaceFixture, DiscoverCarriesTheIdentityOfTerminalsTheScanFoundFirst)
+{
+    const QStringList late{QStringLiteral("--sadp-delay"), QStringLiteral("2500")};
+    for (int n : {21, 22, 23})
+        terminal(net->addTerminal(n), n,
+                 QStringLiteral("VT-K1A3412024SN00000000") + QString::number(n),
+                 QStringLiteral("plain"), 80, late);
+
+    for (const bool json : {true, false}) {
+        SCOPED_TRACE(json ? "json" : "text");
+        const QStringList args = json ? QStringList{QStringLiteral("--json"), QStringLiteral("discover")}
+                                      : QStringList{QStringLiteral("discover")};
+        const auto result = vantiro(args);
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 3) << result.out.toStdString();
+        for (const QString& line : lines) {
+            if (!json) {
+                EXPECT_TRUE(line.contains(QLatin1String("VT-K1A341"))) << line.toStdString();
+                EXPECT_TRUE(line.contains(QLatin1String("VT-K1A3412024SN000000002")))
+                    << line.toStdString();
+                EXPECT_TRUE(line.contains(QLatin1String("02-5a-10-3c-7e-2"))) << line.toStdString();
+                continue;
+            }
+            const auto device = nlohmann::json::parse(line.toStdString());
+            const std::string n = device["host"].get<std::string>().substr(8);
+            EXPECT_EQ(device["serial"], "VT-K1A3412024SN00000000" + n) << line.toStdString();
+            EXPECT_EQ(device["mac"], "02-5a-10-3c-7e-" + n) << line.toStdString();
+            EXPECT_EQ(device["model"], "VT-K1A341") << line.toStdString();
+        }
+    }
 }
 
 TEST_F(NamespaceFixture, SavedTerminalThatMovedIsFollowedByItsSerialOnly)

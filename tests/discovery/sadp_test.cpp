@@ -72,29 +72,24 @@ TEST(Probe, WhatMarksATerminalsWebServer)
         int status;
         const char* server;
         const char* challenge;
-        const char* model; // nullptr: not a terminal
+        bool terminal;
     };
     const Case cases[] = {
-        {401, "webs", R"(Digest qop="auth", realm="DS-1a2b3c4d", nonce="x")", "DS-1a2b3c4d"},
-        {401, "", R"(Digest realm = "DS-K1T341AMF")", "DS-K1T341AMF"},
-        {401, "lighttpd", R"(Digest REALM="ds-k1t671")", "ds-k1t671"},
-        {401, "Webs", "Digest realm=\"IP Camera(C1234)\"", ""},
-        {401, "App-webs/", "", ""},
-        {401, "nginx", R"(Basic realm="HikvisionDVR")", ""},
-        {200, "Hikvision-Webs", "", ""},
-        {200, "hikvision httpd", "", ""},
-        {401, "lighttpd", R"(Digest realm="Router")", nullptr},
-        {403, "webs", R"(Digest realm="DS-1")", nullptr},
-        {302, "webs", "", nullptr},
-        {404, "hikvision", "", nullptr},
-        {401, "hikvision", "", nullptr}, // the server's name alone counts only with a 200
+        {401, "webs", R"(Digest qop="auth", realm="DS-1a2b3c4d", nonce="x")", true},
+        {401, "", R"(Digest realm = "DS-K1T341AMF")", true},
+        {401, "lighttpd", R"(Digest REALM="ds-k1t671")", true},
+        {401, "Webs", "Digest realm=\"IP Camera(C1234)\"", true},
+        {401, "App-webs/", "", true},
+        {401, "nginx", R"(Basic realm="HikvisionDVR")", true},
+        {200, "Hikvision-Webs", "", true},
+        {200, "hikvision httpd", "", true},
+        {401, "lighttpd", R"(Digest realm="Router")", false},
+        {403, "webs", R"(Digest realm="DS-1")", false},
+        {302, "webs", "", false},
+        {404, "hikvision", "", false},
+        {401, "hikvision", "", false}, // the server's name alone counts only with a 200
     };
-    for (const Case& c : cases) {
-        const std::optional<QString> model =
-            Probe::terminalModel(c.status, c.server, c.challenge);
-        ASSERT_EQ(model.has_value(), c.model != nullptr) << c.status << ' ' << c.server;
-        if (model) {
-            EXPECT_EQ(*model, QString::fromLatin1(c.model)) << c.challenge;
-        }
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(Probe::isTerminal(c.status, c.server, c.challenge), c.terminal)
+            << c.status << ' ' << c.server << ' ' << c.challenge;
 }

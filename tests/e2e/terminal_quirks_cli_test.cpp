@@ -133,12 +133,14 @@ TEST_F(QuirkFigures, FingersAreTheSlotsTheTerminalNames)
 }
 
 
-// The dashboard leaves out a figure the terminal refused, and fails when a read got no answer:
-// a figure lost on the way is not one the terminal does not report.
+// The dashboard shows a figure the terminal refused as not reported and says so on stderr, and
+// fails when a read got no answer: a figure lost on the way is not one the terminal does not
+// report.
 struct DashboardCase {
     const char* name;
     QStringList fault;
     int exitCode;
+    const char* note = nullptr; // on stderr, with "not reported" in the output
 };
 
 void PrintTo(const DashboardCase& c, std::ostream* out)
@@ -163,6 +165,11 @@ TEST_P(DashboardReads, FailOnlyWhenUnanswered)
         {QStringLiteral("--device"), QStringLiteral("Sim"), QStringLiteral("dashboard")},
         terminal.password());
     EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err.toStdString();
+    if (GetParam().note) {
+        EXPECT_TRUE(result.err.contains(QLatin1String(GetParam().note))) << result.err.toStdString();
+        EXPECT_TRUE(result.out.contains(QLatin1String("cpu     not reported")))
+            << result.out.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DashboardCase{"StatusRefused",
                       {QStringLiteral("--server-error"), QStringLiteral("/ISAPI/System/status")},
-                      0},
+                      0, "The terminal did not report its status"},
         DashboardCase{"StatusUnanswered",
                       {QStringLiteral("--drop"), QStringLiteral("/ISAPI/System/status")}, 1},
         DashboardCase{"CapacityUnanswered",

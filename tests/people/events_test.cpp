@@ -59,6 +59,9 @@ struct PagingCase {
     bool truncated;
     std::optional<qint64> total;
     int oldestKept; // minute of the oldest event returned; -1 when the terminal repeats events
+    PagingFault fault = PagingFault::none;
+    bool serialNumbers = true;
+    bool newSerialsForever = false;
 };
 
 class EventPagingTest : public EventsTest, public testing::WithParamInterface<PagingCase> {};
@@ -70,11 +73,14 @@ TEST_P(EventPagingTest, KeepsTheNewestEventsUpToTheCap)
     events().paging.totalMatches = c.totalMatches;
     events().paging.moreForever = c.moreForever;
     events().paging.claimedTotal = c.claimedTotal;
+    events().withSerialNumbers = c.serialNumbers;
+    events().newSerialsForever = c.newSerialsForever;
     const EventResult result = runTask(service->fetchEvents(day, day, c.cap));
     EXPECT_EQ(events().majorsAsked.size(), c.requests);
     ASSERT_EQ(result.events.size(), c.read);
     EXPECT_EQ(result.truncated, c.truncated);
     EXPECT_EQ(result.total, c.total);
+    EXPECT_EQ(result.fault, c.fault);
     if (c.oldestKept >= 0) {
         const QDateTime first(day, QTime(6, 0));
         EXPECT_EQ(result.events.front().time, first.addSecs((c.stored - 1) * 60));
@@ -94,8 +100,19 @@ INSTANTIATE_TEST_SUITE_P(
                     PagingCase{"capWithoutTotal", 100, 60, false, false, {}, 4, 60, true, 100, 40},
                     // Nothing where the total points: the range is read through instead.
                     PagingCase{"falseTotal", 100, 60, true, false, 1000, 7, 60, true, 100, 40},
-                    // A terminal that never stops saying MORE is stopped by the cap.
-                    PagingCase{"moreForever", 10, 3000, true, true, {}, 100, 3000, true, 10, -1}),
+                    // A terminal that starts over says MORE for ever: the first page that
+                    // brings nothing new ends the read, by serial number or, without them,
+                    // by content.
+                    PagingCase{"moreForever", 10, 3000, true, true, {}, 2, 10, true, {}, 0,
+                               PagingFault::repeated},
+                    PagingCase{"moreForeverWithoutSerials", 45, 3000, false, true, {}, 3, 45,
+                               true, {}, 0, PagingFault::repeated, false},
+                    // New serial numbers on every page past its own total: stopped by the cap,
+                    // and the total it gave is not taken for what was read.
+                    PagingCase{"newSerialsForever", 60, 3000, true, false, {}, 100, 3000, true,
+                               {}, -1, PagingFault::pastTotal, true, true},
+                    // A total below the truth, with pages that do end: what passed is the total.
+                    PagingCase{"totalTooLow", 100, 3000, true, false, 40, 4, 100, false, 100, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EventsTest, TerminalRefusingMajorZeroIsAskedForAccessEvents)

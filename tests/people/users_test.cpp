@@ -302,3 +302,37 @@ TEST_F(PeopleTest, UsersAndCardsAreReadOnceWhateverThePaging)
                                 [](const auto& entry) { return entry.second == 1; }));
     }
 }
+
+// A read whose pages repeat ends with what it got; its tally tells how much of the terminal's
+// own total that was, so that a list or a backup never passes it off as the whole.
+TEST_F(PeopleTest, SearchesTellHowMuchOfTheTerminalsTotalTheyRead)
+{
+    struct Case {
+        const char* name;
+        bool moreForever;
+        std::optional<qint64> claimedTotal;
+        qint64 usersMissing;
+        qint64 cardsMissing;
+    };
+    const Case cases[] = {
+        {"pages as they should be", false, std::nullopt, 0, 0},
+        {"the same page again and again under a total of 300", true, 300, 270, 299},
+        {"a total of 10: below the people there are, above the cards", false, 10, 0, 9},
+    };
+    addPeople(30);
+    credentials().cards.push_back({QStringLiteral("5001"), QStringLiteral("1")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (SimPaging* paging : {&people().paging, &credentials().cardPaging}) {
+            paging->moreForever = c.moreForever;
+            paging->claimedTotal = c.claimedTotal;
+        }
+        const SearchResult<PersonRecord> users = runTask(service->userSearch());
+        EXPECT_EQ(users.records.size(), 30u);
+        EXPECT_EQ(users.tally.read, 30);
+        EXPECT_EQ(users.tally.missing(), c.usersMissing);
+        const SearchResult<QString> cards = runTask(service->cardSearch(QStringLiteral("1")));
+        EXPECT_EQ(cards.records, std::vector<QString>{QStringLiteral("5001")});
+        EXPECT_EQ(cards.tally.missing(), c.cardsMissing);
+    }
+}

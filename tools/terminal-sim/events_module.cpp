@@ -126,7 +126,8 @@ void appendJsonString(std::string& out, const std::string& text)
 // The event as an entry of a search answer's list, laid out exactly as dump(4) lays out the
 // InfoList entry with these members, moved in by the list's depth. Printed per page: keeping
 // the text of every event would cost more memory than the events themselves.
-void appendEventText(QByteArray& out, const SimEvent& event)
+// `serialNo` is the number printed, none for firmware that sends none.
+void appendEventText(QByteArray& out, const SimEvent& event, std::optional<qint64> serialNo)
 {
     static constexpr std::string_view indent = "\n                ";
     std::string text = "            {";
@@ -162,8 +163,10 @@ void appendEventText(QByteArray& out, const SimEvent& event)
         member("doorNo");
         text += '1';
     }
-    member("serialNo");
-    text += std::to_string(event.serialNo);
+    if (serialNo) {
+        member("serialNo");
+        text += std::to_string(*serialNo);
+    }
     text += "\n            }";
     out.append(text.data(), qsizetype(text.size()));
 }
@@ -250,11 +253,23 @@ void EventsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                           _searchKey = key;
                           _matches = _match(cond, major, minor);
                       }
-                      return simSearchAnswer("AcsEvent", "InfoList", qint64(_matches.size()),
-                                             cond, paging, [this](qint64 place, QByteArray& out) {
-                                                 appendEventText(
-                                                     out, _events[size_t(_matches[size_t(place)])]);
-                                             });
+                      SimPaging pages = paging;
+                      pages.moreForever = pages.moreForever || newSerialsForever;
+                      // Numbered by their place in the answer, pages past the end bring events
+                      // never sent before.
+                      qint64 place = std::max<qint64>(
+                          0, cond.value("searchResultPosition", Json(0)).is_number_integer()
+                                 ? cond["searchResultPosition"].get<qint64>()
+                                 : 0);
+                      return simSearchAnswer(
+                          "AcsEvent", "InfoList", qint64(_matches.size()), cond, pages,
+                          [this, &place](qint64 match, QByteArray& out) {
+                              const SimEvent& event = _events[size_t(_matches[size_t(match)])];
+                              const qint64 numbered = newSerialsForever ? ++place : event.serialNo;
+                              appendEventText(out, event,
+                                              withSerialNumbers ? std::optional(numbered)
+                                                                : std::nullopt);
+                          });
                   });
 }
 

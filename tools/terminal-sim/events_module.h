@@ -35,6 +35,8 @@ public:
     bool refuseMajorZero = false;    // firmware that accepts only the access-control class
     bool ignorePersonFilter = false; // firmware that ignores employeeNoString
     bool refuseTimeOffset = false;   // firmware that takes startTime/endTime only without offset
+    bool withSerialNumbers = true;   // firmware that numbers its events
+    bool newSerialsForever = false;  // MORE on every page, each page with serial numbers never sent
     std::vector<int> majorsAsked;    // the major of every search received
 
     // Appends an event at `localTime` on the terminal's clock; `employeeNo` "" for events that

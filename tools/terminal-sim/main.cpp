@@ -169,9 +169,14 @@ int main(int argc, char** argv)
                        "access terminals send, IP-fragmented on the wire), encrypted (newer "
                        "firmware's minimal form, without an address) or off."),
         QStringLiteral("FORM"), QStringLiteral("plain"));
+    const QCommandLineOption sadpDelay(
+        QStringLiteral("sadp-delay"),
+        QStringLiteral("Send each answer to a discovery probe MS milliseconds late, after the web "
+                       "server has answered a scan."),
+        QStringLiteral("MS"), QStringLiteral("0"));
     parser.addOptions({listen, https, algorithm, user, passwordFile, seed, open, basicOnly,
                        lockoutAttempts, lockoutMinutes, lockAnswer, allowRemote, demo, drop,
-                       serverError, slow, malformed, cutShort, quirk, sadpAnswer});
+                       serverError, slow, malformed, cutShort, quirk, sadpAnswer, sadpDelay});
 
     SimSettings settings;
     if (!parser.parse(app.arguments()))
@@ -231,6 +236,10 @@ int main(int argc, char** argv)
     if (!sadpForms.contains(parser.value(sadpAnswer)))
         return fail(QStringLiteral("--sadp-answer must be plain, padded, encrypted or off"));
     settings.sadp = sadpForms.at(parser.value(sadpAnswer));
+    bool delayOk = false;
+    settings.sadpDelay = std::chrono::milliseconds(parser.value(sadpDelay).toInt(&delayOk));
+    if (!delayOk || settings.sadpDelay.count() < 0 || settings.sadpDelay > std::chrono::minutes(1))
+        return fail(QStringLiteral("--sadp-delay needs whole milliseconds, at most 60000"));
 
     FaultSwitches faults;
     try {

@@ -53,7 +53,7 @@ SimWindow window(qint64 size, const Json& cond, const SimPaging& paging)
     w.head["responseStatusStrg"] = more ? "MORE" : "OK";
     w.head["numOfMatches"] = w.count;
     if (paging.totalMatches)
-        w.head["totalMatches"] = paging.claimedTotal.value_or(size);
+        w.head["totalMatches"] = paging.claimedTotal.value_or(size * paging.totalTimes);
     return w;
 }
 

@@ -19,6 +19,7 @@ struct SimPaging {
     bool totalMatches = true;            // some firmware leaves "totalMatches" out
     bool moreForever = false;            // "MORE" on every page, pages never run dry
     std::optional<qint64> claimedTotal;  // a "totalMatches" that is not the truth
+    qint64 totalTimes = 1;               // or one this many times the truth
 
     void seed(const nlohmann::ordered_json& seed);
 };

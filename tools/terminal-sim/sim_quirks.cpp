@@ -47,6 +47,25 @@ const std::vector<Quirk>& quirks()
                  {QStringLiteral("memoryAvailable"), QStringLiteral("294912 KB")},
                  {QStringLiteral("deviceUpTime"), QStringLiteral("3 days, 04:12:09")}};
          }},
+        {"repeated-pages",
+         "every search says MORE on every page and starts over past its end; people and cards "
+         "report ten times as many as there are, events come without serial numbers and "
+         "without a total",
+         [](TerminalSimulator& t) {
+             for (SimPaging* paging : {&t.module<PeopleModule>().paging,
+                                       &t.module<CredentialsModule>().cardPaging}) {
+                 paging->moreForever = true;
+                 paging->totalTimes = 10;
+             }
+             EventsModule& events = t.module<EventsModule>();
+             events.paging.moreForever = true;
+             events.paging.totalMatches = false;
+             events.withSerialNumbers = false;
+         }},
+        {"more-forever",
+         "the event search says MORE on every page and never runs dry: each page brings events "
+         "with serial numbers never sent before, while the total stays what the log holds",
+         [](TerminalSimulator& t) { t.module<EventsModule>().newSerialsForever = true; }},
         {"status-404", "System/status answered 404",
          [](TerminalSimulator& t) { t.module<DeviceModule>().status.reset(); }},
         {"status-html", "System/status answered 200 with the web server's HTML page",

@@ -6,6 +6,7 @@
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <stdexcept>
@@ -41,8 +42,9 @@ QNetworkInterface interfaceOf(const QHostAddress& address)
 
 } // namespace
 
-SimSadp::SimSadp(TerminalSimulator& terminal, SadpAnswer form, quint16 port)
-    : _terminal(terminal), _form(form), _port(port)
+SimSadp::SimSadp(TerminalSimulator& terminal, SadpAnswer form, quint16 port,
+                 std::chrono::milliseconds delay)
+    : _terminal(terminal), _form(form), _port(port), _delay(delay)
 {
 }
 
@@ -76,8 +78,12 @@ void SimSadp::_read()
             text.contains(QLatin1String("<ProbeMatch>")))
             continue;
         const QByteArray reply = answer(uuid.match(text).captured(1).toUtf8());
-        _socket->writeDatagram(reply, probe.senderAddress(), quint16(probe.senderPort()));
-        _socket->writeDatagram(reply, group, _port);
+        const QHostAddress sender = probe.senderAddress();
+        const auto senderPort = quint16(probe.senderPort());
+        QTimer::singleShot(_delay, this, [this, reply, sender, senderPort] {
+            _socket->writeDatagram(reply, sender, senderPort);
+            _socket->writeDatagram(reply, group, _port);
+        });
     }
 }
 

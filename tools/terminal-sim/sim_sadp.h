@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QObject>
 
+#include <chrono>
 #include <memory>
 
 class QUdpSocket;
@@ -23,7 +24,10 @@ class SimSadp : public QObject {
     Q_OBJECT
 
 public:
-    SimSadp(TerminalSimulator& terminal, SadpAnswer form, quint16 port);
+    // Each answer goes out `delay` after the probe: a busy terminal's discovery service answers
+    // after its web server has.
+    SimSadp(TerminalSimulator& terminal, SadpAnswer form, quint16 port,
+            std::chrono::milliseconds delay = {});
     ~SimSadp() override;
 
     // Throws std::runtime_error when the discovery port cannot be bound.
@@ -37,6 +41,7 @@ private:
     TerminalSimulator& _terminal;
     SadpAnswer _form;
     quint16 _port;
+    std::chrono::milliseconds _delay;
     QHostAddress _address;
     std::unique_ptr<QUdpSocket> _socket;
 };

@@ -76,7 +76,8 @@ void TerminalSimulator::start(const QHostAddress& address, quint16 port)
                                  _server->errorString().toStdString());
     if (_settings.sadp != SadpAnswer::off) {
         // A terminal whose discovery port is taken still serves HTTP: only the probe misses it.
-        _sadp = std::make_unique<SimSadp>(*this, _settings.sadp, _settings.sadpPort);
+        _sadp = std::make_unique<SimSadp>(*this, _settings.sadp, _settings.sadpPort,
+                                          _settings.sadpDelay);
         try {
             _sadp->start(address);
         } catch (const std::runtime_error& e) {

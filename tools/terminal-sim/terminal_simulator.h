@@ -64,6 +64,7 @@ struct SimSettings {
     // The answer to discovery probes on the listening interface, and the port they come to.
     SadpAnswer sadp = SadpAnswer::off;
     quint16 sadpPort = 37020;
+    std::chrono::milliseconds sadpDelay{0}; // how long each multicast answer waits
 };
 
 // Misbehaviour injected into answers, for one path, for the paths a wildcard pattern matches

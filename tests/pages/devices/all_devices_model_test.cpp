@@ -9,6 +9,7 @@
 #include "tools/terminal-sim/terminal_simulator.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,13 @@ protected:
                                 .serial = serial, .mac = mac};
     }
 
+    static int unusedPort()
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        return server.serverPort();
+    }
+
     QStringList foundHosts() const
     {
         QStringList hosts;
@@ -107,20 +115,27 @@ TEST_F(AllDevicesTest, TextsFollowTheSavedListAndTheSearch)
 
 TEST_F(AllDevicesTest, FoundTerminalsAlreadySavedStayHidden)
 {
-    save(QStringLiteral("a"), QStringLiteral("10.0.0.1"), 80, QStringLiteral("DS-K1T0001"),
-         QStringLiteral("aa:bb:cc:00:00:01"));
+    // The saved terminal answers at its address, so healing leaves the entry alone.
+    SimSettings settings;
+    settings.password = kPassword;
+    TerminalSimulator sim(settings);
+    sim.start();
+    const QString serial = QStringLiteral("VT-K1A3412024011599WRJ12345678"); // the simulator's
+    save(QStringLiteral("a"), QStringLiteral("127.0.0.1"), sim.port(), serial,
+         QStringLiteral("02:5a:10:3c:7e:01"));
     struct Case {
         const char* what;
         DiscoveredDevice device;
         bool shown;
     };
-    // Each found terminal answers at the saved port, so healing leaves the entry alone.
     const Case cases[] = {
-        {"same host", found(QStringLiteral("10.0.0.1")), false},
-        {"same serial", found(QStringLiteral("10.0.0.7"), QStringLiteral("DS-K1T0001")), false},
-        {"same MAC", found(QStringLiteral("10.0.0.8"), {}, QStringLiteral("AA-BB-CC-00-00-01")),
+        {"same host", found(QStringLiteral("127.0.0.1")), false},
+        {"same serial and MAC", found(QStringLiteral("127.0.0.7"), serial,
+                                      QStringLiteral("02-5A-10-3C-7E-01")),
          false},
-        {"another terminal", found(QStringLiteral("10.0.0.9"), QStringLiteral("DS-K1T0002")),
+        {"a clone: same serial, another MAC",
+         found(QStringLiteral("127.0.0.8"), serial, QStringLiteral("02-5A-10-3C-7E-99")), true},
+        {"another terminal", found(QStringLiteral("127.0.0.9"), QStringLiteral("DS-K1T0002")),
          true},
     };
     for (const Case& c : cases) {
@@ -131,7 +146,7 @@ TEST_F(AllDevicesTest, FoundTerminalsAlreadySavedStayHidden)
     }
     const QVariantMap card = model.found().front().toMap();
     EXPECT_EQ(card.value(QStringLiteral("title")), QStringLiteral("DS-K1T"));
-    EXPECT_EQ(card.value(QStringLiteral("address")), QStringLiteral("10.0.0.9:80 · S/N DS-K1T0002"));
+    EXPECT_EQ(card.value(QStringLiteral("address")), QStringLiteral("127.0.0.9:80 · S/N DS-K1T0002"));
 }
 
 TEST_F(AllDevicesTest, NewSearchForgetsWhatTheLastOneFound)
@@ -154,10 +169,11 @@ class MovedTerminalTest : public AllDevicesTest, public ::testing::WithParamInte
 TEST_P(MovedTerminalTest, SavedTerminalFoundAtNewAddressIsUpdatedWithAToast)
 {
     const bool serialComesLater = GetParam();
-    save(QStringLiteral("a"), QStringLiteral("10.0.0.1"), 80, QStringLiteral("DS-K1T0001"));
+    // Nothing answers at the saved address any more.
+    save(QStringLiteral("a"), QStringLiteral("127.0.0.1"), unusedPort(), QStringLiteral("DS-K1T0001"));
     QSignalSpy toasts(&model, &AllDevicesModel::toast);
     model.startScan();
-    const DiscoveredDevice moved = found(QStringLiteral("10.0.0.44"), QStringLiteral("DS-K1T0001"));
+    const DiscoveredDevice moved = found(QStringLiteral("127.0.0.44"), QStringLiteral("DS-K1T0001"));
     if (serialComesLater) {
         emit searches.back()->found(found(moved.host));
         EXPECT_EQ(foundHosts(), QStringList{moved.host}) << "not known as a saved one yet";
@@ -167,8 +183,8 @@ TEST_P(MovedTerminalTest, SavedTerminalFoundAtNewAddressIsUpdatedWithAToast)
     }
     ASSERT_TRUE(waitUntil([&] { return toasts.count() == 1; }));
     EXPECT_EQ(toasts.front().front().toString(),
-              QStringLiteral("A saved device has a new address (10.0.0.44). Updated."));
-    EXPECT_EQ(runTask(store.load()).front().host, QStringLiteral("10.0.0.44"));
+              QStringLiteral("A saved device has a new address (127.0.0.44). Updated."));
+    EXPECT_EQ(runTask(store.load()).front().host, QStringLiteral("127.0.0.44"));
     EXPECT_TRUE(model.found().isEmpty()) << "the moved terminal is a saved one";
 }
 
