@@ -22,6 +22,9 @@
 
 namespace {
 
+// The backup file was written, but holds less than the terminal reported (see the warnings).
+constexpr int savedWithGaps = 4;
+
 const QCommandLineOption kScope(QStringLiteral("scope"), QString(),
                                 QStringLiteral("users|attendance|everything"));
 const QCommandLineOption kPeriod(QStringLiteral("period"), QString(),
@@ -137,11 +140,11 @@ Json warningsJson(const QStringList& warnings)
     return list;
 }
 
-void printWarnings(CliContext& ctx, const QStringList& warnings)
+void printWarnings(QTextStream& stream, const QStringList& warnings)
 {
     for (const QString& warning : warnings)
-        ctx.out() << "warning: " << warning << '\n';
-    ctx.out().flush();
+        stream << "warning: " << warning << '\n';
+    stream.flush();
 }
 
 QCoro::Task<int> runBackup(CliContext& ctx)
@@ -187,15 +190,19 @@ QCoro::Task<int> runBackup(CliContext& ctx)
                          {"cards", result.cards},
                          {"events", result.events},
                          {"shifts", result.shifts}}},
+                       {"complete", !result.gaps.any()},
                        {"warnings", warningsJson(result.warnings)}});
-        co_return 0;
+    } else {
+        ctx.out() << "Saved " << QFileInfo(path).absoluteFilePath() << '\n'
+                  << "users " << result.users << ", face photos " << result.faces
+                  << ", fingerprints " << result.fingerprints << ", cards " << result.cards
+                  << ", events " << result.events << ", shifts " << result.shifts << '\n';
+        ctx.out().flush();
+        printWarnings(ctx.err(), result.warnings);
     }
-    ctx.out() << "Saved " << QFileInfo(path).absoluteFilePath() << '\n'
-              << "users " << result.users << ", face photos " << result.faces
-              << ", fingerprints " << result.fingerprints << ", cards " << result.cards
-              << ", events " << result.events << ", shifts " << result.shifts << '\n';
-    printWarnings(ctx, result.warnings);
-    co_return 0;
+    // A nightly `vantiro backup || alert` must hear of a file that holds less than the
+    // terminal, even though the file was written.
+    co_return result.gaps.any() ? savedWithGaps : 0;
 }
 
 QString peopleText(int n)
@@ -346,7 +353,7 @@ QCoro::Task<int> runRestore(CliContext& ctx)
                   << ", face photos " << result.faces << ", fingerprints " << result.fingerprints
                   << ", cards " << result.cards << ", shifts "
                   << (result.shiftsRestored ? "restored" : "not restored") << '\n';
-        printWarnings(ctx, result.warnings);
+        printWarnings(ctx.out(), result.warnings);
     }
     // A cancelled restore, or one where the terminal refused people, photos, templates, cards or
     // the shifts, did not do all that was asked; its warnings above say what.
@@ -360,7 +367,9 @@ void registerBackupCommands(CommandRegistry& registry)
     registry[QStringLiteral("backup")] = {
         QStringLiteral("backup [--scope users|attendance|everything] [--period 30|90|year|all] "
                        "[--no-fingerprints] [--out FILE|DIR]"),
-        QStringLiteral("back the terminal up into one zip file (Downloads by default)"), runBackup};
+        QStringLiteral("back the terminal up into one zip file (Downloads by default); exit 4 "
+                       "when the file holds less than the terminal (the warnings say what)"),
+        runBackup};
     registry[QStringLiteral("restore")] = {
         QStringLiteral("restore FILE [--overwrite] [--no-faces] [--no-fingerprints] [--no-cards] "
                        "[--no-shifts] [--dry-run] [--yes]"),

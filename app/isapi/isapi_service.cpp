@@ -167,13 +167,14 @@ QUrl IsapiService::_uri(const QString& path, const Query& query) const
 QCoro::Task<HttpResponse> IsapiService::_request(QByteArray method, QString path, Query query,
                                                  QByteArray contentType,
                                                  std::optional<QByteArray> body,
-                                                 std::optional<std::chrono::milliseconds> timeout)
+                                                 std::optional<std::chrono::milliseconds> timeout,
+                                                 RequestKind kind)
 {
     DigestClient::Headers headers{{"Accept", "*/*"}};
     if (!contentType.isEmpty())
         headers.insert("Content-Type", contentType);
     co_return co_await _client->send(std::move(method), _uri(path, query), std::move(headers),
-                                     std::move(body), timeout);
+                                     std::move(body), timeout, kind);
 }
 
 QCoro::Task<Json> IsapiService::_json(QByteArray method, QString path, std::optional<Json> body,
@@ -184,8 +185,21 @@ QCoro::Task<Json> IsapiService::_json(QByteArray method, QString path, std::opti
     co_return _parseJson(response);
 }
 
+QCoro::Task<Json> IsapiService::_search(QString path, Json body)
+{
+    const HttpResponse response = co_await _searchExchange(std::move(path), std::move(body));
+    co_return _parseJson(response);
+}
+
+QCoro::Task<HttpResponse> IsapiService::_searchExchange(QString path, Json body)
+{
+    co_return co_await _jsonExchange("POST", std::move(path), std::move(body), {},
+                                     RequestKind::search);
+}
+
 QCoro::Task<HttpResponse> IsapiService::_jsonExchange(QByteArray method, QString path,
-                                                      std::optional<Json> body, Query extraQuery)
+                                                      std::optional<Json> body, Query extraQuery,
+                                                      RequestKind kind)
 {
     Query query{{QStringLiteral("format"), QStringLiteral("json")}};
     query.insert(query.end(), extraQuery.begin(), extraQuery.end());
@@ -196,7 +210,7 @@ QCoro::Task<HttpResponse> IsapiService::_jsonExchange(QByteArray method, QString
         contentType = "application/json";
     }
     co_return co_await _request(std::move(method), std::move(path), std::move(query), contentType,
-                                bytes);
+                                bytes, std::nullopt, kind);
 }
 
 Json IsapiService::_parseJson(const HttpResponse& response)
@@ -432,8 +446,8 @@ QCoro::Task<std::optional<qint64>> IsapiService::_eventTotal()
                   {"minor", 0},
                   {"startTime", sstr(QStringLiteral("2010-01-01T00:00:00") + offset)},
                   {"endTime", sstr(today + QStringLiteral("T23:59:59") + offset)}}}};
-            co_return co_await _json("POST", QStringLiteral("/ISAPI/AccessControl/AcsEventTotalNum"),
-                                     body);
+            co_return co_await _search(QStringLiteral("/ISAPI/AccessControl/AcsEventTotalNum"),
+                                       body);
         };
         const Json result = co_await _inTimeForm(&_eventTimesWithOffset, eventTimeFields, read);
         co_return _firstInt(result, eventTotalKeys);

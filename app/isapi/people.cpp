@@ -73,7 +73,7 @@ QCoro::Task<std::vector<PersonRecord>> IsapiService::allUsers()
                                 {{"searchID", searchId},
                                  {"searchResultPosition", position},
                                  {"maxResults", 30}}}};
-            const HttpResponse answer = co_await _jsonExchange("POST", userSearchPath, cond);
+            const HttpResponse answer = co_await _searchExchange(userSearchPath, cond);
             SearchPage<PersonReader> page =
                 readSearchPage<PersonReader>(answer, "UserInfoSearch", "UserInfo");
             const size_t before = people.size();
@@ -96,18 +96,26 @@ QCoro::Task<std::vector<PersonRecord>> IsapiService::allUsers()
 
 QCoro::Task<Json> IsapiService::_userInfo(QString employeeNo)
 {
+    std::optional<Json> found = co_await _findUserInfo(employeeNo);
+    if (!found)
+        throw DeviceException(QStringLiteral("No person with Employee ID ") + employeeNo +
+                              QStringLiteral(" on the device."));
+    co_return std::move(*found);
+}
+
+QCoro::Task<std::optional<Json>> IsapiService::_findUserInfo(QString employeeNo)
+{
     const Json cond = {{"UserInfoSearchCond",
                         {{"searchID", sstr(newSearchId())},
                          {"searchResultPosition", 0},
                          {"maxResults", 30},
                          {"EmployeeNoList", Json::array({{{"employeeNo", sstr(employeeNo)}}})}}}};
-    const Json answer = co_await _json("POST", userSearchPath, cond);
+    const Json answer = co_await _search(userSearchPath, cond);
     for (const Json* entry : searchEntries(searchRoot(answer, "UserInfoSearch"), "UserInfo")) {
         if (jsonText(*entry, "employeeNo") == employeeNo)
             co_return *entry;
     }
-    throw DeviceException(QStringLiteral("No person with Employee ID ") + employeeNo +
-                          QStringLiteral(" on the device."));
+    co_return std::nullopt;
 }
 
 QCoro::Task<> IsapiService::addUser(PersonDraft person)
@@ -117,7 +125,13 @@ QCoro::Task<> IsapiService::addUser(PersonDraft person)
             return _write("POST", QStringLiteral("/ISAPI/AccessControl/UserInfo/Record"),
                           userBody(person, offset));
         };
-        co_await _inTimeForm(&_validityWithOffset, validityFields, add);
+        const std::function<QCoro::Task<>()> write = [this, add]() {
+            return _inTimeForm(&_validityWithOffset, validityFields, add);
+        };
+        const std::function<QCoro::Task<bool>()> made = [this, person]() {
+            return _personExists(person.employeeNo);
+        };
+        co_await _confirmed(write, made);
     });
 }
 
