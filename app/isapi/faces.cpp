@@ -67,7 +67,7 @@ QCoro::Task<> IsapiService::uploadFace(QString employeeNo, QByteArray jpeg, bool
                 contentType, body);
             checkWriteAnswer(response);
         };
-        // The old photo is gone by now, so a photo found is the new one.
+        // A photo found now is the new one: an old one was removed above.
         const std::function<QCoro::Task<bool>()> made = [this, employeeNo]() {
             return _hasFace(employeeNo);
         };

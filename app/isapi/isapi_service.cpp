@@ -193,8 +193,10 @@ QCoro::Task<Json> IsapiService::_search(QString path, Json body)
 
 QCoro::Task<HttpResponse> IsapiService::_searchExchange(QString path, Json body)
 {
-    co_return co_await _jsonExchange("POST", std::move(path), std::move(body), {},
-                                     RequestKind::search);
+    const QByteArray method("POST");
+    const std::optional<Json> request(std::move(body));
+    const Query none;
+    co_return co_await _jsonExchange(method, std::move(path), request, none, RequestKind::search);
 }
 
 QCoro::Task<HttpResponse> IsapiService::_jsonExchange(QByteArray method, QString path,
