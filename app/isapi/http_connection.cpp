@@ -285,7 +285,8 @@ QCoro::Task<HttpResponse> HttpConnection::attempt(HttpRequest request, ExchangeL
                 buffer += _socket->readAll();
             if (!kept && !https && !parser.started() && looksLikeTls(buffer)) {
                 _schemeSuspect = true;
-                throw HttpClientError(QStringLiteral("The device sent an answer that is not valid HTTP."));
+                throw HttpClientError(
+                    QStringLiteral("The device sent an answer that is not valid HTTP."));
             }
             const bool hadHead = parser.hasHead();
             parser.feed(buffer);

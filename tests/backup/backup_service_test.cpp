@@ -135,7 +135,8 @@ TEST_F(BackupTest, WhatTheFileLacksIsCountedByKind)
          [](TerminalSimulator& sim) {
              sim.module<CredentialsModule>().cardPaging.claimedTotal = 5;
          },
-         {.cards = 4}, "The terminal reported 5 cards but gave only 1, so 4 are not in this backup."},
+         {.cards = 4},
+         "The terminal reported 5 cards but gave only 1, so 4 are not in this backup."},
         {"cards that cannot be read",
          [](TerminalSimulator& sim) {
              sim.setFault(QStringLiteral("/ISAPI/AccessControl/CardInfo/Search"),

@@ -118,7 +118,8 @@ TEST_F(BackupCli, ABackupThatHoldsLessThanTheTerminalExitsFour)
                                                QStringLiteral("users"), QStringLiteral("--out"),
                                                folder});
         EXPECT_EQ(backup.exitCode, 4) << backup.err.toStdString();
-        EXPECT_TRUE(backup.out.contains(QStringLiteral(", face photos 0,"))) << backup.out.toStdString();
+        EXPECT_TRUE(backup.out.contains(QStringLiteral(", face photos 0,")))
+            << backup.out.toStdString();
         EXPECT_TRUE(backup.err.contains(QStringLiteral("warning: The face photo for ")))
             << backup.err.toStdString();
         EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);

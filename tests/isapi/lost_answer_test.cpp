@@ -76,9 +76,8 @@ TEST_F(LostAnswerTest, OnlyRequestsThatReadGoAgainAfterALostAnswer)
         auto& sim = startTerminal();
         sim.module<PeopleModule>().add({{"employeeNo", "1"}, {"name", "Ann"}});
         DigestClient client(QStringLiteral("admin"), password);
-        ASSERT_EQ(runTask(client.send("GET", urlFor(sim, QStringLiteral("/ISAPI/System/deviceInfo"))))
-                      .status,
-                  200);
+        const QUrl deviceInfo = urlFor(sim, QStringLiteral("/ISAPI/System/deviceInfo"));
+        ASSERT_EQ(runTask(client.send("GET", deviceInfo)).status, 200);
         sim.setFault(c.path, c.fault);
         const QUrl url = urlFor(sim, c.path + QStringLiteral("?format=json"));
         if (c.answered) {
