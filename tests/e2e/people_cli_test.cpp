@@ -150,8 +150,9 @@ TEST_F(PeopleCli, AddWithAPhotoReportsWhatTheTerminalHolds)
         EXPECT_EQ(added.exitCode, c.exitCode) << added.err.toStdString();
         EXPECT_TRUE(added.err.trimmed().startsWith(QString::fromUtf8(c.err)))
             << added.err.toStdString();
-        if (c.exitCode == 0)
+        if (c.exitCode == 0) {
             EXPECT_EQ(added.out.trimmed(), QStringLiteral("Added Ines (951)."));
+        }
         EXPECT_EQ(user.run(at + QStringList{QStringLiteral("users"), QStringLiteral("show"),
                                             QStringLiteral("951")},
                            faulty.password())
