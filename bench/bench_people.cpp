@@ -53,7 +53,7 @@ QCoro::Task<int> connectionGets(QUrl url, int count, QDeadlineTimer deadline)
     const ExchangeLimits limits{std::chrono::seconds(15), std::chrono::seconds(8), 1 << 24};
     int done = 0;
     for (; done < count && !deadline.hasExpired(); ++done) {
-        HttpRequest request{"GET", url, {}, std::nullopt};
+        HttpRequest request{"GET", url, {}, std::nullopt, RequestKind::byMethod};
         const HttpResponse response = co_await connection.exchange(std::move(request), limits);
         if (response.status != 200 || response.body.isEmpty())
             throw std::runtime_error("GET over the terminal connection failed");

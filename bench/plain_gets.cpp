@@ -32,7 +32,7 @@ QCoro::Task<int> plainConnectionGets(QUrl url, int count, QDeadlineTimer deadlin
                                 DigestClient::bodyLimit};
     int done = 0;
     for (; done < count && !deadline.hasExpired(); ++done) {
-        HttpRequest request{"GET", url, {{"Accept", "*/*"}}, std::nullopt};
+        HttpRequest request{"GET", url, {{"Accept", "*/*"}}, std::nullopt, RequestKind::byMethod};
         const HttpResponse response = co_await connection.exchange(std::move(request), limits);
         if (response.status != 200 || response.body.isEmpty())
             throw std::runtime_error("plain GET failed");

@@ -26,6 +26,9 @@
 
 namespace {
 
+// The backup file was written, but holds less than the terminal reported (see the warnings).
+constexpr int savedWithGaps = 4;
+
 const QCommandLineOption kScope(QStringLiteral("scope"), QString(),
                                 QStringLiteral("users|attendance|everything"));
 const QCommandLineOption kPeriod(QStringLiteral("period"), QString(),
@@ -187,11 +190,11 @@ Json warningsJson(const QStringList& warnings)
     return list;
 }
 
-void printWarnings(CliContext& ctx, const QStringList& warnings)
+void printWarnings(QTextStream& stream, const QStringList& warnings)
 {
     for (const QString& warning : warnings)
-        ctx.out() << "warning: " << warning << '\n';
-    ctx.out().flush();
+        stream << "warning: " << warning << '\n';
+    stream.flush();
 }
 
 QCoro::Task<int> runBackup(CliContext& ctx)
@@ -246,16 +249,22 @@ QCoro::Task<int> runBackup(CliContext& ctx)
                          {"cards", result.cards},
                          {"events", result.events},
                          {"shifts", result.shifts}}},
+                       {"complete", !result.gaps.any()},
                        {"warnings", warningsJson(result.warnings + removeFailures)}});
-        co_return removeFailures.isEmpty() ? 0 : 1;
+    } else {
+        ctx.out() << "Saved " << QFileInfo(path).absoluteFilePath() << '\n'
+                  << "users " << result.users << ", face photos " << result.faces
+                  << ", fingerprints " << result.fingerprints << ", cards " << result.cards
+                  << ", events " << result.events << ", shifts " << result.shifts << '\n';
+        for (const QString& name : removed)
+            ctx.out() << "Removed the older backup " << name << '\n';
+        ctx.out().flush();
+        printWarnings(ctx.err(), result.warnings + removeFailures);
     }
-    ctx.out() << "Saved " << QFileInfo(path).absoluteFilePath() << '\n'
-              << "users " << result.users << ", face photos " << result.faces
-              << ", fingerprints " << result.fingerprints << ", cards " << result.cards
-              << ", events " << result.events << ", shifts " << result.shifts << '\n';
-    for (const QString& name : removed)
-        ctx.out() << "Removed the older backup " << name << '\n';
-    printWarnings(ctx, result.warnings + removeFailures);
+    // A nightly `vantiro backup || alert` must hear of a file that holds less than the
+    // terminal, even though the file was written.
+    if (result.gaps.any())
+        co_return savedWithGaps;
     co_return removeFailures.isEmpty() ? 0 : 1;
 }
 
@@ -419,7 +428,7 @@ QCoro::Task<int> runRestore(CliContext& ctx)
                   << ", face photos " << result.faces << ", fingerprints " << result.fingerprints
                   << ", cards " << result.cards << ", shifts "
                   << (result.shiftsRestored ? "restored" : "not restored") << '\n';
-        printWarnings(ctx, result.warnings);
+        printWarnings(ctx.out(), result.warnings);
     }
     if (cancel->cancelled())
         ctx.err() << "Restore stopped after the current person. Run it again to restore the "
@@ -439,7 +448,8 @@ void registerBackupCommands(CommandRegistry& registry)
                        "[--no-fingerprints] [--out FILE|DIR] [--keep N]"),
         QStringLiteral("back the terminal up into one zip file (Downloads by default); --keep N "
                        "then removes its older backups of that scope in the folder but the "
-                       "newest N"),
+                       "newest N; exit 4 when the file holds less than the terminal (the "
+                       "warnings say what)"),
         runBackup};
     registry[QStringLiteral("restore")] = {
         QStringLiteral("restore FILE [--overwrite] [--no-faces] [--no-fingerprints] [--no-cards] "

@@ -22,7 +22,9 @@ const char* kUsage =
     "The password comes from the secure store for saved terminals, else VANTIRO_PASSWORD,\n"
     "else a prompt. A password the terminal rejected is not sent again (by any run) until it\n"
     "changes or --retry-login asks for one more try.\n"
-    "Exit codes: 0 success, 1 failure, 2 usage error, 3 login rejected.\n"
+    "Exit codes: 0 success, 1 failure, 2 usage error, 3 login rejected, 4 backup saved with\n"
+    "gaps (the file was written but holds less than the terminal; the warnings on stderr say\n"
+    "what is missing).\n"
     "--verbose logs every exchange with the terminal to stderr (method, path, status, time,\n"
     "sizes and the Digest steps; never passwords, photos or fingerprints).\n\n"
     "commands:\n";

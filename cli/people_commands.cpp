@@ -1,5 +1,6 @@
 // People on the terminal, their cards, fingerprints and face photos, and the access events.
 
+#include "app/isapi/backup_api.h"
 #include "app/isapi/face_jpeg.h"
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
@@ -254,6 +255,11 @@ QCoro::Task<int> usersAdd(CliContext& ctx)
     if (photo) {
         try {
             co_await service->uploadFace(draft.employeeNo, *photo, false);
+        } catch (const AnswerLostError& error) {
+            throw photoFailure(draft,
+                               QStringLiteral("was added; whether its photo was saved is not "
+                                              "known: "),
+                               error);
         } catch (const VantiroError& error) {
             throw photoFailure(draft, QStringLiteral("was added without a photo: "), error);
         }
@@ -443,7 +449,10 @@ QCoro::Task<int> facesGet(CliContext& ctx)
         throw UsageError("faces get needs --out FILE");
     IsapiService* service = co_await ctx.service();
     const PersonRecord person = co_await findPerson(service, ctx.positional().first());
-    const std::optional<QByteArray> photo = co_await service->faceBytes(person);
+    // The strict read: a link that answers an error page or fails is said so, never saved as
+    // the photo or taken for a person without one.
+    IsapiBackup reader(*service);
+    const std::optional<QByteArray> photo = co_await reader.backupFace(person);
     if (!photo)
         throw DeviceException(QStringLiteral("The device has no face photo of ") +
                               person.employeeNo + QLatin1Char('.'));

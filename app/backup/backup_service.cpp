@@ -4,6 +4,7 @@
 #include "app/backup/in_worker.h"
 #include "app/isapi/backup_api.h"
 #include "app/isapi/json_read.h"
+#include "app/isapi/photo_answer.h"
 #include "app/platform/app_services.h"
 
 #include <algorithm>
@@ -99,15 +100,44 @@ QCoro::Task<BackupResult> BackupService::run(BackupOptions options,
 
     if (scopeHasUsers(options.scope)) {
         onProgress({QStringLiteral("Reading users"), 0, std::nullopt});
-        const IsapiBackup::Progress usersRead = reporter(QStringLiteral("Reading users"));
+        // The totals the terminal gives with its pages, to tell what a listing left out.
+        std::optional<int> usersReported;
+        const IsapiBackup::Progress reportUsers = reporter(QStringLiteral("Reading users"));
+        const IsapiBackup::Progress usersRead = [&usersReported, reportUsers](
+                                                    int done, std::optional<int> total) {
+            usersReported = total;
+            reportUsers(done, total);
+        };
         std::vector<Json> users = co_await api.backupUsers(usersRead);
         check();
+        if (usersReported && *usersReported > int(users.size())) {
+            result.gaps.people = *usersReported - int(users.size());
+            result.warnings << QStringLiteral("The terminal reported %1 people but listed only %2 "
+                                              "different ones, so %3 are not in this backup.")
+                                   .arg(*usersReported)
+                                   .arg(users.size())
+                                   .arg(result.gaps.people);
+        }
 
         onProgress({QStringLiteral("Reading cards"), 0, std::nullopt});
         std::map<QString, Json> cardsOf; // employee number → the person's card records
         try {
-            const IsapiBackup::Progress cardsRead = reporter(QStringLiteral("Reading cards"));
+            std::optional<int> cardsReported;
+            const IsapiBackup::Progress reportCards = reporter(QStringLiteral("Reading cards"));
+            const IsapiBackup::Progress cardsRead = [&cardsReported, reportCards](
+                                                        int done, std::optional<int> total) {
+                cardsReported = total;
+                reportCards(done, total);
+            };
             const std::vector<Json> cards = co_await api.backupCards(cardsRead);
+            if (cardsReported && *cardsReported > int(cards.size())) {
+                result.gaps.cards = *cardsReported - int(cards.size());
+                result.warnings << QStringLiteral("The terminal reported %1 cards but gave only "
+                                                  "%2, so %3 are not in this backup.")
+                                       .arg(*cardsReported)
+                                       .arg(cards.size())
+                                       .arg(result.gaps.cards);
+            }
             for (const Json& card : cards) {
                 const Json& owner = jsonMember(card, "employeeNo");
                 if (!owner.is_string() || owner.get_ref<const std::string&>().empty())
@@ -119,6 +149,7 @@ QCoro::Task<BackupResult> BackupService::run(BackupOptions options,
                 ++result.cards;
             }
         } catch (const DeviceException& error) {
+            result.gaps.cardsUnread = true;
             result.warnings << QStringLiteral("Cards could not be read, so none are in this backup: ") +
                                    error.message();
         }
@@ -157,6 +188,7 @@ QCoro::Task<BackupResult> BackupService::run(BackupOptions options,
                     note(error.message());
                     failures.failed();
                 }
+                result.gaps.fingerprints += std::max(0, person.numOfFP - int(templates.size()));
             }
 
             std::optional<QString> face;
@@ -173,10 +205,15 @@ QCoro::Task<BackupResult> BackupService::run(BackupOptions options,
                     failures.succeeded();
                 } catch (const AuthFailedException&) {
                     throw;
+                } catch (const NotAPhotoError&) {
+                    faceFailures << label; // the terminal answered, just not with a photo
+                    failures.succeeded();
                 } catch (const VantiroError&) {
                     faceFailures << label;
                     failures.failed();
                 }
+                if (!face)
+                    ++result.gaps.faces;
             }
 
             const auto personCards = cardsOf.find(person.employeeNo);
@@ -222,6 +259,7 @@ QCoro::Task<BackupResult> BackupService::run(BackupOptions options,
             content.eventsFrom, content.eventsTo, cancelled, eventsRead, keep);
         check();
         truncated = read.truncated;
+        result.gaps.eventsCut = truncated;
         if (truncated)
             result.warnings << QStringLiteral(
                 "The attendance history is longer than this backup reads in one go, so the "

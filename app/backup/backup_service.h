@@ -22,6 +22,24 @@ struct BackupOptions {
     bool fingerprintsIncluded = true;
 };
 
+// What the terminal holds that a backup does not, by kind: records it reported that could not
+// be read, or that its answers left out.
+struct BackupGaps {
+    int people = 0;       // beyond the distinct people its listing gave, up to its own total
+    int faces = 0;        // people with a photo whose photo is not in the file
+    int fingerprints = 0; // templates the people's counts name that are not in the file
+    int cards = 0;        // beyond the cards read, up to the card total it gave
+    bool cardsUnread = false;
+    bool eventsCut = false; // the oldest events of the period are missing
+
+    bool operator==(const BackupGaps&) const = default;
+    bool any() const
+    {
+        return people > 0 || faces > 0 || fingerprints > 0 || cards > 0 || cardsUnread ||
+               eventsCut;
+    }
+};
+
 struct BackupResult {
     QString fileName;
     QByteArray bytes; // the zip
@@ -32,6 +50,7 @@ struct BackupResult {
     int events = 0;
     int shifts = 0;
     QStringList warnings;
+    BackupGaps gaps; // each gap has its warning
 };
 
 // Reads everything a backup needs from the connected terminal and packs it; never writes to the

@@ -1,6 +1,7 @@
 #include "app/isapi/backup_api.h"
 
 #include "app/isapi/json_read.h"
+#include "app/isapi/photo_answer.h"
 #include "app/isapi/search_page.h"
 
 #include <QLocale>
@@ -57,8 +58,8 @@ QCoro::Task<std::vector<Json>> IsapiBackup::backupUsers(Progress onProgress)
                                 {{"searchID", searchId},
                                  {"searchResultPosition", position},
                                  {"maxResults", 30}}}};
-            const Json answer = co_await _service._json(
-                "POST", QStringLiteral("/ISAPI/AccessControl/UserInfo/Search"), body);
+            const Json answer = co_await _service._search(
+                QStringLiteral("/ISAPI/AccessControl/UserInfo/Search"), body);
             const Json& root = searchRoot(answer, "UserInfoSearch");
             const qsizetype length = pageLength(root, "UserInfo");
             const size_t before = users.size();
@@ -109,8 +110,8 @@ QCoro::Task<std::vector<Json>> IsapiBackup::backupFingerprints(QString employeeN
                                      {"employeeNo", sstr(employeeNo)},
                                      {"cardReaderNo", 1},
                                      {"fingerPrintID", finger}}}};
-                answer = co_await _service._json(
-                    "POST", QStringLiteral("/ISAPI/AccessControl/FingerPrintUpload"), body);
+                answer = co_await _service._search(
+                    QStringLiteral("/ISAPI/AccessControl/FingerPrintUpload"), body);
             } catch (const DeviceException& error) {
                 if (!mentionsEmptySlot(error.message()))
                     note(QStringLiteral("slot %1: %2").arg(finger).arg(error.message()));
@@ -170,7 +171,7 @@ QCoro::Task<IsapiBackup::Events> IsapiBackup::_eventPages(QString start, QString
                              {"startTime", sstr(start)},
                              {"endTime", sstr(end)}}}};
         const Json answer =
-            co_await _service._json("POST", QStringLiteral("/ISAPI/AccessControl/AcsEvent"), body);
+            co_await _service._search(QStringLiteral("/ISAPI/AccessControl/AcsEvent"), body);
         const Json& root = searchRoot(answer, "AcsEvent");
         const qsizetype length = pageLength(root, "InfoList");
         const int before = result.count;
@@ -255,6 +256,8 @@ QCoro::Task<std::optional<QByteArray>> IsapiBackup::_download(QString url)
         IsapiService::_parseJson(response); // raises the terminal's own words
     if (response.body.size() < minPhotoBytes)
         co_return std::nullopt;
+    if (!isJpegAnswer(response))
+        throw NotAPhotoError();
     // A backup keeps every photo until it is packed; the body as received can hold twice its
     // size in spare room.
     QByteArray photo = response.body;

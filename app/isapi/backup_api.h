@@ -45,7 +45,7 @@ public:
                                      Progress onProgress, EventSink onEvent);
     // The person's photo; none when the terminal has none. Unlike the screens' cached read, a
     // terminal that fails to answer raises, so that a backup can tell lost contact from a
-    // person without a photo.
+    // person without a photo, and an answer that is no JPEG raises NotAPhotoError.
     QCoro::Task<std::optional<QByteArray>> backupFace(PersonRecord person);
     // The most people the terminal holds as it reports it, for a restore to check its room; none
     // when it does not say. Unlike the capacity screen's figure, no stand-in is put for it.

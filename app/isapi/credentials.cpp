@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <set>
 
 using namespace std::chrono_literals;
@@ -89,7 +91,7 @@ QCoro::Task<SearchTally> IsapiService::_cardPages(std::optional<QString> employe
         Json answer;
         try {
             const Json body = {{"CardInfoSearchCond", cond}};
-            answer = co_await _json("POST", cardSearchPath, body);
+            answer = co_await _search(cardSearchPath, body);
         } catch (const DeviceException& error) {
             // Terminals report an empty card list as a refusal.
             if (isNoMatch(error))
@@ -182,7 +184,15 @@ QCoro::Task<> IsapiService::addCard(QString employeeNo, QString cardNo)
                              {{"employeeNo", sstr(employeeNo)},
                               {"cardNo", sstr(cardNo)},
                               {"cardType", "normalCard"}}}};
-        co_await _write("POST", QStringLiteral("/ISAPI/AccessControl/CardInfo/Record"), body);
+        const std::function<QCoro::Task<>()> write = [this, body]() {
+            return _write("POST", QStringLiteral("/ISAPI/AccessControl/CardInfo/Record"), body);
+        };
+        const std::function<QCoro::Task<bool>()> made = [this, employeeNo,
+                                                         cardNo]() -> QCoro::Task<bool> {
+            const std::vector<QString> cards = co_await cardsFor(employeeNo);
+            co_return std::find(cards.begin(), cards.end(), cardNo) != cards.end();
+        };
+        co_await _confirmed(write, made);
     });
 }
 
@@ -285,8 +295,9 @@ QCoro::Task<std::vector<int>> IsapiService::fingerprintSlots(QString employeeNo,
                                      {"employeeNo", sstr(employeeNo)},
                                      {"cardReaderNo", 1},
                                      {"fingerPrintID", finger}}}};
-                const Json answer = co_await _json(
-                    "POST", QStringLiteral("/ISAPI/AccessControl/FingerPrintUpload"), cond);
+                // Despite its name this reads a template from the terminal.
+                const Json answer = co_await _search(
+                    QStringLiteral("/ISAPI/AccessControl/FingerPrintUpload"), cond);
                 const Json& info = jsonMember(answer, "FingerPrintInfo");
                 if (info.is_object()) {
                     for (const int named : fingersNamed(info, finger))

@@ -65,18 +65,19 @@ struct DigestClient::State {
     static QCoro::Task<HttpResponse> queued(std::shared_ptr<State> self, QByteArray method,
                                             QUrl uri, Headers headers,
                                             std::optional<QByteArray> body,
-                                            std::chrono::milliseconds timeout);
+                                            std::chrono::milliseconds timeout, RequestKind kind);
     static QCoro::Task<HttpResponse> signedSend(std::shared_ptr<State> self, QByteArray method,
                                                 QUrl uri, Headers headers,
                                                 std::optional<QByteArray> body,
-                                                std::chrono::milliseconds timeout);
+                                                std::chrono::milliseconds timeout,
+                                                RequestKind kind);
     static QCoro::Task<> handshake(std::shared_ptr<State> self, QUrl uri);
     // The unsigned GET of the terminal's identity that draws its challenge.
     static QCoro::Task<HttpResponse> probe(std::shared_ptr<State> self, QUrl uri);
     // One request, signed when a challenge is known.
     static QCoro::Task<HttpResponse> raw(std::shared_ptr<State> self, QByteArray method, QUrl uri,
                                          Headers headers, std::optional<QByteArray> body,
-                                         std::chrono::milliseconds timeout);
+                                         std::chrono::milliseconds timeout, RequestKind kind);
     std::optional<QByteArray> authFor(const QByteArray& method, const QUrl& uri);
     void adopt(Challenge fresh);
     void proven();
@@ -149,17 +150,19 @@ std::optional<QString> DigestClient::usernameProblem(const QString& username)
 
 QCoro::Task<HttpResponse> DigestClient::send(QByteArray method, QUrl uri, Headers headers,
                                              std::optional<QByteArray> body,
-                                             std::optional<std::chrono::milliseconds> timeout)
+                                             std::optional<std::chrono::milliseconds> timeout,
+                                             RequestKind kind)
 {
     return State::queued(_state, std::move(method), std::move(uri), std::move(headers),
-                         std::move(body), timeout.value_or(defaultTimeout));
+                         std::move(body), timeout.value_or(defaultTimeout), kind);
 }
 
 QCoro::Task<HttpResponse> DigestClient::State::queued(std::shared_ptr<State> self,
                                                       QByteArray method, QUrl uri,
                                                       Headers headers,
                                                       std::optional<QByteArray> body,
-                                                      std::chrono::milliseconds timeout)
+                                                      std::chrono::milliseconds timeout,
+                                                      RequestKind kind)
 {
     auto mine = std::make_shared<Turn>();
     const auto previous = std::exchange(self->tail, mine);
@@ -170,7 +173,7 @@ QCoro::Task<HttpResponse> DigestClient::State::queued(std::shared_ptr<State> sel
     HttpResponse response;
     try {
         response = co_await signedSend(self, std::move(method), std::move(uri),
-                                       std::move(headers), std::move(body), timeout);
+                                       std::move(headers), std::move(body), timeout, kind);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -184,7 +187,8 @@ QCoro::Task<HttpResponse> DigestClient::State::signedSend(std::shared_ptr<State>
                                                           QByteArray method, QUrl uri,
                                                           Headers headers,
                                                           std::optional<QByteArray> body,
-                                                          std::chrono::milliseconds timeout)
+                                                          std::chrono::milliseconds timeout,
+                                                          RequestKind kind)
 {
     if (self->closed)
         throw HttpClientError(QStringLiteral("The connection to the device was closed."));
@@ -196,7 +200,7 @@ QCoro::Task<HttpResponse> DigestClient::State::signedSend(std::shared_ptr<State>
         co_await handshake(self, uri);
 
     const bool wasSigned = self->challenge.has_value();
-    HttpResponse response = co_await raw(self, method, uri, headers, body, timeout);
+    HttpResponse response = co_await raw(self, method, uri, headers, body, timeout, kind);
     if (response.status != 401) {
         if (wasSigned)
             self->verified = true;
@@ -225,7 +229,8 @@ QCoro::Task<HttpResponse> DigestClient::State::signedSend(std::shared_ptr<State>
             ExchangeLog::staleNonce();
         self->adopt(std::move(*fresh));
         self->open = false;
-        response = co_await raw(self, method, uri, headers, body, timeout);
+        // Not a second copy of a write: the terminal refused the first one unread.
+        response = co_await raw(self, method, uri, headers, body, timeout, kind);
         if (response.status != 401) {
             self->verified = true;
             self->proven();
@@ -252,7 +257,8 @@ QCoro::Task<HttpResponse> DigestClient::State::probe(std::shared_ptr<State> self
     std::exception_ptr failure;
     HttpResponse response;
     try {
-        response = co_await raw(self, "GET", target, {}, std::nullopt, defaultTimeout);
+        response = co_await raw(self, "GET", target, {}, std::nullopt, defaultTimeout,
+                                RequestKind::byMethod);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -293,16 +299,18 @@ std::optional<QByteArray> DigestClient::State::authFor(const QByteArray& method,
 QCoro::Task<HttpResponse> DigestClient::State::raw(std::shared_ptr<State> self, QByteArray method,
                                                    QUrl uri, Headers headers,
                                                    std::optional<QByteArray> body,
-                                                   std::chrono::milliseconds timeout)
+                                                   std::chrono::milliseconds timeout,
+                                                   RequestKind kind)
 {
     const ExchangeLimits limits{timeout, connectTimeout, bodyLimit};
-    // A terminal closes an idle kept-alive connection whenever it likes; a request that met
-    // such a connection goes once more on a new one. It is signed afresh, so that a terminal
-    // that saw the first copy does not take the second for a replay.
+    // A terminal closes an idle kept-alive connection whenever it likes; a repeatable request
+    // that met such a connection goes once more on a new one (the connection raises
+    // UnansweredOnKeptConnection for no other). It is signed afresh, so that a terminal that
+    // saw the first copy does not take the second for a replay.
     for (bool again = true;; again = false) {
         if (self->closed)
             throw HttpClientError(QStringLiteral("The connection to the device was closed."));
-        HttpRequest request{method, uri, headers, body};
+        HttpRequest request{method, uri, headers, body, kind};
         if (auto authorization = self->authFor(method, uri))
             request.headers.insert("Authorization", *authorization);
         const quint32 nonceCount = request.headers.contains("Authorization") ? self->nonceCount : 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/isapi/certificate_trust.h"
+#include "app/isapi/http_connection.h"
 #include "app/isapi/http_response.h"
 
 #include <QByteArray>
@@ -50,10 +51,12 @@ public:
     // Queued behind every earlier send of this client. Answers of any status but 401 are
     // returned; a rejected login raises AuthFailedException, a terminal without a usable Digest
     // challenge DeviceException, and transport failures TimeoutError, SocketError, TlsError or
-    // HttpClientError.
+    // HttpClientError. A request that is not repeatable (HttpRequest) is never sent twice; when
+    // its answer is lost it raises AnswerLostError.
     QCoro::Task<HttpResponse> send(QByteArray method, QUrl uri, Headers headers = {},
                                    std::optional<QByteArray> body = std::nullopt,
-                                   std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+                                   std::optional<std::chrono::milliseconds> timeout = std::nullopt,
+                                   RequestKind kind = RequestKind::byMethod);
     // Forgets the login state so that the next request probes the terminal again.
     void reset();
     // Aborts the request in flight; pending and later requests fail.

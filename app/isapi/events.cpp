@@ -55,7 +55,7 @@ QCoro::Task<EventResult> IsapiService::_eventPages(QString start, QString end, i
             cond["employeeNoString"] = sstr(employeeNo);
         const Json body = {{"AcsEventCond", cond}};
         const HttpResponse answer =
-            co_await _jsonExchange("POST", QStringLiteral("/ISAPI/AccessControl/AcsEvent"), body);
+            co_await _searchExchange(QStringLiteral("/ISAPI/AccessControl/AcsEvent"), body);
         SearchPage<AccessEventReader> page =
             readSearchPage<AccessEventReader>(answer, "AcsEvent", "InfoList");
         if (totalBelieved && !result.total && page.totalMatches) {

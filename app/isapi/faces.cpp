@@ -4,6 +4,7 @@
 
 #include "app/isapi/face_queue.h"
 #include "app/isapi/json_read.h"
+#include "app/isapi/photo_answer.h"
 #include "app/isapi/write_answer.h"
 
 #include <QDateTime>
@@ -56,20 +57,29 @@ QCoro::Task<> IsapiService::uploadFace(QString employeeNo, QByteArray jpeg, bool
         form.part("form-data; name=\"FaceDataRecord\"", "application/json",
                   QByteArray::fromStdString(record.dump()));
         form.part("form-data; name=\"img\"; filename=\"face.jpg\"", "image/jpeg", jpeg);
-        const Query query = {{QStringLiteral("format"), QStringLiteral("json")}};
         const QByteArray contentType = form.contentType();
         const QByteArray body = form.finish();
-        const HttpResponse response =
-            co_await _request("POST", QStringLiteral("/ISAPI/Intelligent/FDLib/FaceDataRecord"),
-                              query, contentType, body);
+        const std::function<QCoro::Task<>()> write = [this, contentType,
+                                                      body]() -> QCoro::Task<> {
+            const Query query = {{QStringLiteral("format"), QStringLiteral("json")}};
+            const HttpResponse response = co_await _request(
+                "POST", QStringLiteral("/ISAPI/Intelligent/FDLib/FaceDataRecord"), query,
+                contentType, body);
+            checkWriteAnswer(response);
+        };
+        // A photo found now is the new one: an old one was removed above.
+        const std::function<QCoro::Task<bool>()> made = [this, employeeNo]() {
+            return _hasFace(employeeNo);
+        };
         _faceCache.erase(employeeNo);
         try {
-            checkWriteAnswer(response);
+            co_await _confirmed(write, made);
         } catch (const DeviceException& refused) {
             if (!oldRemoved)
                 throw;
             throw FaceReplaceError(refused.message(), refused.statusCode());
         }
+        _faceCache.erase(employeeNo);
     });
 }
 
@@ -121,7 +131,7 @@ QCoro::Task<std::optional<QString>> IsapiService::_lookupFaceUrl(QString employe
                        {"FDID", "1"},
                        {"FPID", sstr(employeeNo)}};
     const Json answer =
-        co_await _json("POST", QStringLiteral("/ISAPI/Intelligent/FDLib/FDSearch"), body);
+        co_await _search(QStringLiteral("/ISAPI/Intelligent/FDLib/FDSearch"), body);
     const Json& matches = jsonMember(answer, "MatchList");
     if (!matches.is_array() || matches.empty() || !matches.front().is_object() ||
         !matches.front().contains("faceURL"))
@@ -143,7 +153,8 @@ QCoro::Task<std::optional<QByteArray>> IsapiService::_downloadFace(std::optional
     try {
         const HttpResponse response =
             co_await _request("GET", link.path(QUrl::FullyDecoded), query);
-        if (response.status == 200 && response.body.size() >= minFaceBytes)
+        if (response.status == 200 && response.body.size() >= minFaceBytes &&
+            isJpegAnswer(response))
             co_return response.body;
         qCDebug(lcFaces) << "face download answered" << response.status;
     } catch (const AuthFailedException&) {

@@ -1,6 +1,7 @@
 #include "app/isapi/http_connection.h"
 
 #include "app/errors.h"
+#include "app/isapi/answer_lost.h"
 #include "app/isapi/answered_badly.h"
 #include "app/isapi/http_response_parser.h"
 #include "app/isapi/transport_error.h"
@@ -229,7 +230,7 @@ QCoro::Task<bool> HttpConnection::answersOver(bool https, QUrl url,
     target.setHost(url.host());
     target.setPort(url.port(https ? 80 : 443)); // the port the request went to
     target.setPath(QStringLiteral("/ISAPI/System/deviceInfo"));
-    HttpRequest request{"GET", target, {}, std::nullopt};
+    HttpRequest request{"GET", target, {}, std::nullopt, RequestKind::byMethod};
     const ExchangeLimits limits{connectTimeout, connectTimeout, 64 * 1024};
     try {
         co_await probe.exchange(std::move(request), limits);
@@ -275,34 +276,50 @@ QCoro::Task<HttpResponse> HttpConnection::attempt(HttpRequest request, ExchangeL
 
     HttpResponseParser parser(request.method, limits.bodyLimit);
     QByteArray buffer;
-    for (;;) {
-        checkInterruptions();
-        if (buffer.isEmpty())
-            buffer = _socket->readAll();
-        else
-            buffer += _socket->readAll();
-        if (!kept && !https && !parser.started() && looksLikeTls(buffer)) {
-            _schemeSuspect = true;
-            throw HttpClientError(QStringLiteral("The device sent an answer that is not valid HTTP."));
-        }
-        const bool hadHead = parser.hasHead();
-        parser.feed(buffer);
-        if (parser.done())
-            break;
-        if (!hadHead && parser.hasHead())
-            startClock(limits.timeout); // the body gets a time-out of its own
-        if (_socket->state() != QAbstractSocket::ConnectedState) {
-            if (parser.closed())
+    try {
+        for (;;) {
+            checkInterruptions();
+            if (buffer.isEmpty())
+                buffer = _socket->readAll();
+            else
+                buffer += _socket->readAll();
+            if (!kept && !https && !parser.started() && looksLikeTls(buffer)) {
+                _schemeSuspect = true;
+                throw HttpClientError(
+                    QStringLiteral("The device sent an answer that is not valid HTTP."));
+            }
+            const bool hadHead = parser.hasHead();
+            parser.feed(buffer);
+            if (parser.done())
                 break;
-            if (kept && !parser.started())
-                throw UnansweredOnKeptConnection();
-            if (parser.started())
-                throw AnsweredBadlyError(AnsweredBadlyError::cutShort());
-            _schemeSuspect = !https;
-            throwSocketFailure();
+            if (!hadHead && parser.hasHead())
+                startClock(limits.timeout); // the body gets a time-out of its own
+            if (_socket->state() != QAbstractSocket::ConnectedState) {
+                if (parser.closed())
+                    break;
+                if (kept && !parser.started()) {
+                    if (request.repeatable())
+                        throw UnansweredOnKeptConnection();
+                    throw AnswerLostError();
+                }
+                if (parser.started())
+                    throw AnsweredBadlyError(AnsweredBadlyError::cutShort());
+                _schemeSuspect = !https;
+                throwSocketFailure();
+            }
+            News news{*this};
+            co_await news;
         }
-        News news{*this};
-        co_await news;
+    } catch (const TimeoutError&) {
+        throwUnlessRepeatable(request);
+        throw;
+    } catch (const SocketError&) {
+        throwUnlessRepeatable(request);
+        throw;
+    } catch (const AnsweredBadlyError& error) {
+        if (error.message() == AnsweredBadlyError::cutShort())
+            throwUnlessRepeatable(request);
+        throw;
     }
 
     HttpResponse response = parser.take();
@@ -311,4 +328,11 @@ QCoro::Task<HttpResponse> HttpConnection::attempt(HttpRequest request, ExchangeL
         scope.finished();
     }
     co_return response;
+}
+
+void HttpConnection::throwUnlessRepeatable(const HttpRequest& request) const
+{
+    // abort() is the operator's own stop and is reported as one.
+    if (!request.repeatable() && !_aborted)
+        throw AnswerLostError();
 }

@@ -19,11 +19,22 @@
 
 class QTcpSocket;
 
+// A POST or PUT that only reads (a search) is marked as one: it may go again after a lost
+// answer, as a GET may. Anything else of those methods may change the terminal.
+enum class RequestKind { byMethod, search };
+
 struct HttpRequest {
     QByteArray method;
     QUrl url;
     QMap<QByteArray, QByteArray> headers;
     std::optional<QByteArray> body;
+    RequestKind kind = RequestKind::byMethod;
+
+    // Whether a second copy can do no harm when the first one's answer was lost.
+    bool repeatable() const
+    {
+        return method == "GET" || method == "HEAD" || kind == RequestKind::search;
+    }
 };
 
 struct ExchangeLimits {
@@ -33,7 +44,8 @@ struct ExchangeLimits {
 };
 
 // A kept-alive connection ended before any byte of the answer came back: the terminal closed
-// it while it was idle. The request can go again, on a new connection.
+// it while it was idle. Raised only for a repeatable request, which can go again on a new
+// connection.
 struct UnansweredOnKeptConnection : std::exception {
     const char* what() const noexcept override { return "kept-alive connection closed"; }
 };
@@ -46,7 +58,9 @@ struct UnansweredOnKeptConnection : std::exception {
 // Any HTTP status is a response. Failures raise TimeoutError, SocketError, TlsError or
 // HttpClientError, DeviceException for an answer above the body limit or the trust's own refusal
 // of a certificate, AnsweredBadlyError for a terminal that speaks the other scheme or cuts its
-// answer short, and UnansweredOnKeptConnection as above.
+// answer short, and UnansweredOnKeptConnection as above. A request that is not repeatable and
+// went out without a whole answer coming back (closed, cut short, out of time) raises
+// AnswerLostError instead: the terminal may have acted on it.
 class HttpConnection {
 public:
     // `trust` decides on certificates that fail the platform's verification; without one only
@@ -85,6 +99,9 @@ private:
     // Raises what ended the wait: abort(), a refused certificate, the clock, a socket failure.
     void checkInterruptions() const;
     [[noreturn]] void throwSocketFailure() const;
+    // Raises AnswerLostError in place of a transport failure after `request` went out, unless
+    // a second copy of it can do no harm.
+    void throwUnlessRepeatable(const HttpRequest& request) const;
     static QByteArray requestBytes(const HttpRequest& request, const Endpoint& endpoint);
 
     std::shared_ptr<CertificateTrust> _trust;

@@ -195,7 +195,8 @@ QUrl IsapiService::_uri(const QString& path, const Query& query) const
 QCoro::Task<HttpResponse> IsapiService::_request(QByteArray method, QString path, Query query,
                                                  QByteArray contentType,
                                                  std::optional<QByteArray> body,
-                                                 std::optional<std::chrono::milliseconds> timeout)
+                                                 std::optional<std::chrono::milliseconds> timeout,
+                                                 RequestKind kind)
 {
     DigestClient::Headers headers{{"Accept", "*/*"}};
     if (!contentType.isEmpty())
@@ -203,7 +204,7 @@ QCoro::Task<HttpResponse> IsapiService::_request(QByteArray method, QString path
     std::exception_ptr failure;
     try {
         auto sent = _client->send(std::move(method), _uri(path, query), std::move(headers),
-                                  std::move(body), timeout);
+                                  std::move(body), timeout, kind);
         HttpResponse response = co_await sent;
         if (_outcomes)
             _outcomes(nullptr);
@@ -230,8 +231,23 @@ QCoro::Task<Json> IsapiService::_json(QByteArray method, QString path, std::opti
     co_return _parseJson(response);
 }
 
+QCoro::Task<Json> IsapiService::_search(QString path, Json body)
+{
+    const HttpResponse response = co_await _searchExchange(std::move(path), std::move(body));
+    co_return _parseJson(response);
+}
+
+QCoro::Task<HttpResponse> IsapiService::_searchExchange(QString path, Json body)
+{
+    const QByteArray method("POST");
+    const std::optional<Json> request(std::move(body));
+    const Query none;
+    co_return co_await _jsonExchange(method, std::move(path), request, none, RequestKind::search);
+}
+
 QCoro::Task<HttpResponse> IsapiService::_jsonExchange(QByteArray method, QString path,
-                                                      std::optional<Json> body, Query extraQuery)
+                                                      std::optional<Json> body, Query extraQuery,
+                                                      RequestKind kind)
 {
     Query query{{QStringLiteral("format"), QStringLiteral("json")}};
     query.insert(query.end(), extraQuery.begin(), extraQuery.end());
@@ -242,7 +258,7 @@ QCoro::Task<HttpResponse> IsapiService::_jsonExchange(QByteArray method, QString
         contentType = "application/json";
     }
     co_return co_await _request(std::move(method), std::move(path), std::move(query), contentType,
-                                bytes);
+                                bytes, std::nullopt, kind);
 }
 
 Json IsapiService::_parseJson(const HttpResponse& response)
@@ -478,8 +494,8 @@ QCoro::Task<std::optional<qint64>> IsapiService::_eventTotal()
                   {"minor", 0},
                   {"startTime", sstr(QStringLiteral("2010-01-01T00:00:00") + offset)},
                   {"endTime", sstr(today + QStringLiteral("T23:59:59") + offset)}}}};
-            co_return co_await _json("POST", QStringLiteral("/ISAPI/AccessControl/AcsEventTotalNum"),
-                                     body);
+            co_return co_await _search(QStringLiteral("/ISAPI/AccessControl/AcsEventTotalNum"),
+                                       body);
         };
         const Json result = co_await _inTimeForm(&_eventTimesWithOffset, eventTimeFields, read);
         co_return _firstInt(result, eventTotalKeys);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/errors.h"
+#include "app/isapi/answer_lost.h"
 #include "app/isapi/access_event.h"
 #include "app/isapi/certificate_trust.h"
 #include "app/isapi/device_records.h"
@@ -65,9 +66,13 @@ public:
     QCoro::Task<> doorCommand(QString cmd);
 
     // ---- people and credentials
+    // The writes below are each sent once. Adds and uploads whose answer is lost are checked
+    // against what the terminal then holds and count as done when it made them (see
+    // _confirmed); AnswerLostError means the terminal may or may not have made the change.
     QCoro::Task<std::vector<PersonRecord>> allUsers();
     // The same with what the read got of the terminal's own total (search_page.h).
     QCoro::Task<SearchResult<PersonRecord>> userSearch();
+    QCoro::Task<bool> personExists(QString employeeNo);
     QCoro::Task<> addUser(PersonDraft person);
     QCoro::Task<> modifyUser(PersonDraft person);
     QCoro::Task<> deleteUser(QString employeeNo);
@@ -100,13 +105,19 @@ public:
                                        QByteArray contentType = {},
                                        std::optional<QByteArray> body = std::nullopt,
                                        std::optional<std::chrono::milliseconds> timeout =
-                                           std::nullopt);
+                                           std::nullopt,
+                                       RequestKind kind = RequestKind::byMethod);
     QCoro::Task<Json> _json(QByteArray method, QString path, std::optional<Json> body = std::nullopt,
                             Query extraQuery = {});
     // The raw answer of a JSON request, for readers that take the text themselves.
     QCoro::Task<HttpResponse> _jsonExchange(QByteArray method, QString path,
                                             std::optional<Json> body = std::nullopt,
-                                            Query extraQuery = {});
+                                            Query extraQuery = {},
+                                            RequestKind kind = RequestKind::byMethod);
+    // A POST that only reads (a search): it goes again, as a GET does, when a closing kept-alive
+    // connection loses its answer. Every other POST and PUT is a write and never goes twice.
+    QCoro::Task<Json> _search(QString path, Json body);
+    QCoro::Task<HttpResponse> _searchExchange(QString path, Json body);
     static Json _parseJson(const HttpResponse& response);
     static void _checkXml(const HttpResponse& response);
     static QString _tag(const QString& xml, const QString& name);
@@ -187,8 +198,18 @@ private:
                                        PageProgress onPage = {});
     QCoro::Task<EventResult> _eventPages(QString start, QString end, int major, int cap,
                                          QString employeeNo);
-    // The UserInfo of one person exactly as the terminal holds it.
+    // The UserInfo of one person exactly as the terminal holds it; none when it has no such
+    // person.
+    QCoro::Task<std::optional<Json>> _findUserInfo(QString employeeNo);
+    // As above; a missing person raises DeviceException.
     QCoro::Task<Json> _userInfo(QString employeeNo);
+    // Runs `write`. When its answer is lost (AnswerLostError), `made` reads whether the terminal
+    // made the change: made counts as done, not made sends `write` once more. Raises
+    // AnswerLostError when that cannot be told.
+    QCoro::Task<> _confirmed(std::function<QCoro::Task<>()> write,
+                             std::function<QCoro::Task<bool>()> made);
+    QCoro::Task<bool> _personExists(QString employeeNo);
+    QCoro::Task<bool> _hasFace(QString employeeNo);
     // A JSON write whose answer must say it was done (write_answer.h).
     QCoro::Task<> _write(QByteArray method, QString path, Json body, Query extraQuery = {});
     QCoro::Task<> _deleteFace(QString employeeNo);

@@ -78,7 +78,7 @@ QCoro::Task<SearchResult<PersonRecord>> IsapiService::userSearch()
                                 {{"searchID", searchId},
                                  {"searchResultPosition", position},
                                  {"maxResults", 30}}}};
-            const HttpResponse answer = co_await _jsonExchange("POST", userSearchPath, cond);
+            const HttpResponse answer = co_await _searchExchange(userSearchPath, cond);
             SearchPage<PersonReader> page =
                 readSearchPage<PersonReader>(answer, "UserInfoSearch", "UserInfo");
             const size_t before = people.size();
@@ -102,6 +102,15 @@ QCoro::Task<SearchResult<PersonRecord>> IsapiService::userSearch()
 
 QCoro::Task<Json> IsapiService::_userInfo(QString employeeNo)
 {
+    std::optional<Json> found = co_await _findUserInfo(employeeNo);
+    if (!found)
+        throw DeviceException(QStringLiteral("No person with Employee ID ") + employeeNo +
+                              QStringLiteral(" on the device."));
+    co_return std::move(*found);
+}
+
+QCoro::Task<std::optional<Json>> IsapiService::_findUserInfo(QString employeeNo)
+{
     // Some firmware ignores EmployeeNoList and answers everyone from the first page on: the
     // answer counts only when it holds the person asked for, and the pages are read on until
     // it does.
@@ -115,7 +124,7 @@ QCoro::Task<Json> IsapiService::_userInfo(QString employeeNo)
               {"searchResultPosition", position},
               {"maxResults", 30},
               {"EmployeeNoList", Json::array({{{"employeeNo", sstr(employeeNo)}}})}}}};
-        const Json answer = co_await _json("POST", userSearchPath, cond);
+        const Json answer = co_await _search(userSearchPath, cond);
         const Json& root = searchRoot(answer, "UserInfoSearch");
         qsizetype fresh = 0;
         for (const Json* entry : searchEntries(root, "UserInfo")) {
@@ -130,8 +139,7 @@ QCoro::Task<Json> IsapiService::_userInfo(QString employeeNo)
             !morePages(fresh, position, total, jsonText(root, "responseStatusStrg")))
             break;
     }
-    throw DeviceException(QStringLiteral("No person with Employee ID ") + employeeNo +
-                          QStringLiteral(" on the device."));
+    co_return std::nullopt;
 }
 
 QCoro::Task<> IsapiService::addUser(PersonDraft person)
@@ -141,7 +149,13 @@ QCoro::Task<> IsapiService::addUser(PersonDraft person)
             return _write("POST", QStringLiteral("/ISAPI/AccessControl/UserInfo/Record"),
                           userBody(person, offset));
         };
-        co_await _inTimeForm(&_validityWithOffset, validityFields, add);
+        const std::function<QCoro::Task<>()> write = [this, add]() {
+            return _inTimeForm(&_validityWithOffset, validityFields, add);
+        };
+        const std::function<QCoro::Task<bool>()> made = [this, person]() {
+            return _personExists(person.employeeNo);
+        };
+        co_await _confirmed(write, made);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "app/ui/error_text.h"
 
 #include "app/errors.h"
+#include "app/isapi/answer_lost.h"
 #include "app/isapi/answered_badly.h"
 
 QString describeError(const std::exception& error, const QString& host)
@@ -11,6 +12,8 @@ QString describeError(const std::exception& error, const QString& host)
         return device->message();
     if (auto answered = dynamic_cast<const AnsweredBadlyError*>(&error))
         return answered->message();
+    if (auto lost = dynamic_cast<const AnswerLostError*>(&error))
+        return lost->message() + QStringLiteral(" Check the device before trying again.");
     if (dynamic_cast<const TimeoutError*>(&error))
         return QStringLiteral("The device did not answer in time. Check the IP address, and that "
                               "this computer is on the same network as the device.");

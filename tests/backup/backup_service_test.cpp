@@ -101,6 +101,75 @@ TEST_F(BackupTest, FacesThatCannotBeReadAreNamed)
     EXPECT_EQ(jsonOf(files, "users.json")["users"][1]["face"], nullptr);
 }
 
+// Whatever the terminal holds and the file does not is counted by kind, each kind with its
+// warning, so that the caller can say the backup fell short however the rest went.
+TEST_F(BackupTest, WhatTheFileLacksIsCountedByKind)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TerminalSimulator&)> fault;
+        BackupGaps gaps;
+        const char* warning; // the start of the one warning
+    };
+    const Case cases[] = {
+        {"everything read", [](TerminalSimulator&) {}, {}, nullptr},
+        {"a photo server that drops every connection",
+         [](TerminalSimulator& sim) {
+             sim.setFault(QStringLiteral("/LOCALS/*"), SimFault{.drop = true});
+         },
+         {.faces = 3}, "The face photo for 3 people could not be read: Ana (ID 1), Ben (ID 2)"},
+        {"photo links that answer an HTML page",
+         [](TerminalSimulator& sim) { sim.module<FacesModule>().photosAsHtmlPage = true; },
+         {.faces = 3}, "The face photo for 3 people could not be read: Ana (ID 1), Ben (ID 2)"},
+        {"fingerprints that cannot be read",
+         [](TerminalSimulator& sim) {
+             sim.setFault(QStringLiteral("/ISAPI/AccessControl/FingerPrintUpload"),
+                          SimFault{.serverError = true});
+         },
+         {.fingerprints = 2}, "Fingerprints for 1 person could not be read: Ana (ID 1)."},
+        {"user pages that repeat while the total says more",
+         [](TerminalSimulator& sim) { sim.module<PeopleModule>().paging.claimedTotal = 300; },
+         {.people = 297}, "The terminal reported 300 people but listed only 3 different ones, "
+                          "so 297 are not in this backup."},
+        {"card pages that stop short of the total",
+         [](TerminalSimulator& sim) {
+             sim.module<CredentialsModule>().cardPaging.claimedTotal = 5;
+         },
+         {.cards = 4},
+         "The terminal reported 5 cards but gave only 1, so 4 are not in this backup."},
+        {"cards that cannot be read",
+         [](TerminalSimulator& sim) {
+             sim.setFault(QStringLiteral("/ISAPI/AccessControl/CardInfo/Search"),
+                          SimFault{.serverError = true});
+         },
+         {.cardsUnread = true}, "Cards could not be read, so none are in this backup"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& sim = startTerminal();
+        for (const char* name : {"Ana", "Ben", "Cy"})
+            addPerson(sim, QString::number(people(sim).users.size() + 1), QString::fromUtf8(name),
+                      true);
+        credentials(sim).fingerprints[QStringLiteral("1")] = {{1, QStringLiteral("T1")},
+                                                              {2, QStringLiteral("T2")}};
+        credentials(sim).cards.push_back({QStringLiteral("4001"), QStringLiteral("1")});
+        c.fault(sim);
+        const auto from = serviceFor(sim);
+
+        const BackupResult result = runTask(backup(usersOnly, from.get()));
+
+        EXPECT_EQ(result.gaps, c.gaps);
+        EXPECT_EQ(result.gaps.any(), c.warning != nullptr);
+        if (!c.warning) {
+            EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join(u'\n').toStdString();
+            continue;
+        }
+        ASSERT_FALSE(result.warnings.isEmpty());
+        EXPECT_TRUE(result.warnings.front().startsWith(QString::fromUtf8(c.warning)))
+            << result.warnings.front().toStdString();
+    }
+}
+
 struct FailureRunCase {
     const char* name;
     int failingInRow;

@@ -187,6 +187,50 @@ TEST_F(BackupCli, ARestoreEndedBySigtermIsFinishedByRunningItAgain)
         EXPECT_EQ(restored.at(name), data) << name.toStdString();
 }
 
+// The file is written, but a nightly `vantiro backup || alert` must hear that it holds less
+// than the terminal: exit 4, with what is missing on stderr.
+TEST_F(BackupCli, ABackupThatHoldsLessThanTheTerminalExitsFour)
+{
+    struct Case {
+        const char* name;
+        QStringList terminal;
+    };
+    const Case cases[] = {
+        {"a photo server that drops every connection",
+         {QStringLiteral("--demo"), QStringLiteral("--drop"), QStringLiteral("/LOCALS/*")}},
+        {"photo links that answer an HTML page",
+         {QStringLiteral("--demo"), QStringLiteral("--quirk"), QStringLiteral("photo-html")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TerminalProcess terminal(c.terminal);
+        const QString folder = QDir(user.home()).filePath(QString::fromUtf8(c.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const CliResult backup = on(terminal, {QStringLiteral("backup"), QStringLiteral("--scope"),
+                                               QStringLiteral("users"), QStringLiteral("--out"),
+                                               folder});
+        EXPECT_EQ(backup.exitCode, 4) << backup.err.toStdString();
+        EXPECT_TRUE(backup.out.contains(QStringLiteral(", face photos 0,")))
+            << backup.out.toStdString();
+        EXPECT_TRUE(backup.err.contains(QStringLiteral("warning: The face photo for ")))
+            << backup.err.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+    }
+}
+
+TEST_F(BackupCli, FacesGetRefusesALinkThatAnswersAPage)
+{
+    const TerminalProcess html({QStringLiteral("--demo"), QStringLiteral("--quirk"),
+                                QStringLiteral("photo-html")});
+    const QString out = QDir(user.home()).filePath(QStringLiteral("face.jpg"));
+    const CliResult get = on(html, {QStringLiteral("faces"), QStringLiteral("get"),
+                                    QStringLiteral("1"), QStringLiteral("--out"), out});
+    EXPECT_EQ(get.exitCode, 1);
+    EXPECT_EQ(get.err.trimmed(), QStringLiteral("The device answered the photo's link with "
+                                                "something that is not a JPEG photo."));
+    EXPECT_FALSE(QFile::exists(out));
+}
+
 TEST_F(BackupCli, RefusesAFileThatIsNoBackup)
 {
     const QString path = QDir(user.home()).filePath(QStringLiteral("notes.zip"));

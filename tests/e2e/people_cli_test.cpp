@@ -103,32 +103,67 @@ TEST_F(PeopleCli, PersonIsAddedWithPhotoEditedAndDeleted)
 }
 
 // The person is on the terminal when its photo fails, however the upload failed: the message
-// says so rather than only what went wrong.
-TEST_F(PeopleCli, PhotoThatFailsAfterThePersonWasAddedSaysThePersonIsThere)
+// says so and what is known of the photo. An answer lost after the terminal made the change is
+// no failure: the tool reads what the terminal holds and carries on from there.
+TEST_F(PeopleCli, AddWithAPhotoReportsWhatTheTerminalHolds)
 {
     const QString photo = path(QStringLiteral("face.jpg"));
     ASSERT_EQ(run({QStringLiteral("faces"), QStringLiteral("get"), QStringLiteral("1"),
                    QStringLiteral("--out"), photo})
                   .exitCode,
               0);
-    const TerminalProcess cutShort({QStringLiteral("--cut-short"),
-                                    QStringLiteral("/ISAPI/Intelligent/FDLib/FaceDataRecord*:1")});
-    const QStringList at{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-                         QStringLiteral("--port"), QString::number(cutShort.port())};
-    const CliResult added = user.run(at + QStringList{QStringLiteral("users"), QStringLiteral("add"),
-                                                      QStringLiteral("951"), QStringLiteral("--name"),
-                                                      QStringLiteral("Ines"), QStringLiteral("--photo"),
-                                                      photo},
-                                     cutShort.password());
-    EXPECT_EQ(added.exitCode, 1);
-    EXPECT_EQ(added.err.trimmed(),
-              QStringLiteral("Ines (951) was added without a photo: The device closed the "
-                             "connection before its answer was complete."));
-    EXPECT_EQ(user.run(at + QStringList{QStringLiteral("users"), QStringLiteral("show"),
-                                        QStringLiteral("951")},
-                       cutShort.password())
-                  .exitCode,
-              0);
+    const QString record = QStringLiteral("/ISAPI/AccessControl/UserInfo/Record:1");
+    const QString upload = QStringLiteral("/ISAPI/Intelligent/FDLib/FaceDataRecord*:1");
+    struct Case {
+        const char* name;
+        QStringList faults;
+        int exitCode;
+        const char* err; // the start of it
+        bool photoSaved;
+    };
+    const Case cases[] = {
+        {"the answers to the add and to the photo lost after both were made",
+         {QStringLiteral("--lose-answer"), record, QStringLiteral("--lose-answer"), upload}, 0, "",
+         true},
+        {"the photo's answer cut short after it was saved", {QStringLiteral("--cut-short"), upload},
+         0, "", true},
+        {"the photo's answer lost and the photos unreadable",
+         {QStringLiteral("--lose-answer"), upload, QStringLiteral("--drop"),
+          QStringLiteral("/ISAPI/Intelligent/FDLib/FDSearch")},
+         1,
+         "Ines (951) was added; whether its photo was saved is not known: The device's answer to "
+         "a change was lost, so the device may have made the change.",
+         true},
+        {"the photo refused", {QStringLiteral("--server-error"), upload}, 1,
+         "Ines (951) was added without a photo: ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TerminalProcess faulty(c.faults);
+        const QStringList at{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                             QStringLiteral("--port"), QString::number(faulty.port())};
+        const CliResult added = user.run(
+            at + QStringList{QStringLiteral("users"), QStringLiteral("add"), QStringLiteral("951"),
+                             QStringLiteral("--name"), QStringLiteral("Ines"),
+                             QStringLiteral("--photo"), photo},
+            faulty.password());
+        EXPECT_EQ(added.exitCode, c.exitCode) << added.err.toStdString();
+        EXPECT_TRUE(added.err.trimmed().startsWith(QString::fromUtf8(c.err)))
+            << added.err.toStdString();
+        if (c.exitCode == 0) {
+            EXPECT_EQ(added.out.trimmed(), QStringLiteral("Added Ines (951)."));
+        }
+        EXPECT_EQ(user.run(at + QStringList{QStringLiteral("users"), QStringLiteral("show"),
+                                            QStringLiteral("951")},
+                           faulty.password())
+                      .exitCode,
+                  0);
+        const CliResult saved = user.run(
+            at + QStringList{QStringLiteral("faces"), QStringLiteral("get"), QStringLiteral("951"),
+                             QStringLiteral("--out"), path(QStringLiteral("saved.jpg"))},
+            faulty.password());
+        EXPECT_EQ(saved.exitCode, c.photoSaved ? 0 : 1) << saved.err.toStdString();
+    }
 }
 
 TEST_F(PeopleCli, BadInputIsRefusedBeforeAnythingIsSent)

@@ -96,7 +96,7 @@ TEST(TerminalCli, FaultSwitchesAreDocumentedAndChecked)
     const TerminalRun help = runTerminal({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* documented : {"--drop", "--server-error", "--slow", "--malformed",
-                                   "PATTERN:MS[:COUNT]", "--lock-answer"})
+                                   "--lose-answer", "PATTERN:MS[:COUNT]", "--lock-answer"})
         EXPECT_TRUE(help.out.contains(QString::fromLatin1(documented))) << documented;
 
     for (const QStringList& refused : {QStringList{QStringLiteral("--drop"), QStringLiteral(":3")},

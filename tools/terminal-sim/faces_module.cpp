@@ -163,6 +163,14 @@ void FacesModule::install(SimRoutes& routes, TerminalSimulator& terminal)
         if (photo == photos.end())
             return SimResponse::htmlError(404);
         ++downloads;
+        if (photosAsHtmlPage) {
+            SimResponse page;
+            page.contentType = "text/html";
+            page.body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Web "
+                        "Service</title></head><body><div id=\"app\">Loading the web "
+                        "service, please wait...</div></body></html>\n";
+            return page;
+        }
         SimResponse response;
         response.contentType = "image/jpeg";
         response.body = photo->second;

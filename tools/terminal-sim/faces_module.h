@@ -26,6 +26,9 @@ public:
     // Some firmware reports numOfFace 1 without a faceURL; clients must search for it.
     bool urlInUserInfo = true;
     int downloads = 0; // photo downloads served
+    // Photo links answer 200 with the web server's HTML page, as some firmware does behind a
+    // login page or after a photo store failure.
+    bool photosAsHtmlPage = false;
 
     QString faceUrl(const QString& employeeNo);
     void setPhoto(const QString& employeeNo, QByteArray jpeg);

@@ -33,13 +33,14 @@ int fail(const QString& message)
 }
 
 const char* kFaultHelp =
-    "\nFaults (--drop, --server-error, --slow, --malformed, --cut-short; each may be given more\n"
-    "than once):\n"
+    "\nFaults (--drop, --server-error, --slow, --malformed, --cut-short, --lose-answer; each may\n"
+    "be given more than once):\n"
     "PATTERN is a request path in which * stands for any characters (\"/ISAPI/AccessControl/*\"),\n"
     "or * alone for every path. COUNT is how many matching requests get the fault; after them\n"
     "the terminal answers normally again; a request the login refuses (the first of each\n"
-    "client) does not count for --server-error and --malformed. Without COUNT every matching\n"
-    "request gets the fault. A request path takes the fault of its own PATTERN first.\n";
+    "client) does not count for --server-error, --malformed and --lose-answer. Without COUNT\n"
+    "every matching request gets the fault. A request path takes the fault of its own PATTERN\n"
+    "first.\n";
 
 std::invalid_argument invalid(const QString& message)
 {
@@ -159,6 +160,10 @@ int main(int argc, char** argv)
         QStringLiteral("cut-short"),
         QStringLiteral("Announce the whole answer, send half of it, then close the connection."),
         QStringLiteral("PATTERN[:COUNT]"));
+    const QCommandLineOption loseAnswer(
+        QStringLiteral("lose-answer"),
+        QStringLiteral("Do what the request asks, then close the connection without answering."),
+        QStringLiteral("PATTERN[:COUNT]"));
     const QCommandLineOption quirk(QStringLiteral("quirk"),
                                    QStringLiteral("Behave as some real firmware does (see below)."),
                                    QStringLiteral("NAME"));
@@ -176,7 +181,8 @@ int main(int argc, char** argv)
         QStringLiteral("MS"), QStringLiteral("0"));
     parser.addOptions({listen, https, algorithm, user, passwordFile, seed, open, basicOnly,
                        lockoutAttempts, lockoutMinutes, lockAnswer, allowRemote, demo, drop,
-                       serverError, slow, malformed, cutShort, quirk, sadpAnswer, sadpDelay});
+                       serverError, slow, malformed, cutShort, loseAnswer, quirk, sadpAnswer,
+                       sadpDelay});
 
     SimSettings settings;
     if (!parser.parse(app.arguments()))
@@ -258,6 +264,9 @@ int main(int argc, char** argv)
         for (const QString& value : parser.values(cutShort))
             faults.add(cutShort.names().first(), value, false,
                        [](SimFault& f, int) { f.cutShort = true; });
+        for (const QString& value : parser.values(loseAnswer))
+            faults.add(loseAnswer.names().first(), value, false,
+                       [](SimFault& f, int) { f.loseAnswer = true; });
     } catch (const std::invalid_argument& error) {
         return fail(QString::fromUtf8(error.what()));
     }

@@ -3,6 +3,7 @@
 #include "tools/terminal-sim/credentials_module.h"
 #include "tools/terminal-sim/device_module.h"
 #include "tools/terminal-sim/events_module.h"
+#include "tools/terminal-sim/faces_module.h"
 #include "tools/terminal-sim/people_module.h"
 #include "tools/terminal-sim/terminal_simulator.h"
 
@@ -70,6 +71,8 @@ const std::vector<Quirk>& quirks()
          [](TerminalSimulator& t) { t.module<DeviceModule>().status.reset(); }},
         {"status-html", "System/status answered 200 with the web server's HTML page",
          [](TerminalSimulator& t) { t.module<DeviceModule>().statusAsHtmlPage = true; }},
+        {"photo-html", "face photo links answered 200 with the web server's HTML page",
+         [](TerminalSimulator& t) { t.module<FacesModule>().photosAsHtmlPage = true; }},
     };
     return all;
 }

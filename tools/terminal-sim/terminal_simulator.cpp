@@ -244,12 +244,16 @@ void TerminalSimulator::dispatch(const SimRequest& request, SimReply reply, cons
                              : SimResponse::htmlError(404));
         return;
     }
-    if (!fault.malformed && !fault.cutShort && fault.oversizedBytes <= 0) {
+    if (!fault.malformed && !fault.cutShort && !fault.loseAnswer && fault.oversizedBytes <= 0) {
         (*handler)(request, reply);
         return;
     }
     spendFault(faultKey);
     (*handler)(request, SimReply([reply, fault](SimResponse response) {
+        if (fault.loseAnswer) {
+            reply.send(SimResponse::dropped());
+            return;
+        }
         if (fault.oversizedBytes > 0) {
             response.body = QByteArray(fault.oversizedBytes, ' ');
             response.withoutLength = fault.oversizedWithoutLength;

@@ -76,6 +76,7 @@ struct SimFault {
     bool serverError = false;             // HTTP 500 instead of the answer
     bool malformed = false;               // the answer's body cut short and garbled
     bool cutShort = false;                // half the announced body, then the connection ends
+    bool loseAnswer = false;              // act on the request, then close without answering
     qint64 oversizedBytes = 0;            // a body of this many bytes instead of the answer
     bool oversizedWithoutLength = false;  // ... without announcing its length
     // How many requests the fault takes effect on before it ends (0: no end). An answer the

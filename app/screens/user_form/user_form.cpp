@@ -34,6 +34,17 @@ struct PreparedPhoto {
     QString failure;
 };
 
+bool answerLost(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AnswerLostError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 UserFormModel::UserFormModel(QObject* parent) : ControllerViewModel(parent)
@@ -458,21 +469,29 @@ QCoro::Task<> UserFormModel::_save()
     ShiftBook* book = _book;
     const QString host = _host();
     const PersonDraft draft = _draft();
-    const bool modify = _person || _savedOnce;
+    bool modify = _person || _savedOnce;
+    const bool addUncertain = _addUncertain;
     const QByteArray photo = _newPhoto;
-    const bool replaceFace = _person && _person->numOfFace > 0;
+    const bool replaceFace = (_person && _person->numOfFace > 0) || _photoUncertain;
     const std::optional<QString> shiftChoice = _shiftChoice;
     _saving = true;
     _error.clear();
     emit changed();
     bool personSaved = false;
     try {
+        if (!modify && addUncertain) {
+            modify = co_await service->personExists(draft.employeeNo);
+            if (!self)
+                co_return;
+        }
         if (modify) {
             co_await service->modifyUser(draft);
         } else {
             co_await service->addUser(draft);
-            if (self)
+            if (self) {
                 _savedOnce = true;
+                _addUncertain = false;
+            }
         }
         personSaved = true;
         if (!self)
@@ -494,16 +513,28 @@ QCoro::Task<> UserFormModel::_save()
         if (!self)
             co_return;
         _saving = false;
-        const QString text = describeError(std::current_exception(), host);
-        _error = personSaved ? QString(QStringLiteral("The person was saved, but the face photo failed: ")
-                                       + text
-                                       + QStringLiteral("\nChoose a clear, front-facing photo and press Save again."))
-                             : text;
+        const std::exception_ptr failure = std::current_exception();
+        const QString text = describeError(failure, host);
+        const bool lost = answerLost(failure);
+        if (lost && !personSaved && !modify)
+            _addUncertain = true;
+        if (lost && personSaved)
+            _photoUncertain = true;
+        if (!personSaved)
+            _error = text;
+        else if (lost)
+            _error = QStringLiteral("The person was saved, but the device's answer to the face "
+                                    "photo was lost, so it may have saved it.\nPress Save again "
+                                    "to make sure the photo is on the device.");
+        else
+            _error = QStringLiteral("The person was saved, but the face photo failed: ") + text +
+                     QStringLiteral("\nChoose a clear, front-facing photo and press Save again.");
         emit changed();
         co_return;
     }
     if (!self)
         co_return;
+    _photoUncertain = false;
     _saving = false;
     _savedDraft = draft;
     _unsavedChoices = false;

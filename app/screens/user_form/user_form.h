@@ -192,6 +192,10 @@ private:
     QByteArray _newPhoto;
     QByteArray _currentPhoto;
     bool _savedOnce = false;
+    // The answer to the last add or photo upload was lost and the terminal may have made it:
+    // the next save reads whether the person is there, and replaces rather than adds a photo.
+    bool _addUncertain = false;
+    bool _photoUncertain = false;
     bool _changed = false;
     std::optional<QString> _shiftChoice;
     bool _shiftTouched = false;

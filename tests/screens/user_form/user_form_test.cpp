@@ -214,6 +214,45 @@ TEST_F(UserFormTest, AFailedPhotoAfterAddingKeepsTheFormOpenAndTheNextSaveModifi
     EXPECT_FALSE(paths.contains(QStringLiteral("/ISAPI/AccessControl/UserInfo/Record")));
 }
 
+// A photo whose answer was lost may be on the terminal: the form says so, and the next save
+// replaces it rather than sending a second photo the terminal would refuse.
+TEST_F(UserFormTest, APhotoWhoseAnswerWasLostIsReplacedByTheNextSave)
+{
+    form.setPerson(std::nullopt, QStringLiteral("20"));
+    form.setAddFingerprint(false);
+    form.setName(QStringLiteral("Flo"));
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    QByteArray png;
+    QBuffer buffer(&png);
+    picture.save(&buffer, "PNG");
+    QSignalSpy settled(&form, &UserFormModel::photoSettled);
+    form.usePhotoBytes(png);
+    ASSERT_TRUE(waitUntil([&] { return settled.count() == 1; }));
+
+    terminal().setFault(QStringLiteral("/ISAPI/Intelligent/FDLib/FaceDataRecord"),
+                        SimFault{.loseAnswer = true, .times = 1});
+    terminal().setFault(QStringLiteral("/ISAPI/Intelligent/FDLib/FDSearch"),
+                        SimFault{.drop = true});
+    QSignalSpy finished(&form, &UserFormModel::finished);
+    saveAndSettle();
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_EQ(form.error(), QStringLiteral("The person was saved, but the device's answer to the "
+                                           "face photo was lost, so it may have saved it.\nPress "
+                                           "Save again to make sure the photo is on the device."));
+
+    terminal().clearFaults();
+    terminal().clearRequests();
+    saveAndSettle();
+    ASSERT_EQ(finished.count(), 1) << form.error().toStdString();
+    QStringList paths;
+    for (const auto& request : terminal().requests())
+        paths << request.path;
+    EXPECT_TRUE(paths.contains(QStringLiteral("/ISAPI/Intelligent/FDLib/FDSearch/Delete")));
+    EXPECT_EQ(paths.count(QStringLiteral("/ISAPI/Intelligent/FDLib/FaceDataRecord")), 1);
+    EXPECT_FALSE(paths.contains(QStringLiteral("/ISAPI/AccessControl/UserInfo/Record")));
+}
+
 TEST_F(UserFormTest, APictureThatIsNoImageSaysSo)
 {
     QSignalSpy settled(&form, &UserFormModel::photoSettled);
