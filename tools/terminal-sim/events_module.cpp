@@ -257,10 +257,10 @@ void EventsModule::install(SimRoutes& routes, TerminalSimulator& terminal)
                       pages.moreForever = pages.moreForever || newSerialsForever;
                       // Numbered by their place in the answer, pages past the end bring events
                       // never sent before.
-                      qint64 place = std::max<qint64>(
-                          0, cond.value("searchResultPosition", Json(0)).is_number_integer()
-                                 ? cond["searchResultPosition"].get<qint64>()
-                                 : 0);
+                      const auto position = cond.find("searchResultPosition");
+                      qint64 place = position != cond.end() && position->is_number_integer()
+                                         ? std::max<qint64>(0, position->get<qint64>())
+                                         : 0;
                       return simSearchAnswer(
                           "AcsEvent", "InfoList", qint64(_matches.size()), cond, pages,
                           [this, &place](qint64 match, QByteArray& out) {
