@@ -13,6 +13,13 @@
 
 namespace {
 
+// A last page past the end may say 0: the largest total a search said is the terminal's.
+void keepLargest(std::optional<int>& kept, std::optional<int> total)
+{
+    if (total && (!kept || *total > *kept))
+        kept = total;
+}
+
 // Failed person reads in a row that mean the terminal is gone rather than one record is bad.
 constexpr int maxFailuresInRow = 8;
 
@@ -105,7 +112,7 @@ QCoro::Task<BackupResult> BackupService::run(BackupOptions options,
         const IsapiBackup::Progress reportUsers = reporter(QStringLiteral("Reading users"));
         const IsapiBackup::Progress usersRead = [&usersReported, reportUsers](
                                                     int done, std::optional<int> total) {
-            usersReported = total;
+            keepLargest(usersReported, total);
             reportUsers(done, total);
         };
         std::vector<Json> users = co_await api.backupUsers(usersRead);
@@ -126,7 +133,7 @@ QCoro::Task<BackupResult> BackupService::run(BackupOptions options,
             const IsapiBackup::Progress reportCards = reporter(QStringLiteral("Reading cards"));
             const IsapiBackup::Progress cardsRead = [&cardsReported, reportCards](
                                                         int done, std::optional<int> total) {
-                cardsReported = total;
+                keepLargest(cardsReported, total);
                 reportCards(done, total);
             };
             const std::vector<Json> cards = co_await api.backupCards(cardsRead);

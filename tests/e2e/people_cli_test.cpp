@@ -148,8 +148,8 @@ TEST_F(PeopleCli, AddWithAPhotoReportsWhatTheTerminalHolds)
                              QStringLiteral("--photo"), photo},
             faulty.password());
         EXPECT_EQ(added.exitCode, c.exitCode) << added.err.toStdString();
-        EXPECT_TRUE(added.err.trimmed().startsWith(QString::fromUtf8(c.err)))
-            << added.err.toStdString();
+        const QString start = QString::fromUtf8(c.err);
+        EXPECT_EQ(added.err.trimmed().left(start.size()), start) << added.err.toStdString();
         if (c.exitCode == 0) {
             EXPECT_EQ(added.out.trimmed(), QStringLiteral("Added Ines (951)."));
         }

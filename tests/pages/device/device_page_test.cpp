@@ -74,7 +74,7 @@ TEST_F(DevicePageTest, ShowsIdentityClockAndAddress)
     // The terminal's own clock, read as local time and written out in full.
     const QString time = rowNamed(rows, u"Device time"_s)[u"value"_s].toString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral(
-                    R"(^[A-Z][a-z]{2}, [A-Z][a-z]{2} \d{1,2}, \d{4} · \d\d:\d\d:\d\d [AP]M$)"))
+                    R"(^[A-Z][a-z]{2}, [A-Z][a-z]{2} \d{1,2}, \d{4} · \d\d:\d\d:\d\d[ \x{00a0}][AP]M$)"))
                     .match(time)
                     .hasMatch())
         << time.toStdString();
