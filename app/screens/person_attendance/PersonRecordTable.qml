@@ -84,7 +84,7 @@ AttendanceTableFrame {
                 text: row.extra
                 elide: Text.ElideRight
                 color: Pal.muted
-                font.pixelSize: 11.5
+                font.pixelSize: 12
             }
         }
     }

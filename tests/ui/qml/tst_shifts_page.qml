@@ -152,7 +152,8 @@ Item {
             type("22")
             keyClick(Qt.Key_Return)
             tryVerify(() => !title.visible)
-            tryCompare(starts, "value", "10:00 PM")
+            // The tiles are made again from the new times: ask for the tile anew.
+            tryVerify(() => item("startTile").value === "10:00 PM")
             keyClick(Qt.Key_Escape)
             mouseClick(item("confirmButton"))
             gone("shiftName")
