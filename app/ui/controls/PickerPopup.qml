@@ -31,7 +31,9 @@ QQC.Popup {
                 box.value = Math.max(box.from, Math.min(box.to, typed))
         }
         taken()
-        close()
+        // Closed after the key or click that took it is through: closing inside its handler
+        // leaves the popup's own handling of the same key on a torn-down item.
+        Qt.callLater(root.close)
     }
 
     parent: QQC.Overlay.overlay
