@@ -1,5 +1,6 @@
 #include "cli/cli_context.h"
 
+#include "app/console_text.h"
 #include "app/desktop/controller.h"
 #include "app/desktop/network_relocator.h"
 #include "app/device_address.h"
@@ -197,7 +198,8 @@ int printFailure(QTextStream& err, bool json, int exitCode, const QString& messa
     }
     if (exitCode == usageExitCode)
         err << "vantiro: ";
-    err << message << '\n';
+    // The message may carry the terminal's own words.
+    err << escapeControls(message) << '\n';
     if (!usage.isEmpty())
         err << "usage: vantiro " << usage << '\n';
     err.flush();
