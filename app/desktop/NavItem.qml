@@ -14,7 +14,7 @@ AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
     Accessible.name: text
-    Accessible.role: Accessible.PageTab
+    readonly property int accessibleRole: Accessible.PageTab
     Accessible.selected: selected
 
     HoverHandler {

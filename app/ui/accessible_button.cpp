@@ -96,12 +96,15 @@ public:
         }
     }
 
+    // A button read as something else (a tab, a check box) says so in its `accessibleRole`: the
+    // toolkit sets each control's attached role back to its type's when a screen reader starts,
+    // and on every control made while one runs.
     QAccessible::Role role() const override
     {
-        const QVariant role = attachedValue("role");
-        return role.isValid() && role.toInt() != QAccessible::NoRole
-            ? QAccessible::Role(role.toInt())
-            : QAccessible::Button;
+        for (const QVariant& role : {item()->property("accessibleRole"), attachedValue("role")})
+            if (role.isValid() && role.toInt() != QAccessible::NoRole)
+                return QAccessible::Role(role.toInt());
+        return QAccessible::Button;
     }
 
     QAccessible::State state() const override
@@ -131,10 +134,14 @@ public:
 
     void doAction(const QString& name) override
     {
-        // The control answers the attached object's press as it answers a click.
-        if (name == pressAction() && item()->isEnabled())
-            if (QObject* attached = attachedOf(item()))
-                QMetaObject::invokeMethod(attached, "pressAction");
+        // The toolkit's buttons leave the attached object's press unanswered: a screen reader's
+        // press is a click, with the toggle a checkable button makes of one.
+        QQuickItem* button = item();
+        if (name != pressAction() || !button->isEnabled())
+            return;
+        if (button->property("checkable").toBool())
+            QMetaObject::invokeMethod(button, "toggle");
+        QMetaObject::invokeMethod(button, "clicked");
     }
 
     QStringList keyBindingsForAction(const QString&) const override { return {}; }

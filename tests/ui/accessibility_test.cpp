@@ -95,21 +95,38 @@ protected:
         return nullptr;
     }
 
+    // The first shown item under `root` by that name. Views and repeaters parent their delegates
+    // as items only, so the search follows the item tree rather than QObject children.
+    static QQuickItem* shownItem(QQuickItem* root, const QString& name)
+    {
+        for (QQuickItem* child : root->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem* found = shownItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
     // An item of the window or of a dialog over it, once it is shown.
-    QQuickItem* item(const QString& name)
+    QQuickItem* item(const QString& name, QQuickItem* under = nullptr)
     {
         QQuickItem* found = nullptr;
         waitUntil([&] {
-            found = window->contentItem()->findChild<QQuickItem*>(name);
-            return found && found->isVisible();
+            found = shownItem(under ? under : window->contentItem(), name);
+            return found != nullptr;
         });
         return found;
     }
 
-    // Presses a button as a screen reader does.
-    static void press(QQuickItem* button)
+    // Presses a button as a screen reader does: on the node the tree shows for it, its tap area.
+    void press(QQuickItem* button)
     {
-        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(button, nullptr);
+        QQuickItem* tapArea = item(QStringLiteral("tapArea"), button);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(tapArea);
         ASSERT_TRUE(node && node->actionInterface());
         node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     }
@@ -226,8 +243,7 @@ TEST_F(AccessibilityTest, AboutSaysPasswordsLastOnlyThisRunWithoutASecureStore)
 
 // What a screen reader can read of a password field: its name and that it is one, never the
 // password (neither the one typed nor the saved one that Edit device used to show).
-// Not yet passing: the window it opens never shows the saved terminal's card in time.
-TEST_F(AccessibilityTest, DISABLED_PasswordFieldIsNamedAndNeverReadsOutItsText)
+TEST_F(AccessibilityTest, PasswordFieldIsNamedAndNeverReadsOutItsText)
 {
     const QString saved = ShellFixture::defaultPassword();
     fixture.saveDevice(QStringLiteral("Front door"), saved);
@@ -235,7 +251,7 @@ TEST_F(AccessibilityTest, DISABLED_PasswordFieldIsNamedAndNeverReadsOutItsText)
     controller->go(DesktopController::allDevices);
     QQuickItem* card = item(QStringLiteral("saved-Front door"));
     ASSERT_NE(card, nullptr);
-    press(card->findChild<QQuickItem*>(QStringLiteral("editButton")));
+    press(item(QStringLiteral("editButton"), card));
     QQuickItem* field = item(QStringLiteral("passwordField"));
     ASSERT_NE(field, nullptr);
     auto* input = field->property("field").value<QQuickItem*>();
@@ -263,8 +279,7 @@ TEST_F(AccessibilityTest, DISABLED_PasswordFieldIsNamedAndNeverReadsOutItsText)
 
 // The All devices page's "Add manually" form as a screen reader finds it: card headings with
 // their subtitles, the named HTTPS switch and the validation messages as alerts.
-// Not yet passing: the window it opens never shows the saved terminal's card in time.
-TEST_F(AccessibilityTest, DISABLED_AddManuallyFormHasHeadingsNamedSwitchesAndAlerts)
+TEST_F(AccessibilityTest, AddManuallyFormHasHeadingsNamedSwitchesAndAlerts)
 {
     openWindow([](DesktopController&) { return true; });
     controller->go(DesktopController::allDevices);

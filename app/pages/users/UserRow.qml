@@ -27,7 +27,7 @@ QQC.AbstractButton {
     implicitHeight: 64
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
-    Accessible.role: Accessible.ListItem
+    readonly property int accessibleRole: Accessible.ListItem
     Accessible.name: name + ", " + detail
     Accessible.selected: chosen
     onClicked: tapped(employeeNo)

@@ -65,10 +65,10 @@ AppCard {
         anchors.fill: parent
         focusPolicy: Qt.StrongFocus
         checkable: false
-        Accessible.role: Accessible.RadioButton
+        readonly property int accessibleRole: Accessible.RadioButton
         Accessible.name: root.title
         Accessible.description: root.description
-        Accessible.checked: root.selected
+        checked: root.selected
         onClicked: root.chosen()
 
         DFocusRing {

@@ -91,9 +91,9 @@ FocusScope {
                         readonly property bool chosen: editor.color === modelData
                         width: 34
                         height: 34
-                        Accessible.role: Accessible.RadioButton
+                        readonly property int accessibleRole: Accessible.RadioButton
                         Accessible.name: qsTr("Colour %1").arg(modelData)
-                        Accessible.checked: chosen
+                        checked: chosen
                         onClicked: editor.color = modelData
                         Keys.onReturnPressed: clicked()
                         background: Rectangle {

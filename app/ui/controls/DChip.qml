@@ -14,9 +14,9 @@ QQC.AbstractButton {
     rightPadding: 14
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     hoverEnabled: true
-    Accessible.role: Accessible.CheckBox
+    readonly property int accessibleRole: Accessible.CheckBox
     Accessible.name: text
-    Accessible.checked: selected
+    checked: selected
 
     background: Rectangle {
         radius: 20

@@ -49,9 +49,9 @@ Rectangle {
                     : implicitWidth
                 implicitWidth: implicitContentWidth + 28
                 hoverEnabled: true
-                Accessible.role: Accessible.RadioButton
+                readonly property int accessibleRole: Accessible.RadioButton
                 Accessible.name: modelData
-                Accessible.checked: chosen
+                checked: chosen
                 onClicked: root.selected(index)
 
                 background: Item {
