@@ -2,15 +2,16 @@ import QtQuick
 import QtQuick.Layouts
 import Vantiro
 
-// The way's picture: the phone, (the router,) the terminal, joined by links.
+// The way's picture: this computer, the router or the phone's hotspot, the terminal, joined by
+// links.
 AppCard {
     id: root
 
     property int way: 0
-    readonly property var nodes: way === 0
-        ? [{ icon: "person", label: qsTr("Your phone") }, { icon: "router", label: qsTr("Router") },
-           { icon: "", label: qsTr("Terminal") }]
-        : [{ icon: "sensor", label: qsTr("Phone hotspot") }, { icon: "", label: qsTr("Terminal") }]
+    readonly property var nodes: [{ icon: "devices", label: qsTr("This computer") },
+        way === 0 ? { icon: "router", label: qsTr("Router") }
+                  : { icon: "sensor", label: qsTr("Phone hotspot") },
+        { icon: "", label: qsTr("Terminal") }]
 
     RowLayout {
         width: parent.width

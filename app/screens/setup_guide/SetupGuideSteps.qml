@@ -14,11 +14,11 @@ ColumnLayout {
         { icon: "router", title: qsTr("Put it on your network"),
           text: qsTr("Use a network cable to your router or switch, or join your Wi-Fi: open the terminal's settings (usually a long press on the home screen), log in as admin, then look for Communication or Network, then Wi-Fi."),
           tip: qsTr("Menu names can differ a little between firmware versions.") },
-        { icon: "person", title: qsTr("Join the same Wi-Fi on your phone"),
-          text: qsTr("Connect your phone to the same network the terminal is on. They have to be on the same router."),
+        { icon: "devices", title: qsTr("Put this computer on the same network"),
+          text: qsTr("Connect this computer to the same network the terminal is on, by cable or Wi-Fi. They have to be on the same router."),
           tip: "" },
         { icon: "radar", title: qsTr("Let the app find it"),
-          text: qsTr("Open Vantiro Manager. Your terminal appears under \"Found on your network\". Tap Add, then enter the admin username and password."),
+          text: qsTr("Open Vantiro Manager. Your terminal appears under \"Found on your network\". Click Add, then enter the admin username and password."),
           tip: qsTr("Not listed? Use Add manually and type the IP address shown in the terminal's network settings.") }
     ]
     readonly property var hotspot: [
@@ -29,7 +29,7 @@ ColumnLayout {
           text: qsTr("On the terminal, open the settings, log in as admin and go to Wi-Fi. Pick your phone hotspot and enter its password. Do this once while the terminal is still on its normal network."),
           tip: "" },
         { icon: "radar", title: qsTr("Let the app find it"),
-          text: qsTr("With the hotspot on, open Vantiro Manager. The terminal appears under \"Found on your network\". Tap Add and enter the admin username and password."),
+          text: qsTr("Connect this computer to the hotspot too, then open Vantiro Manager. The terminal appears under \"Found on your network\". Click Add and enter the admin username and password."),
           tip: qsTr("Your phone hands out the terminal's IP address, so it can change. If the connection fails, just search again.") }
     ]
 
