@@ -13,12 +13,28 @@
 
 namespace {
 
-// A last page past the end may say 0: the largest total a search said is the terminal's.
-void keepLargest(std::optional<int>& kept, std::optional<int> total)
-{
-    if (total && (!kept || *total > *kept))
-        kept = total;
-}
+// A listing read page by page, and the total the terminal said it holds, to tell what the
+// listing left out. A last page past the end may say 0: the largest total a page gave counts.
+class Listing {
+public:
+    IsapiBackup::Progress progress(IsapiBackup::Progress report)
+    {
+        return [this, report = std::move(report)](int done, std::optional<int> total) {
+            if (total && (!_reported || *total > *_reported))
+                _reported = total;
+            report(done, total);
+        };
+    }
+    std::optional<int> reported() const { return _reported; }
+    // How many the terminal reported beyond the `listed` it gave.
+    int missing(size_t listed) const
+    {
+        return _reported ? std::max(0, *_reported - int(listed)) : 0;
+    }
+
+private:
+    std::optional<int> _reported;
+};
 
 // Failed person reads in a row that mean the terminal is gone rather than one record is bad.
 constexpr int maxFailuresInRow = 8;
@@ -107,44 +123,29 @@ QCoro::Task<BackupResult> BackupService::run(BackupOptions options,
 
     if (scopeHasUsers(options.scope)) {
         onProgress({QStringLiteral("Reading users"), 0, std::nullopt});
-        // The totals the terminal gives with its pages, to tell what a listing left out.
-        std::optional<int> usersReported;
-        const IsapiBackup::Progress reportUsers = reporter(QStringLiteral("Reading users"));
-        const IsapiBackup::Progress usersRead = [&usersReported, reportUsers](
-                                                    int done, std::optional<int> total) {
-            keepLargest(usersReported, total);
-            reportUsers(done, total);
-        };
-        std::vector<Json> users = co_await api.backupUsers(usersRead);
+        Listing userListing;
+        std::vector<Json> users = co_await api.backupUsers(
+            userListing.progress(reporter(QStringLiteral("Reading users"))));
         check();
-        if (usersReported && *usersReported > int(users.size())) {
-            result.gaps.people = *usersReported - int(users.size());
+        if ((result.gaps.people = userListing.missing(users.size())) > 0)
             result.warnings << QStringLiteral("The terminal reported %1 people but listed only %2 "
                                               "different ones, so %3 are not in this backup.")
-                                   .arg(*usersReported)
+                                   .arg(*userListing.reported())
                                    .arg(users.size())
                                    .arg(result.gaps.people);
-        }
 
         onProgress({QStringLiteral("Reading cards"), 0, std::nullopt});
         std::map<QString, Json> cardsOf; // employee number → the person's card records
         try {
-            std::optional<int> cardsReported;
-            const IsapiBackup::Progress reportCards = reporter(QStringLiteral("Reading cards"));
-            const IsapiBackup::Progress cardsRead = [&cardsReported, reportCards](
-                                                        int done, std::optional<int> total) {
-                keepLargest(cardsReported, total);
-                reportCards(done, total);
-            };
-            const std::vector<Json> cards = co_await api.backupCards(cardsRead);
-            if (cardsReported && *cardsReported > int(cards.size())) {
-                result.gaps.cards = *cardsReported - int(cards.size());
+            Listing cardListing;
+            const std::vector<Json> cards = co_await api.backupCards(
+                cardListing.progress(reporter(QStringLiteral("Reading cards"))));
+            if ((result.gaps.cards = cardListing.missing(cards.size())) > 0)
                 result.warnings << QStringLiteral("The terminal reported %1 cards but gave only "
                                                   "%2, so %3 are not in this backup.")
-                                       .arg(*cardsReported)
+                                       .arg(*cardListing.reported())
                                        .arg(cards.size())
                                        .arg(result.gaps.cards);
-            }
             for (const Json& card : cards) {
                 const Json& owner = jsonMember(card, "employeeNo");
                 if (!owner.is_string() || owner.get_ref<const std::string&>().empty())
