@@ -37,7 +37,7 @@ class RestoreFidelityTest : public BackupTest {
 protected:
     void SetUp() override {
         BackupTest::SetUp();
-        terminal().seed(demoSeed(now));
+        terminal().seed(demoSeed(now, population));
         original = runTask(BackupArchive::open(runTask(backup({BackupScope::users})).bytes));
     }
 
@@ -56,6 +56,8 @@ protected:
         }
     }
 
+    // A site's worth, so that every kind of access occurs many times over.
+    int population = 300;
     BackupArchive original;
 };
 
@@ -81,7 +83,8 @@ TEST_F(RestoreFidelityTest, TheDemoTerminalHoldsEveryKindOfAccess) {
     EXPECT_EQ(seen,
               (std::set<std::string>{"two doors, a schedule each", "validity switched off", "group",
                                      "verify mode", "duress card", "duress finger"}));
-    EXPECT_GT(original.faceCount(), 30);
+    EXPECT_EQ(original.entries.size(), 300u);
+    EXPECT_GT(original.faceCount(), 250);
 }
 
 struct Target {
@@ -157,7 +160,11 @@ struct Interruption {
 };
 
 class InterruptedRestore : public RestoreFidelityTest,
-                           public testing::WithParamInterface<Interruption> {};
+                           public testing::WithParamInterface<Interruption> {
+protected:
+    // Each case restores three times; the demo's forty hold every kind of person already.
+    InterruptedRestore() { population = 40; }
+};
 
 TEST_P(InterruptedRestore, APlainRerunCompletesIt) {
     TerminalSimulator& other = startTerminal();

@@ -7,11 +7,12 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <iterator>
+
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-constexpr int peopleCount = 40;
 
 const char* const firstNames[] = {
     "Anna",   "Ben",    "Clara", "David", "Elena",  "Felix", "Greta", "Hannes", "Ida",   "Jonas",
@@ -66,19 +67,22 @@ QByteArray portrait(QRandomGenerator& random, bool female)
     return jpeg;
 }
 
-std::vector<Person> makePeople(QRandomGenerator& random)
+std::vector<Person> makePeople(QRandomGenerator& random, int count)
 {
+    constexpr int named = int(std::size(firstNames));
     std::vector<Person> people;
-    for (int i = 0; i < peopleCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         Person person;
         person.employeeNo = QString::number(i + 1);
         person.female = i % 2 == 0;
-        person.name = QString::fromLatin1(firstNames[i]) + QLatin1Char(' ') +
+        person.name = QString::fromLatin1(firstNames[i % named]) + QLatin1Char(' ') +
                       QString::fromLatin1(lastNames[random.bounded(15)]);
-        person.shift = i >= 30 && i < 35 ? Person::night
-                       : i >= 24 && i < 30 ? Person::early
-                       : i >= 36          ? Person::none // visitor, blocked, expired, future
-                                          : Person::day;
+        // The visitor, the blocked, the expired and the future one are the first forty's only.
+        const int kind = i % named;
+        person.shift = kind >= 30 && kind < 35 ? Person::night
+                       : kind >= 24 && kind < 30 ? Person::early
+                       : i >= 36 && i < named    ? Person::none
+                                                 : Person::day;
         const int roll = int(random.bounded(100));
         person.method = roll < 60 ? 0 : roll < 85 ? 1 : 2;
         people.push_back(person);
@@ -230,10 +234,10 @@ Json events(const std::vector<Person>& people, QRandomGenerator& random, const Q
 
 } // namespace
 
-Json demoSeed(const QDateTime& now)
+Json demoSeed(const QDateTime& now, int peopleCount)
 {
     QRandomGenerator random(20240501);
-    const std::vector<Person> people = makePeople(random);
+    const std::vector<Person> people = makePeople(random, std::max(peopleCount, 40));
     Json users = Json::array();
     Json photos = Json::object();
     Json cards = Json::array();
