@@ -84,7 +84,10 @@ QQC.AbstractButton {
                     compact: true
                     name: root.shiftName
                     tint: root.shiftColor
-                    Layout.maximumWidth: parent.width * 0.6
+                    // The detail gives way first; the pill keeps its name up to a fixed width
+                    // (a share of the row's width fed back into the row and kept it at "D…").
+                    Layout.minimumWidth: Math.min(implicitWidth, Layout.maximumWidth)
+                    Layout.maximumWidth: 150
                 }
             }
         }

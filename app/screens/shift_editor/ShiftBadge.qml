@@ -36,7 +36,7 @@ Rectangle {
         text: root.name
         elide: Text.ElideRight
         color: Pal.text
-        font.pixelSize: root.compact ? 11.5 : 13
+        font.pixelSize: root.compact ? 12 : 13
         font.weight: Font.DemiBold
     }
 }
