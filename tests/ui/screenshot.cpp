@@ -58,6 +58,18 @@ QByteArray screenSource(QString type)
         + type.toUtf8() + "\n  }\n}\n";
 }
 
+// An object by name anywhere in the window: pages and delegates hang from the item tree, not
+// from QObject children, and a page's view-model is a QObject child of its page.
+QObject* findNamed(QQuickItem* root, const QString& name)
+{
+    if (QObject* found = root->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
+        return found;
+    for (QQuickItem* child : root->childItems())
+        if (QObject* found = findNamed(child, name))
+            return found;
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -172,7 +184,7 @@ int main(int argc, char** argv)
         const QString name = assignment.left(dot);
         QObject* target = nullptr;
         const auto made = [&] {
-            target = window->contentItem()->findChild<QObject*>(name);
+            target = findNamed(window->contentItem(), name);
             return target != nullptr;
         };
         testing_support::waitUntil(made, std::chrono::seconds(10));

@@ -24,6 +24,7 @@ Item {
 
     Flickable {
         id: scroller
+        objectName: "detailScroller"
         anchors.fill: parent
         contentWidth: width
         contentHeight: column.implicitHeight

@@ -9,13 +9,14 @@ AttendanceTableFrame {
     id: root
 
     property bool withShift: false
-    readonly property real statusWidth: 150
+    // Fits the panel beside the list at 1366 wide (about 620): its pill, and the detail beneath.
+    readonly property real statusWidth: 110
 
     emptyText: qsTr("No days match this filter.")
-    columns: [{ title: qsTr("Date"), width: 104 },
-              { title: qsTr("Shift"), width: root.withShift ? 100 : 0.001 },
-              { title: qsTr("First in"), width: 78 }, { title: qsTr("Last scan"), width: 78 },
-              { title: qsTr("On site"), width: 68 }, { title: qsTr("Scans"), width: 54 },
+    columns: [{ title: qsTr("Date"), width: 96 },
+              { title: qsTr("Shift"), width: root.withShift ? 104 : 0.001 },
+              { title: qsTr("First in"), width: 76 }, { title: qsTr("Last scan"), width: 82 },
+              { title: qsTr("On site"), width: 66 }, { title: qsTr("Scans"), width: 50 },
               { title: qsTr("Status"), width: 0 }]
     minimumWidth: columns.reduce((sum, c) => sum + c.width, 0) + statusWidth + 32
 
@@ -49,11 +50,13 @@ AttendanceTableFrame {
             width: root.columnWidth(1)
             height: parent.height
             visible: root.withShift
-            StatusPill {
+            // A long shift name is cut at its column rather than running into the next.
+            ShiftBadge {
                 anchors.verticalCenter: parent.verticalCenter
-                text: row.shiftName
-                foreground: row.shiftColor
-                background: Qt.rgba(row.shiftColor.r, row.shiftColor.g, row.shiftColor.b, 0.14)
+                width: Math.min(implicitWidth, parent.width - 8)
+                compact: true
+                name: row.shiftName
+                tint: row.shiftColor
             }
         }
         Repeater {
