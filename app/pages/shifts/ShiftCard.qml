@@ -44,11 +44,12 @@ AppCard {
                 text: qsTr("Default")
             }
         }
-        // An overnight range is long ("10:00 PM - 6:00 AM (+1 day)"): it wraps at its spaces.
+        // An overnight range is long ("10:00 PM - 6:00 AM (+1 day)"): it wraps between its
+        // times and the day mark, never inside one ("(+1" over "day)").
         Text {
             objectName: "range"
             Layout.fillWidth: true
-            text: root.card.range ?? ""
+            text: (root.card.range ?? "").replace(/ (AM|PM|day\))/g, "\u00a0$1")
             wrapMode: Text.WordWrap
             color: Pal.text
             font.pixelSize: 22

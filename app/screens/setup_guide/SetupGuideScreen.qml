@@ -160,7 +160,7 @@ Rectangle {
                     spacing: 10
                     Repeater {
                         model: [
-                            { icon: "lock", text: qsTr("The terminal must be activated before it can be used.") },
+                            { icon: "shield", text: qsTr("The terminal must be activated before it can be used.") },
                             { icon: "router", text: qsTr("This computer must stay on the same network as the terminal while you use the app.") },
                             { icon: "lock", text: storeText.passwordStoreText }
                         ]
