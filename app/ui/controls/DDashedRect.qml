@@ -10,7 +10,7 @@ Shape {
     property real radius: 36
     readonly property real stroke: 1.8
 
-    layer.enabled: true
+    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
     layer.samples: 4
 
     ShapePath {

@@ -72,8 +72,10 @@ Item {
 
     implicitWidth: size
     implicitHeight: size
-    // Multisampling gives the thin strokes smooth edges on every scene graph backend.
-    layer.enabled: true
+    // On the GPU a multisampled layer gives the thin strokes smooth edges. The software scene
+    // graph draws them smooth by itself, and there a layered shape crashed once a popup that held
+    // it closed and opened again (Qt 6.4): no layer there, here and in the spinner and dashes.
+    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
     layer.samples: 4
     layer.smooth: true
 

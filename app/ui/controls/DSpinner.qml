@@ -16,7 +16,7 @@ Item {
 
     Shape {
         anchors.fill: parent
-        layer.enabled: true
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         layer.samples: 4
         RotationAnimator on rotation {
             from: 0
