@@ -88,7 +88,13 @@ public:
     {
         switch (kind) {
         case QAccessible::Name:
-            return attachedValue("name").toString();
+            // A switch beside its own label declares `accessibleName`: the toolkit names a
+            // control by its text once a screen reader runs, which such a switch leaves empty.
+            for (const QVariant& name : {item()->property("accessibleName"),
+                                         attachedValue("name"), item()->property("text")})
+                if (!name.toString().isEmpty())
+                    return name.toString();
+            return {};
         case QAccessible::Description:
             return attachedValue("description").toString();
         default:

@@ -40,7 +40,7 @@ RowLayout {
         objectName: "switch"
         focusPolicy: Qt.StrongFocus
         checked: root.checked
-        Accessible.name: root.label
+        readonly property string accessibleName: root.label
         Accessible.description: root.detail
         // The owner decides; the switch follows its answer again after the tap.
         onToggled: {

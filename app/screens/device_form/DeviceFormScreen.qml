@@ -295,7 +295,7 @@ Rectangle {
                     id: httpsSwitch
                     objectName: "httpsSwitch"
                     checked: form.https
-                    Accessible.name: qsTr("Use HTTPS")
+                    readonly property string accessibleName: qsTr("Use HTTPS")
                     onToggled: form.https = checked
 
                     DFocusRing {

@@ -42,7 +42,7 @@ RowLayout {
         visible: root.switchVisible && root.actionText === ""
         checked: root.checked
         enabled: root.switchEnabled
-        Accessible.name: root.title
+        readonly property string accessibleName: root.title
         Accessible.description: root.text
         onToggled: root.toggled(checked)
         DFocusRing { shown: toggle.visualFocus; controlRadius: 12 }

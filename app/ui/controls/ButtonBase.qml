@@ -13,6 +13,9 @@ Item {
     property bool busy: false
     // An icon-only button still needs a name for screen readers; callers give a better one.
     property string accessibleName: text !== "" ? text : icon
+    // A button that is one choice of a set reads as one (RadioButton) and says if it is chosen.
+    property int accessibleRole: Accessible.Button
+    property bool accessibleChecked: false
 
     property real radius: 14
     property color fill: "transparent"
@@ -105,7 +108,8 @@ Item {
         enabled: root.enabled && !root.busy
         hoverEnabled: true
         focusPolicy: Qt.StrongFocus
-        Accessible.role: Accessible.Button
+        readonly property int accessibleRole: root.accessibleRole
+        checked: root.accessibleChecked
         Accessible.name: root.accessibleName
         onClicked: root.clicked()
     }

@@ -12,6 +12,8 @@ ButtonBase {
     padding: 16
     iconSize: 16
     fontSize: 13.5
+    accessibleRole: Accessible.RadioButton
+    accessibleChecked: selected
     gradientFill: selected
     fill: Pal.card
     foreground: selected ? "white" : Pal.text
