@@ -277,6 +277,31 @@ TEST_F(AccessibilityTest, PasswordFieldIsNamedAndNeverReadsOutItsText)
     }
 }
 
+// A screen reader that starts after the window was made: the toolkit then resets each control's
+// role and name to its type's (every tab, chip, row and switch was read as an unnamed push
+// button), and a press did nothing.
+TEST_F(AccessibilityTest, RolesNamesAndPressesHoldWhenAScreenReaderStartsLate)
+{
+    fixture.saveDevice(QStringLiteral("Front door"), ShellFixture::defaultPassword());
+    openWindow([](DesktopController& c) { return c.connected(); });
+    controller->go(DesktopController::allDevices);
+    QQuickItem* card = item(QStringLiteral("saved-Front door"));
+    ASSERT_NE(card, nullptr);
+    press(item(QStringLiteral("editButton"), card));
+    ASSERT_NE(item(QStringLiteral("httpsSwitch")), nullptr);
+    QAccessible::setActive(true); // as the platform bridge does once a screen reader is there
+
+    const std::vector<Node> nodes = readWindow();
+    const Node* tab = find(nodes, QAccessible::PageTab, QStringLiteral("All devices"));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_TRUE(tab->state.selected);
+    bool namedSwitch = false;
+    for (const Node& node : nodes)
+        namedSwitch = namedSwitch
+            || (node.name == QStringLiteral("Use HTTPS") && node.state.checkable);
+    EXPECT_TRUE(namedSwitch);
+}
+
 // The All devices page's "Add manually" form as a screen reader finds it: card headings with
 // their subtitles, the named HTTPS switch and the validation messages as alerts.
 TEST_F(AccessibilityTest, AddManuallyFormHasHeadingsNamedSwitchesAndAlerts)

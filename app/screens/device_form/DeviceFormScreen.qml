@@ -296,6 +296,7 @@ Rectangle {
                     objectName: "httpsSwitch"
                     checked: form.https
                     readonly property string accessibleName: qsTr("Use HTTPS")
+                    Accessible.description: qsTr("The terminal's web pages use HTTPS")
                     onToggled: form.https = checked
 
                     DFocusRing {
