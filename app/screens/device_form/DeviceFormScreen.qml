@@ -72,10 +72,38 @@ Rectangle {
         easing.type: Easing.OutCubic
     }
 
+    // The back button and title stay in place while the form scrolls: Edit opens at its
+    // password, near the end, and the way back stays in sight.
+    Item {
+        id: header
+        x: 24
+        y: 20
+        width: parent.width - 48
+        height: 40
+        SquareButton {
+            objectName: "backButton"
+            icon: "arrowBack"
+            tooltip: qsTr("Back")
+            enabled: root.closable
+            onClicked: root.finished(undefined)
+        }
+        Text {
+            anchors.centerIn: parent
+            text: form.title
+            font.pixelSize: 18
+            font.weight: Font.Bold
+            color: Pal.text
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+    }
+
     Flickable {
         id: scroller
 
         anchors.fill: parent
+        anchors.topMargin: header.y + header.height + 14
+        clip: true
         contentWidth: width
         contentHeight: column.implicitHeight + 48
         boundsBehavior: Flickable.StopAtBounds
@@ -86,31 +114,8 @@ Rectangle {
             id: column
 
             x: 24
-            y: 20
             width: scroller.width - 48
             spacing: 14
-
-            Item {
-                Layout.fillWidth: true
-                implicitHeight: 40
-
-                SquareButton {
-                    objectName: "backButton"
-                    icon: "arrowBack"
-                    tooltip: qsTr("Back")
-                    enabled: root.closable
-                    onClicked: root.finished(undefined)
-                }
-                Text {
-                    anchors.centerIn: parent
-                    text: form.title
-                    font.pixelSize: 18
-                    font.weight: Font.Bold
-                    color: Pal.text
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
-                }
-            }
 
             Rectangle {
                 id: errorBanner
@@ -283,10 +288,12 @@ Rectangle {
                 visible: form.addressEditable
                 spacing: 12
 
+                // One line: a wrapping text's height, taken at a narrow width, set the switch
+                // half a row below it.
                 Text {
                     Layout.fillWidth: true
                     text: qsTr("The terminal's web pages use HTTPS")
-                    wrapMode: Text.Wrap
+                    elide: Text.ElideRight
                     font.pixelSize: 14
                     color: Pal.text
                     Accessible.ignored: true

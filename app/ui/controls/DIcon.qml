@@ -1,8 +1,11 @@
 import QtQuick
-import QtQuick.Shapes
 
 // A line icon drawn from a 24-unit path, so it takes any colour and size. Icons are named by
-// meaning; an unknown name draws nothing rather than a wrong picture.
+// meaning; an unknown name draws nothing rather than a wrong picture. Each is rendered as a
+// small SVG image at its own size: smooth on every scene graph backend, clipped like any image,
+// and shared between icons of the same name, colour and size. (As a shape it needed a
+// multisampled layer to look smooth, and on the software scene graph a layered shape crashed
+// after its popup closed and opened again, and an unlayered one drew past its clip.)
 Item {
     id: root
 
@@ -72,30 +75,23 @@ Item {
 
     implicitWidth: size
     implicitHeight: size
-    // On the GPU a multisampled layer gives the thin strokes smooth edges. The software scene
-    // graph draws them smooth by itself, and there a layered shape crashed once a popup that held
-    // it closed and opened again (Qt 6.4): no layer there, here and in the spinner and dashes.
-    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-    layer.samples: 4
-    layer.smooth: true
 
-    Shape {
-        width: 24
-        height: 24
-        scale: root.size / 24
-        transformOrigin: Item.TopLeft
+    Image {
+        readonly property string path: root.paths[root.name] ?? ""
+        readonly property string paint: "rgb(%1,%2,%3)".arg(Math.round(root.color.r * 255))
+                                                       .arg(Math.round(root.color.g * 255))
+                                                       .arg(Math.round(root.color.b * 255))
 
-        ShapePath {
-            strokeColor: root.color
-            strokeWidth: 2
-            fillColor: root.filled ? Qt.rgba(root.color.r, root.color.g, root.color.b, 0.22)
-                                   : "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-
-            PathSvg {
-                path: root.paths[root.name] ?? ""
-            }
-        }
+        anchors.fill: parent
+        visible: path !== ""
+        sourceSize: Qt.size(Math.ceil(root.size), Math.ceil(root.size))
+        source: visible
+            ? "data:image/svg+xml;base64," + Qt.btoa(
+                  "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' stroke-width='2'"
+                  + " stroke-linecap='round' stroke-linejoin='round' stroke='" + paint
+                  + "' stroke-opacity='" + root.color.a + "' fill='" + paint
+                  + "' fill-opacity='" + (root.filled ? 0.22 * root.color.a : 0)
+                  + "'><path d='" + path + "'/></svg>")
+            : ""
     }
 }
