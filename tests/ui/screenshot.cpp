@@ -153,7 +153,8 @@ int main(int argc, char** argv)
         : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     if (!window)
         return fail(QStringLiteral("the window could not be created"));
-    QMetaObject::invokeMethod(window, "restyle");
+    if (!parser.isSet(screen)) // a screen alone stands on a plain window
+        QMetaObject::invokeMethod(window, "restyle");
     window->resize(windowSize);
     window->show();
 
