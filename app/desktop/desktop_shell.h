@@ -45,7 +45,7 @@ public:
     QString connectingTitle() const;
     QString connectingDetail() const;
 
-    Q_INVOKABLE bool itemEnabled(int index) const;
+    bool itemEnabled(int index) const;
     // A click on a navigation item; disabled items ignore it.
     Q_INVOKABLE void navigate(int index);
 

@@ -33,7 +33,6 @@ class Pal : public QObject {
     Q_PROPERTY(QColor gradientStart MEMBER _gradientStart CONSTANT)
     Q_PROPERTY(QColor gradientEnd MEMBER _gradientEnd CONSTANT)
     Q_PROPERTY(QColor closeHover MEMBER _closeHover CONSTANT)
-    Q_PROPERTY(int transitionMs READ transitionMs CONSTANT)
 
 public:
     struct Roles {
@@ -56,7 +55,6 @@ public:
     QColor border() const { return _shown.border; }
     QColor background() const { return _shown.background; }
     const QVariantMap& scheme() const { return _scheme; }
-    int transitionMs() const { return _animated ? transitionDuration : 0; }
 
     // Screenshots and tests want the final colours at once.
     void setAnimated(bool animated) { _animated = animated; }

@@ -23,7 +23,6 @@ class AllDevicesModel : public ControllerViewModel {
     Q_PROPERTY(QVariantList saved READ saved NOTIFY changed)
     Q_PROPERTY(QVariantList found READ found NOTIFY changed)
     Q_PROPERTY(bool scanning READ scanning NOTIFY changed)
-    Q_PROPERTY(bool scanned READ scanned NOTIFY changed)
     Q_PROPERTY(QString searchButtonText READ searchButtonText NOTIFY changed)
     Q_PROPERTY(QString foundEmptyText READ foundEmptyText NOTIFY changed)
 
@@ -41,7 +40,6 @@ public:
     // Per found terminal not saved yet: host, port, https, model, serial, mac, title, address.
     QVariantList found() const;
     bool scanning() const { return _scanning; }
-    bool scanned() const { return _scanned; }
     QString searchButtonText() const;
     QString foundEmptyText() const;
 

@@ -261,14 +261,6 @@ void RestorePanelModel::openFile(const QUrl& file)
     _open(file.isLocalFile() ? file.toLocalFile() : file.toString());
 }
 
-void RestorePanelModel::pickFailed(const QString& message)
-{
-    if (busy())
-        return;
-    _failedWhileWriting = false;
-    _fail(std::make_exception_ptr(VantiroError(message)));
-}
-
 QCoro::Task<> RestorePanelModel::_open(QString path)
 {
     const std::shared_ptr<IsapiService> service = _service;

@@ -100,8 +100,6 @@ public:
     // The file the open dialog chose.
     QUrl startFolder() const;
     Q_INVOKABLE void openFile(const QUrl& file);
-    // The open dialog itself failed.
-    Q_INVOKABLE void pickFailed(const QString& message);
     Q_INVOKABLE void run();
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void pickAgain();
