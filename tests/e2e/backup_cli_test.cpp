@@ -2,6 +2,7 @@
 
 #include "app/backup/zip_codec.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -80,9 +81,12 @@ class StoppedBackup : public BackupCli, public testing::WithParamInterface<int> 
 
 TEST_P(StoppedBackup, WhileTheEventsAreReadLeavesNoFile)
 {
-    // Each page of events takes half a second, so the read is still going when the signal comes.
-    const TerminalProcess slow{{QStringLiteral("--demo"), QStringLiteral("--slow"),
-                                QStringLiteral("/ISAPI/AccessControl/AcsEvent:500")}};
+    // Each page of events takes half a second, so the read is still going when the signal comes;
+    // the terminal logs each request it is asked, so the signal comes once the read began.
+    qputenv("QT_LOGGING_RULES", "vantiro.terminal.debug=true");
+    TerminalProcess slow{{QStringLiteral("--demo"), QStringLiteral("--slow"),
+                          QStringLiteral("/ISAPI/AccessControl/AcsEvent:500")}};
+    qunsetenv("QT_LOGGING_RULES");
     const QString folder = QDir(user.home()).filePath(QStringLiteral("backups"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const auto backup = user.start(
@@ -91,7 +95,10 @@ TEST_P(StoppedBackup, WhileTheEventsAreReadLeavesNoFile)
          QStringLiteral("attendance"), QStringLiteral("--out"), folder},
         slow.password());
     ASSERT_TRUE(backup->waitForStarted(10000));
-    QThread::sleep(5);
+    QDeadlineTimer enough(std::chrono::seconds(30));
+    const QString eventsRead = QStringLiteral("/ISAPI/AccessControl/AcsEvent");
+    while (!slow.log().contains(eventsRead) && !enough.hasExpired())
+        QThread::msleep(50);
     ASSERT_EQ(backup->state(), QProcess::Running) << backup->readAllStandardError().toStdString();
 
     ::kill(pid_t(backup->processId()), GetParam());
