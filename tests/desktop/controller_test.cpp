@@ -128,8 +128,8 @@ TEST_F(ControllerFixture, LateAnswerFromAnAbandonedAttemptChangesNothing)
     runTask(ctl->select(b));
     ASSERT_TRUE(ctl->connected());
     const int generation = ctl->generation();
-    // Let the slow terminal answer the abandoned attempt.
-    waitUntil([] { return false; }, std::chrono::milliseconds(1200));
+    // The slow terminal answers the abandoned attempt.
+    ASSERT_TRUE(waitUntil([&] { return first.isReady(); }, std::chrono::seconds(5)));
     EXPECT_EQ(ctl->config()->id, QStringLiteral("b"));
     EXPECT_TRUE(ctl->connected());
     EXPECT_FALSE(ctl->hasError());
