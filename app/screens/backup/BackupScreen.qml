@@ -9,6 +9,9 @@ import Vantiro
 Rectangle {
     id: root
 
+    // The dialog that shows the screen is named by it.
+    readonly property string title: qsTr("Backup and restore")
+
     readonly property BackupScreenModel model: screenModel
     // The dialog around the screen honours this: no Escape, no click outside, while busy.
     readonly property bool closable: !screenModel.busy
@@ -43,7 +46,7 @@ Rectangle {
 
             Text {
                 Layout.fillWidth: true
-                text: qsTr("Backup and restore")
+                text: root.title
                 color: Pal.text
                 font.pixelSize: 22
                 font.weight: Font.ExtraBold

@@ -8,6 +8,9 @@ import Vantiro
 Rectangle {
     id: root
 
+    // The dialog that shows the screen is named by it.
+    readonly property string title: form.title
+
     property alias controller: form.controller
     property alias deviceId: form.deviceId
     property alias foundDevice: form.foundDevice

@@ -8,6 +8,9 @@ import Vantiro
 Rectangle {
     id: root
 
+    // The dialog that shows the screen is named by it.
+    readonly property string title: qsTr("Connection guide")
+
     property int way: 0
 
     signal finished(var result)
@@ -51,7 +54,7 @@ Rectangle {
                 }
                 Text {
                     anchors.centerIn: parent
-                    text: qsTr("Connection guide")
+                    text: root.title
                     font.pixelSize: 18
                     font.weight: Font.Bold
                     color: Pal.text

@@ -9,6 +9,9 @@ import Vantiro
 FocusScope {
     id: root
 
+    // The dialog that shows the screen is named by it.
+    readonly property string title: editor.title
+
     property alias shiftId: editor.shiftId
     readonly property bool handlesBack: true
 

@@ -9,6 +9,9 @@ import Vantiro
 FocusScope {
     id: root
 
+    // The dialog that shows the screen is named by it.
+    readonly property string title: form.title
+
     property var record: undefined
     property string proposedId
 

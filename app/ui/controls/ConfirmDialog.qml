@@ -34,6 +34,9 @@ QQC.Popup {
         border.color: Pal.border
     }
 
+    // The popup's own item is the dialog a screen reader announces: it is named by its title.
+    Component.onCompleted: contentItem.parent.title = Qt.binding(() => root.title)
+
     contentItem: ColumnLayout {
         spacing: 12
         Text {

@@ -28,6 +28,8 @@ QQC.Popup {
     // `handlesBack` decides itself when Escape may end it (an enrolment must not close while the
     // terminal waits for a card).
     readonly property bool screenHandlesBack: contentItem.item?.handlesBack === true
+    // The popup's own item is the dialog a screen reader announces: named by the screen's title.
+    Component.onCompleted: contentItem.parent.title = Qt.binding(() => contentItem.item?.title ?? "")
     // A screen holding input the operator has not saved (`hasUnsavedChanges`) is left by Escape
     // or a click outside only after the operator agreed to drop it.
     readonly property bool screenGuarded: !screenHandlesBack
