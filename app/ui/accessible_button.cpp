@@ -19,6 +19,30 @@ QObject* attachedOf(const QObject* item)
     return nullptr;
 }
 
+// The dialog on top of the item's window, if one is open. It takes the pointer and the keyboard,
+// and a screen reader's press must not reach the window behind it either.
+const QQuickItem* dialogOnTop(const QQuickItem* item)
+{
+    const QQuickWindow* window = item->window();
+    if (!window)
+        return nullptr;
+    const QQuickItem* top = nullptr;
+    for (const QQuickItem* layer : window->contentItem()->childItems())
+        if (layer->inherits("QQuickOverlay") && layer->isVisible())
+            for (const QQuickItem* popup : layer->childItems())
+                if (popup->inherits("QQuickPopupItem") && popup->isVisible())
+                    top = popup; // the overlay stacks the newest last
+    return top;
+}
+
+bool isWithin(const QQuickItem* item, const QQuickItem* ancestor)
+{
+    for (; item; item = item->parentItem())
+        if (item == ancestor)
+            return true;
+    return false;
+}
+
 // An item that assistive technology reads as one node, with no children of its own.
 class AccessibleLeaf : public QAccessibleObject {
 public:
@@ -144,6 +168,8 @@ public:
         // press is a click, with the toggle a checkable button makes of one.
         QQuickItem* button = item();
         if (name != pressAction() || !button->isEnabled())
+            return;
+        if (const QQuickItem* dialog = dialogOnTop(button); dialog && !isWithin(button, dialog))
             return;
         if (button->property("checkable").toBool())
             QMetaObject::invokeMethod(button, "toggle");

@@ -125,8 +125,12 @@ protected:
     void press(QQuickItem* button)
     {
         ASSERT_NE(button, nullptr);
-        QQuickItem* tapArea = item(QStringLiteral("tapArea"), button);
-        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(tapArea);
+        pressNode(item(QStringLiteral("tapArea"), button));
+    }
+
+    static void pressNode(QQuickItem* item)
+    {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
         ASSERT_TRUE(node && node->actionInterface());
         node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     }
@@ -300,6 +304,24 @@ TEST_F(AccessibilityTest, RolesNamesAndPressesHoldWhenAScreenReaderStartsLate)
         namedSwitch = namedSwitch
             || (node.name == QStringLiteral("Use HTTPS") && node.state.checkable);
     EXPECT_TRUE(namedSwitch);
+}
+
+// A dialog takes the pointer and the keyboard; a screen reader's press on the window behind it
+// is refused too (a page tab pressed that way changed the page under an open form).
+TEST_F(AccessibilityTest, APressDoesNotReachBehindADialog)
+{
+    fixture.saveDevice(QStringLiteral("Front door"), ShellFixture::defaultPassword());
+    openWindow([](DesktopController& c) { return c.connected(); });
+    controller->go(DesktopController::allDevices);
+    QQuickItem* settingsTab = item(QStringLiteral("nav6"));
+    ASSERT_NE(settingsTab, nullptr);
+    press(item(QStringLiteral("editButton"), item(QStringLiteral("saved-Front door"))));
+    ASSERT_NE(item(QStringLiteral("passwordField")), nullptr);
+
+    pressNode(settingsTab);
+    readWindow();
+
+    EXPECT_EQ(controller->page(), DesktopController::allDevices);
 }
 
 // The All devices page's "Add manually" form as a screen reader finds it: card headings with
