@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -95,6 +96,14 @@ protected:
         return nullptr;
     }
 
+    // A checkable node (a switch) by that name.
+    static bool hasSwitch(const std::vector<Node>& nodes, const QString& name)
+    {
+        return std::any_of(nodes.begin(), nodes.end(), [&](const Node& node) {
+            return node.name == name && node.state.checkable;
+        });
+    }
+
     // The first shown item under `root` by that name. Views and repeaters parent their delegates
     // as items only, so the search follows the item tree rather than QObject children.
     static QQuickItem* shownItem(QQuickItem* root, const QString& name)
@@ -126,6 +135,20 @@ protected:
     {
         ASSERT_NE(button, nullptr);
         pressNode(item(QStringLiteral("tapArea"), button));
+    }
+
+    // The saved terminal "Front door", connected, and its Edit form opened from All devices;
+    // the form's password field, once shown.
+    QQuickItem* openEditForm(const QString& password = ShellFixture::defaultPassword())
+    {
+        fixture.saveDevice(QStringLiteral("Front door"), password);
+        openWindow([](DesktopController& c) { return c.connected(); });
+        controller->go(DesktopController::allDevices);
+        QQuickItem* card = item(QStringLiteral("saved-Front door"));
+        if (!card)
+            return nullptr;
+        press(item(QStringLiteral("editButton"), card));
+        return item(QStringLiteral("passwordField"));
     }
 
     static void pressNode(QQuickItem* item)
@@ -250,13 +273,7 @@ TEST_F(AccessibilityTest, AboutSaysPasswordsLastOnlyThisRunWithoutASecureStore)
 TEST_F(AccessibilityTest, PasswordFieldIsNamedAndNeverReadsOutItsText)
 {
     const QString saved = ShellFixture::defaultPassword();
-    fixture.saveDevice(QStringLiteral("Front door"), saved);
-    openWindow([](DesktopController& c) { return c.connected(); });
-    controller->go(DesktopController::allDevices);
-    QQuickItem* card = item(QStringLiteral("saved-Front door"));
-    ASSERT_NE(card, nullptr);
-    press(item(QStringLiteral("editButton"), card));
-    QQuickItem* field = item(QStringLiteral("passwordField"));
+    QQuickItem* field = openEditForm(saved);
     ASSERT_NE(field, nullptr);
     auto* input = field->property("field").value<QQuickItem*>();
     ASSERT_NE(input, nullptr);
@@ -286,37 +303,23 @@ TEST_F(AccessibilityTest, PasswordFieldIsNamedAndNeverReadsOutItsText)
 // button), and a press did nothing.
 TEST_F(AccessibilityTest, RolesNamesAndPressesHoldWhenAScreenReaderStartsLate)
 {
-    fixture.saveDevice(QStringLiteral("Front door"), ShellFixture::defaultPassword());
-    openWindow([](DesktopController& c) { return c.connected(); });
-    controller->go(DesktopController::allDevices);
-    QQuickItem* card = item(QStringLiteral("saved-Front door"));
-    ASSERT_NE(card, nullptr);
-    press(item(QStringLiteral("editButton"), card));
-    ASSERT_NE(item(QStringLiteral("httpsSwitch")), nullptr);
+    ASSERT_NE(openEditForm(), nullptr);
     QAccessible::setActive(true); // as the platform bridge does once a screen reader is there
 
     const std::vector<Node> nodes = readWindow();
     const Node* tab = find(nodes, QAccessible::PageTab, QStringLiteral("All devices"));
     ASSERT_NE(tab, nullptr);
     EXPECT_TRUE(tab->state.selected);
-    bool namedSwitch = false;
-    for (const Node& node : nodes)
-        namedSwitch = namedSwitch
-            || (node.name == QStringLiteral("Use HTTPS") && node.state.checkable);
-    EXPECT_TRUE(namedSwitch);
+    EXPECT_TRUE(hasSwitch(nodes, QStringLiteral("Use HTTPS")));
 }
 
 // A dialog takes the pointer and the keyboard; a screen reader's press on the window behind it
 // is refused too (a page tab pressed that way changed the page under an open form).
 TEST_F(AccessibilityTest, APressDoesNotReachBehindADialog)
 {
-    fixture.saveDevice(QStringLiteral("Front door"), ShellFixture::defaultPassword());
-    openWindow([](DesktopController& c) { return c.connected(); });
-    controller->go(DesktopController::allDevices);
+    ASSERT_NE(openEditForm(), nullptr);
     QQuickItem* settingsTab = item(QStringLiteral("nav6"));
     ASSERT_NE(settingsTab, nullptr);
-    press(item(QStringLiteral("editButton"), item(QStringLiteral("saved-Front door"))));
-    ASSERT_NE(item(QStringLiteral("passwordField")), nullptr);
 
     pressNode(settingsTab);
     readWindow();
@@ -344,11 +347,7 @@ TEST_F(AccessibilityTest, AddManuallyFormHasHeadingsNamedSwitchesAndAlerts)
                               "Enter device password"})
         EXPECT_NE(find(nodes, QAccessible::AlertMessage, QString::fromUtf8(alert)), nullptr)
             << alert;
-    bool namedSwitch = false;
-    for (const Node& node : nodes)
-        namedSwitch = namedSwitch
-            || (node.name == QStringLiteral("Use HTTPS") && node.state.checkable);
-    EXPECT_TRUE(namedSwitch);
+    EXPECT_TRUE(hasSwitch(nodes, QStringLiteral("Use HTTPS")));
     for (const char* field : {"IP address", "Port", "Device name", "Device password"})
         EXPECT_NE(find(nodes, QAccessible::EditableText, QString::fromUtf8(field)), nullptr)
             << field;

@@ -86,6 +86,29 @@ protected:
         form.save();
         ASSERT_TRUE(waitUntil([&] { return !form.saving() || done.count() > 0 || enrol.count() > 0; }));
     }
+    // A new person, "Flo" with ID 20, with a photo chosen and read.
+    void newPersonWithPhoto()
+    {
+        form.setPerson(std::nullopt, QStringLiteral("20"));
+        form.setAddFingerprint(false);
+        form.setName(QStringLiteral("Flo"));
+        QImage picture(64, 64, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        QByteArray png;
+        QBuffer buffer(&png);
+        picture.save(&buffer, "PNG");
+        QSignalSpy settled(&form, &UserFormModel::photoSettled);
+        form.usePhotoBytes(png);
+        ASSERT_TRUE(waitUntil([&] { return settled.count() == 1; }));
+    }
+    // The paths of what the terminal was asked since its requests were last cleared.
+    QStringList requestedPaths()
+    {
+        QStringList paths;
+        for (const auto& request : terminal().requests())
+            paths << request.path;
+        return paths;
+    }
 
     // The form reads the clock as it is made.
     const bool clockPinned = (AppServices::installForTests(now), true);
@@ -178,17 +201,7 @@ TEST_F(UserFormTest, ReversedDatesAndBadFieldsStopTheSaveBeforeTheTerminal)
 
 TEST_F(UserFormTest, AFailedPhotoAfterAddingKeepsTheFormOpenAndTheNextSaveModifies)
 {
-    form.setPerson(std::nullopt, QStringLiteral("20"));
-    form.setAddFingerprint(false);
-    form.setName(QStringLiteral("Flo"));
-    QImage picture(64, 64, QImage::Format_RGB32);
-    picture.fill(Qt::gray);
-    QByteArray png;
-    QBuffer buffer(&png);
-    picture.save(&buffer, "PNG");
-    QSignalSpy settled(&form, &UserFormModel::photoSettled);
-    form.usePhotoBytes(png);
-    ASSERT_TRUE(waitUntil([&] { return settled.count() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(newPersonWithPhoto());
     ASSERT_FALSE(form.photoSource().isEmpty()) << form.error().toStdString();
 
     terminal().setFault(QStringLiteral("/ISAPI/Intelligent/FDLib/FaceDataRecord"),
@@ -207,9 +220,7 @@ TEST_F(UserFormTest, AFailedPhotoAfterAddingKeepsTheFormOpenAndTheNextSaveModifi
     terminal().clearRequests();
     saveAndSettle();
     ASSERT_EQ(finished.count(), 1) << form.error().toStdString();
-    QStringList paths;
-    for (const auto& request : terminal().requests())
-        paths << request.path;
+    const QStringList paths = requestedPaths();
     EXPECT_TRUE(paths.contains(QStringLiteral("/ISAPI/AccessControl/UserInfo/Modify")));
     EXPECT_FALSE(paths.contains(QStringLiteral("/ISAPI/AccessControl/UserInfo/Record")));
 }
@@ -218,17 +229,7 @@ TEST_F(UserFormTest, AFailedPhotoAfterAddingKeepsTheFormOpenAndTheNextSaveModifi
 // replaces it rather than sending a second photo the terminal would refuse.
 TEST_F(UserFormTest, APhotoWhoseAnswerWasLostIsReplacedByTheNextSave)
 {
-    form.setPerson(std::nullopt, QStringLiteral("20"));
-    form.setAddFingerprint(false);
-    form.setName(QStringLiteral("Flo"));
-    QImage picture(64, 64, QImage::Format_RGB32);
-    picture.fill(Qt::gray);
-    QByteArray png;
-    QBuffer buffer(&png);
-    picture.save(&buffer, "PNG");
-    QSignalSpy settled(&form, &UserFormModel::photoSettled);
-    form.usePhotoBytes(png);
-    ASSERT_TRUE(waitUntil([&] { return settled.count() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(newPersonWithPhoto());
 
     terminal().setFault(QStringLiteral("/ISAPI/Intelligent/FDLib/FaceDataRecord"),
                         SimFault{.loseAnswer = true, .times = 1});
@@ -245,9 +246,7 @@ TEST_F(UserFormTest, APhotoWhoseAnswerWasLostIsReplacedByTheNextSave)
     terminal().clearRequests();
     saveAndSettle();
     ASSERT_EQ(finished.count(), 1) << form.error().toStdString();
-    QStringList paths;
-    for (const auto& request : terminal().requests())
-        paths << request.path;
+    const QStringList paths = requestedPaths();
     EXPECT_TRUE(paths.contains(QStringLiteral("/ISAPI/Intelligent/FDLib/FDSearch/Delete")));
     EXPECT_EQ(paths.count(QStringLiteral("/ISAPI/Intelligent/FDLib/FaceDataRecord")), 1);
     EXPECT_FALSE(paths.contains(QStringLiteral("/ISAPI/AccessControl/UserInfo/Record")));
