@@ -142,7 +142,7 @@ void BM_Backup(benchmark::State& state)
     Shared& s = shared();
     for (auto _ : state) {
         s.source->clearRequests();
-        IsapiService service(configFor(*s.source));
+        IsapiService service(configFor(*s.source), AppServices::instance());
         BackupService job(service, LocalShiftRepository(), ShiftSeed{},
                           std::make_shared<FixedClock>(kNow));
         const qint64 base = resetPeakKiB();
@@ -170,7 +170,7 @@ void BM_Restore(benchmark::State& state)
     }
     for (auto _ : state) {
         const auto target = startTerminal();
-        IsapiService service(configFor(*target));
+        IsapiService service(configFor(*target), AppServices::instance());
         RestoreService job(service, std::make_shared<FixedClock>(kNow));
         const qint64 base = resetPeakKiB();
         LoopWatch watch;

@@ -6,6 +6,7 @@
 // exchange: 10,000 calls, exactly one 401.
 
 #include "app/isapi/isapi_service.h"
+#include "app/platform/app_services.h"
 #include "bench/plain_gets.h"
 #include "tests/support/run_task.h"
 #include "tools/terminal-sim/terminal_simulator.h"
@@ -50,7 +51,7 @@ void DeviceInfoAgainstPlainGets(benchmark::State& state)
     config.host = QStringLiteral("127.0.0.1");
     config.port = digest.port();
     config.password = secured.password;
-    auto service = std::make_shared<IsapiService>(config);
+    auto service = std::make_shared<IsapiService>(config, AppServices::instance());
     auto http = std::make_shared<QNetworkAccessManager>();
     const QUrl plainUrl(QStringLiteral("http://127.0.0.1:") + QString::number(plain.port()) +
                         QStringLiteral("/ISAPI/System/deviceInfo"));

@@ -4,7 +4,7 @@
 // linear in its size.
 
 #include "app/isapi/http_response_parser.h"
-#include "app/isapi/isapi_service.h"
+#include "app/isapi/answer_checks.h"
 #include "app/isapi/person_record.h"
 #include "app/isapi/search_page.h"
 
@@ -35,7 +35,7 @@ void BM_XmlCheckUnfinishedTags(benchmark::State& state)
     const QByteArray unit = "<statusCode ";
     const HttpResponse answer{200, {}, unit.repeated(size / unit.size())};
     for (auto _ : state)
-        IsapiService::_checkXml(answer);
+        checkXmlAnswer(answer);
     perByte(state, answer.body.size());
 }
 BENCHMARK(BM_XmlCheckUnfinishedTags)->Apply(sizes);

@@ -8,6 +8,7 @@
 
 #include "app/isapi/http_connection.h"
 #include "app/isapi/isapi_service.h"
+#include "app/platform/app_services.h"
 #include "app/isapi/search_page.h"
 #include "bench/process_memory.h"
 #include "bench/plain_gets.h"
@@ -120,7 +121,7 @@ struct FullTerminal {
         config.id = QStringLiteral("bench");
         config.host = QStringLiteral("127.0.0.1");
         config.port = terminal.port();
-        return std::make_unique<IsapiService>(config);
+        return std::make_unique<IsapiService>(config, AppServices::instance());
     }
 
     TerminalSimulator terminal;

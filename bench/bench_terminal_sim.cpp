@@ -6,6 +6,7 @@
 // through the client on loopback.
 
 #include "app/isapi/isapi_service.h"
+#include "app/platform/app_services.h"
 #include "bench/process_memory.h"
 #include "tests/support/run_task.h"
 #include "tools/terminal-sim/scale_seed.h"
@@ -246,7 +247,7 @@ void DashboardReadsThroughClient(benchmark::State& state)
     config.host = QStringLiteral("127.0.0.1");
     config.port = terminal->port();
     for (auto _ : state) {
-        IsapiService service(config);
+        IsapiService service(config, AppServices::instance());
         const Stopwatch all;
         Stopwatch watch;
         const auto users = testing_support::runTask(service.allUsers(), kBudget);

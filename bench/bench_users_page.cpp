@@ -105,7 +105,7 @@ void BM_UsersPageFirstRows(benchmark::State& state)
     config.host = QStringLiteral("127.0.0.1");
     config.port = terminal.port();
     config.password = settings.password;
-    IsapiService service(config);
+    IsapiService service(config, AppServices::instance());
     for (auto _ : state) {
         UsersPageModel page;
         page.attach(&service, &book());

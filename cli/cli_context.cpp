@@ -100,7 +100,7 @@ QCoro::Task<IsapiService*> CliContext::service()
     config.username = _options.user.value_or(config.username);
     config.password = askPassword(QStringLiteral("Password: "));
     _service = std::make_unique<IsapiService>(
-        config, std::make_shared<ExpectedCertificateTrust>(_options.trustCertificate));
+        config, AppServices::instance(), std::make_shared<ExpectedCertificateTrust>(_options.trustCertificate));
     if (_options.retryLogin)
         _service->allowRetry();
     co_return _service.get();
@@ -121,7 +121,7 @@ QCoro::Task<IsapiService*> CliContext::_connectSaved()
     _controller->setRelocator(networkRelocator(prefs));
     _controller->setServiceFactory([prefs, retry](const DeviceConfig& c) {
         auto service = std::make_shared<IsapiService>(
-            c, std::make_shared<PinnedCertificateTrust>(prefs, c.id));
+            c, AppServices::instance(), std::make_shared<PinnedCertificateTrust>(prefs, c.id));
         if (retry)
             service->allowRetry();
         return service;

@@ -2,7 +2,7 @@
 // not take, the tree read), and the error text of a refused JSON answer.
 #include "app/errors.h"
 #include "app/isapi/access_event.h"
-#include "app/isapi/isapi_service.h"
+#include "app/isapi/answer_checks.h"
 #include "app/isapi/person_record.h"
 #include "app/isapi/search_page.h"
 #include "fuzz/fuzz_target.h"
@@ -20,7 +20,7 @@ VANTIRO_FUZZ_TARGET(search_page)
     }
     const HttpResponse refusal{400, {}, answer.body};
     try {
-        IsapiService::_parseJson(refusal);
+        jsonAnswer(refusal);
         fuzzFailure("an answer with HTTP 400 was taken");
     } catch (const DeviceException&) {
     }

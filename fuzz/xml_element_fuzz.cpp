@@ -1,6 +1,6 @@
 // The XML element reader and the XML result check.
 #include "app/errors.h"
-#include "app/isapi/isapi_service.h"
+#include "app/isapi/answer_checks.h"
 #include "fuzz/fuzz_target.h"
 
 VANTIRO_FUZZ_TARGET(xml_element)
@@ -8,11 +8,11 @@ VANTIRO_FUZZ_TARGET(xml_element)
     const QByteArray body = fuzzBytes(data, size);
     const QString xml = QString::fromUtf8(body);
     for (const char* name : {"statusCode", "subStatusCode", "statusString", "model", "localTime"})
-        if (IsapiService::_tag(xml, QString::fromLatin1(name)).contains(QLatin1Char('<')))
+        if (xmlElementText(xml, QString::fromLatin1(name)).contains(QLatin1Char('<')))
             fuzzFailure("an element's text holds a tag");
     for (const int status : {200, 400}) {
         try {
-            IsapiService::_checkXml(HttpResponse{status, {}, body});
+            checkXmlAnswer(HttpResponse{status, {}, body});
             if (status != 200)
                 fuzzFailure("an answer with HTTP 400 was taken");
         } catch (const DeviceException&) {

@@ -131,7 +131,7 @@ QCoro::Task<> RestoreService::_writePerson(std::shared_ptr<const BackupArchive> 
             break;
         } catch (const DeviceException& refusal) {
             const std::optional<std::string> field =
-                IsapiService::_refused(refusal) ? narrowableField(info, refusal.message())
+                terminalRefused(refusal) ? narrowableField(info, refusal.message())
                                                 : std::nullopt;
             if (!field || narrowings >= maxNarrowings || !narrow(info, *field))
                 throw;

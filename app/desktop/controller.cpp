@@ -3,6 +3,7 @@
 #include "app/errors.h"
 #include "app/isapi/certificate_trust.h"
 #include "app/isapi/isapi_service.h"
+#include "app/platform/app_services.h"
 #include "app/isapi/relocation.h"
 #include "app/ui/error_text.h"
 
@@ -33,7 +34,7 @@ DesktopController::DesktopController(DeviceStore store, QObject* parent)
     auto prefs = _store.prefs();
     _serviceFactory = [prefs](const DeviceConfig& config) {
         return std::make_shared<IsapiService>(
-            config, std::make_shared<PinnedCertificateTrust>(prefs, config.id));
+            config, AppServices::instance(), std::make_shared<PinnedCertificateTrust>(prefs, config.id));
     };
 }
 

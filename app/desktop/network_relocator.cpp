@@ -2,6 +2,7 @@
 
 #include "app/isapi/certificate_trust.h"
 #include "app/isapi/isapi_service.h"
+#include "app/platform/app_services.h"
 #include "app/isapi/relocation.h"
 
 DesktopController::Relocator networkRelocator(std::shared_ptr<PreferencesStore> prefs)
@@ -10,7 +11,7 @@ DesktopController::Relocator networkRelocator(std::shared_ptr<PreferencesStore> 
         DeviceLocator::RelocationTools tools;
         tools.service = [prefs](const DeviceConfig& candidate, const QString& savedId) {
             return std::make_shared<IsapiService>(
-                candidate, std::make_shared<PinnedCertificateTrust>(prefs, savedId));
+                candidate, AppServices::instance(), std::make_shared<PinnedCertificateTrust>(prefs, savedId));
         };
         return DeviceLocator::relocate(std::move(config), std::move(others), std::move(tools));
     };

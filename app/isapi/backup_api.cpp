@@ -48,7 +48,7 @@ void appendFresh(std::vector<Json>& out, const Json& root, const char* listKey, 
 
 QCoro::Task<std::vector<Json>> IsapiBackup::backupUsers(Progress onProgress)
 {
-    return _service._guard<std::vector<Json>>([this, onProgress]() -> QCoro::Task<std::vector<Json>> {
+    return _requests.guarded<std::vector<Json>>([this, onProgress]() -> QCoro::Task<std::vector<Json>> {
         const std::string searchId = sstr(newSearchId());
         std::vector<Json> users;
         SeenKeys seen;
@@ -58,7 +58,7 @@ QCoro::Task<std::vector<Json>> IsapiBackup::backupUsers(Progress onProgress)
                                 {{"searchID", searchId},
                                  {"searchResultPosition", position},
                                  {"maxResults", 30}}}};
-            const Json answer = co_await _service._search(
+            const Json answer = co_await _requests.search(
                 QStringLiteral("/ISAPI/AccessControl/UserInfo/Search"), body);
             const Json& root = searchRoot(answer, "UserInfoSearch");
             const qsizetype length = pageLength(root, "UserInfo");
@@ -80,7 +80,7 @@ QCoro::Task<std::vector<Json>> IsapiBackup::backupUsers(Progress onProgress)
 
 QCoro::Task<std::vector<Json>> IsapiBackup::backupCards(Progress onProgress)
 {
-    return _service._guard<std::vector<Json>>([this, onProgress]() -> QCoro::Task<std::vector<Json>> {
+    return _requests.guarded<std::vector<Json>>([this, onProgress]() -> QCoro::Task<std::vector<Json>> {
         std::vector<Json> cards;
         const std::function<void(const Json&)> take = [&cards](const Json& card) {
             cards.push_back(card);
@@ -98,7 +98,7 @@ QCoro::Task<std::vector<Json>> IsapiBackup::backupCards(Progress onProgress)
 QCoro::Task<std::vector<Json>> IsapiBackup::backupFingerprints(QString employeeNo, int count,
                                                                std::function<void(QString)> note)
 {
-    return _service._guard<std::vector<Json>>([this, employeeNo, count,
+    return _requests.guarded<std::vector<Json>>([this, employeeNo, count,
                                               note]() -> QCoro::Task<std::vector<Json>> {
         // Keyed by finger number: a finger reported twice keeps the later record.
         std::map<int, Json> kept;
@@ -110,7 +110,7 @@ QCoro::Task<std::vector<Json>> IsapiBackup::backupFingerprints(QString employeeN
                                      {"employeeNo", sstr(employeeNo)},
                                      {"cardReaderNo", 1},
                                      {"fingerPrintID", finger}}}};
-                answer = co_await _service._search(
+                answer = co_await _requests.search(
                     QStringLiteral("/ISAPI/AccessControl/FingerPrintUpload"), body);
             } catch (const DeviceException& error) {
                 if (!mentionsEmptySlot(error.message()))
@@ -171,7 +171,7 @@ QCoro::Task<IsapiBackup::Events> IsapiBackup::_eventPages(QString start, QString
                              {"startTime", sstr(start)},
                              {"endTime", sstr(end)}}}};
         const Json answer =
-            co_await _service._search(QStringLiteral("/ISAPI/AccessControl/AcsEvent"), body);
+            co_await _requests.search(QStringLiteral("/ISAPI/AccessControl/AcsEvent"), body);
         const Json& root = searchRoot(answer, "AcsEvent");
         const qsizetype length = pageLength(root, "InfoList");
         const int before = result.count;
@@ -202,7 +202,7 @@ QCoro::Task<IsapiBackup::Events> IsapiBackup::backupEvents(QDate from, QDate to,
                                                            std::function<bool()> isCancelled,
                                                            Progress onProgress, EventSink onEvent)
 {
-    return _service._guard<Events>([this, from, to, isCancelled, onProgress,
+    return _requests.guarded<Events>([this, from, to, isCancelled, onProgress,
                                     onEvent]() -> QCoro::Task<Events> {
         int delivered = 0;
         const EventSink counted = [onEvent, &delivered](const Json& event) {
@@ -221,20 +221,19 @@ QCoro::Task<IsapiBackup::Events> IsapiBackup::backupEvents(QDate from, QDate to,
         };
         const auto allClasses = pagesOf(0, counted);
         const auto accessClass = pagesOf(5, onEvent);
-        const std::vector<const char*> timeFields{"startTime", "endTime"};
         std::optional<Events> result;
         try {
-            result = co_await _service._inTimeForm(&_service._eventTimesWithOffset, timeFields,
+            result = co_await _requests.inTimeForm(_requests.eventTimes(),
                                                    allClasses);
         } catch (const DeviceException& error) {
             // Some terminals accept only the access-control class, and refuse the search for
             // every class at once; any other failure is the read's. Once events were handed on,
             // a failure is a failed read: a second search would hand them on twice.
-            if (delivered > 0 || !IsapiService::_refused(error))
+            if (delivered > 0 || !terminalRefused(error))
                 throw;
         }
         if (!result)
-            result = co_await _service._inTimeForm(&_service._eventTimesWithOffset, timeFields,
+            result = co_await _requests.inTimeForm(_requests.eventTimes(),
                                                    accessClass);
         co_return *result;
     });
@@ -249,11 +248,11 @@ QCoro::Task<std::optional<QByteArray>> IsapiBackup::_download(QString url)
     for (const auto& [key, value] : QUrlQuery(link).queryItems(QUrl::FullyDecoded))
         query.emplace_back(key, value);
     const HttpResponse response =
-        co_await _service._request("GET", link.path(QUrl::FullyDecoded), query);
+        co_await _requests.request("GET", link.path(QUrl::FullyDecoded), query);
     if (response.status == 404)
         co_return std::nullopt;
     if (response.status != 200)
-        IsapiService::_parseJson(response); // raises the terminal's own words
+        jsonAnswer(response); // raises the terminal's own words
     if (response.body.size() < minPhotoBytes)
         co_return std::nullopt;
     if (!isJpegAnswer(response))
@@ -267,7 +266,7 @@ QCoro::Task<std::optional<QByteArray>> IsapiBackup::_download(QString url)
 
 QCoro::Task<std::optional<QByteArray>> IsapiBackup::backupFace(PersonRecord person)
 {
-    return _service._guard<std::optional<QByteArray>>(
+    return _requests.guarded<std::optional<QByteArray>>(
         [this, person]() -> QCoro::Task<std::optional<QByteArray>> {
             if (person.faceURL && !person.faceURL->isEmpty()) {
                 std::optional<QByteArray> photo = co_await _download(*person.faceURL);
@@ -275,7 +274,7 @@ QCoro::Task<std::optional<QByteArray>> IsapiBackup::backupFace(PersonRecord pers
                     co_return photo;
             }
             // Some firmware lists no link with the person, or a link that is out of date.
-            const std::optional<QString> url = co_await _service._lookupFaceUrl(person.employeeNo);
+            const std::optional<QString> url = co_await _service.faceUrl(person.employeeNo);
             if (!url || url->isEmpty())
                 co_return std::nullopt;
             std::optional<QByteArray> photo = co_await _download(*url);
@@ -285,7 +284,7 @@ QCoro::Task<std::optional<QByteArray>> IsapiBackup::backupFace(PersonRecord pers
 
 QCoro::Task<std::optional<qint64>> IsapiBackup::maxUsers()
 {
-    return _service._guard<std::optional<qint64>>([this]() -> QCoro::Task<std::optional<qint64>> {
+    return _requests.guarded<std::optional<qint64>>([this]() -> QCoro::Task<std::optional<qint64>> {
         // Named, not a temporary inside the co_await: g++ 12 destroys such temporaries twice.
         const std::vector<const char*> keys{"maxRecordNum"};
         QCoro::Task<std::optional<qint64>> reading =

@@ -30,7 +30,7 @@ public:
     // Reading the most events a single backup takes.
     static constexpr int maxEvents = 500000;
 
-    explicit IsapiBackup(IsapiService& service) : _service(service) {}
+    explicit IsapiBackup(IsapiService& service) : _service(service), _requests(service.requests()) {}
 
     QCoro::Task<std::vector<Json>> backupUsers(Progress onProgress);
     // A terminal that answers the search "No match" has no cards: an empty list.
@@ -58,4 +58,5 @@ private:
     QCoro::Task<std::optional<QByteArray>> _download(QString url);
 
     IsapiService& _service;
+    IsapiRequests& _requests;
 };

@@ -29,7 +29,7 @@ QCoro::Task<> IsapiService::_confirmed(std::function<QCoro::Task<>()> write,
 
 QCoro::Task<bool> IsapiService::personExists(QString employeeNo)
 {
-    return _guard<bool>([this, employeeNo]() { return _personExists(employeeNo); });
+    return _requests.guarded<bool>([this, employeeNo]() { return _personExists(employeeNo); });
 }
 
 QCoro::Task<bool> IsapiService::_personExists(QString employeeNo)

@@ -91,7 +91,7 @@ QCoro::Task<SearchTally> IsapiService::_cardPages(std::optional<QString> employe
         Json answer;
         try {
             const Json body = {{"CardInfoSearchCond", cond}};
-            answer = co_await _search(cardSearchPath, body);
+            answer = co_await _requests.search(cardSearchPath, body);
         } catch (const DeviceException& error) {
             // Terminals report an empty card list as a refusal.
             if (isNoMatch(error))
@@ -132,7 +132,7 @@ QCoro::Task<std::vector<QString>> IsapiService::cardsFor(QString employeeNo)
 QCoro::Task<SearchResult<QString>> IsapiService::cardSearch(QString employeeNo)
 {
     using Result = SearchResult<QString>;
-    return _guard<Result>([this, employeeNo]() -> QCoro::Task<Result> {
+    return _requests.guarded<Result>([this, employeeNo]() -> QCoro::Task<Result> {
         Result result;
         const std::optional<QString> person = employeeNo;
         const std::function<void(const Json&)> take = [&result](const Json& entry) {
@@ -147,7 +147,7 @@ QCoro::Task<SearchResult<QString>> IsapiService::cardSearch(QString employeeNo)
 
 QCoro::Task<std::map<QString, int>> IsapiService::cardCounts()
 {
-    return _guard<std::map<QString, int>>([this]() -> QCoro::Task<std::map<QString, int>> {
+    return _requests.guarded<std::map<QString, int>>([this]() -> QCoro::Task<std::map<QString, int>> {
         // Read to the terminal's total: a count that stopped early would look like the whole.
         std::map<QString, int> counts;
         const std::optional<QString> everyone;
@@ -162,7 +162,7 @@ QCoro::Task<std::map<QString, int>> IsapiService::cardCounts()
 
 QCoro::Task<std::optional<QString>> IsapiService::cardHolder(QString cardNo)
 {
-    return _guard<std::optional<QString>>(
+    return _requests.guarded<std::optional<QString>>(
         [this, cardNo]() -> QCoro::Task<std::optional<QString>> {
             // The card search filters by person only, so the card is looked for among
             // everyone's.
@@ -179,13 +179,13 @@ QCoro::Task<std::optional<QString>> IsapiService::cardHolder(QString cardNo)
 
 QCoro::Task<> IsapiService::addCard(QString employeeNo, QString cardNo)
 {
-    return _guard<void>([this, employeeNo, cardNo]() -> QCoro::Task<> {
+    return _requests.guarded<void>([this, employeeNo, cardNo]() -> QCoro::Task<> {
         const Json body = {{"CardInfo",
                              {{"employeeNo", sstr(employeeNo)},
                               {"cardNo", sstr(cardNo)},
                               {"cardType", "normalCard"}}}};
         const std::function<QCoro::Task<>()> write = [this, body]() {
-            return _write("POST", QStringLiteral("/ISAPI/AccessControl/CardInfo/Record"), body);
+            return _requests.write("POST", QStringLiteral("/ISAPI/AccessControl/CardInfo/Record"), body);
         };
         const std::function<QCoro::Task<bool>()> made = [this, employeeNo,
                                                          cardNo]() -> QCoro::Task<bool> {
@@ -198,16 +198,16 @@ QCoro::Task<> IsapiService::addCard(QString employeeNo, QString cardNo)
 
 QCoro::Task<> IsapiService::deleteCard(QString cardNo)
 {
-    return _guard<void>([this, cardNo]() -> QCoro::Task<> {
+    return _requests.guarded<void>([this, cardNo]() -> QCoro::Task<> {
         const Json body = {
             {"CardInfoDelCond", {{"CardNoList", Json::array({{{"cardNo", sstr(cardNo)}}})}}}};
-        co_await _write("PUT", QStringLiteral("/ISAPI/AccessControl/CardInfo/Delete"), body);
+        co_await _requests.write("PUT", QStringLiteral("/ISAPI/AccessControl/CardInfo/Delete"), body);
     });
 }
 
 QCoro::Task<QString> IsapiService::captureCard()
 {
-    return _guard<QString>([this]() -> QCoro::Task<QString> {
+    return _requests.guarded<QString>([this]() -> QCoro::Task<QString> {
         // Firmware versions disagree on the method of this request; the refusals tell which.
         std::optional<DeviceException> refused;
         for (const QByteArray& method : {QByteArray("GET"), QByteArray("POST"), QByteArray("PUT")}) {
@@ -219,16 +219,16 @@ QCoro::Task<QString> IsapiService::captureCard()
                 request = xmlRoot("CardInfoCap");
             }
             const HttpResponse response =
-                co_await _request(method, captureCardPath, {}, contentType, request, 45s);
+                co_await _requests.request(method, captureCardPath, {}, contentType, request, 45s);
             if (response.status == 405 || response.body.contains("methodNotAllowed")) {
                 refused.emplace(
                     QStringLiteral("This terminal does not support reading cards from the app."),
                     response.status);
                 continue;
             }
-            _checkXml(response);
+            checkXmlAnswer(response);
             const QString body = QString::fromUtf8(response.body);
-            QString cardNo = _tag(body, QStringLiteral("cardNo"));
+            QString cardNo = xmlElementText(body, QStringLiteral("cardNo"));
             if (cardNo.isEmpty())
                 cardNo = jsonCardNo(body);
             if (cardNo.isEmpty())
@@ -242,15 +242,15 @@ QCoro::Task<QString> IsapiService::captureCard()
 
 QCoro::Task<CapturedFinger> IsapiService::captureFingerprint(int fingerNo)
 {
-    return _guard<CapturedFinger>([this, fingerNo]() -> QCoro::Task<CapturedFinger> {
+    return _requests.guarded<CapturedFinger>([this, fingerNo]() -> QCoro::Task<CapturedFinger> {
         // The terminal holds the request open until a finger is placed.
         const QByteArray body = xmlRoot(
             "CaptureFingerPrintCond", "<fingerNo>" + QByteArray::number(fingerNo) + "</fingerNo>");
         const HttpResponse response =
-            co_await _request("POST", QStringLiteral("/ISAPI/AccessControl/CaptureFingerPrint"), {},
+            co_await _requests.request("POST", QStringLiteral("/ISAPI/AccessControl/CaptureFingerPrint"), {},
                               "application/xml", body, 75s);
-        _checkXml(response);
-        const QString data = _tag(QString::fromUtf8(response.body), QStringLiteral("fingerData"));
+        checkXmlAnswer(response);
+        const QString data = xmlElementText(QString::fromUtf8(response.body), QStringLiteral("fingerData"));
         if (data.isEmpty())
             throw DeviceException(QStringLiteral("The terminal returned no fingerprint data."));
         co_return CapturedFinger{data};
@@ -259,33 +259,33 @@ QCoro::Task<CapturedFinger> IsapiService::captureFingerprint(int fingerNo)
 
 QCoro::Task<> IsapiService::saveFingerprint(QString employeeNo, QString fingerData, int fingerNo)
 {
-    return _guard<void>([this, employeeNo, fingerData, fingerNo]() -> QCoro::Task<> {
+    return _requests.guarded<void>([this, employeeNo, fingerData, fingerNo]() -> QCoro::Task<> {
         const Json body = {{"FingerPrintCfg",
                              {{"employeeNo", sstr(employeeNo)},
                               {"enableCardReader", {1}},
                               {"fingerPrintID", fingerNo},
                               {"fingerType", "normalFP"},
                               {"fingerData", sstr(fingerData)}}}};
-        co_await _write("POST", QStringLiteral("/ISAPI/AccessControl/FingerPrint/SetUp"), body);
+        co_await _requests.write("POST", QStringLiteral("/ISAPI/AccessControl/FingerPrint/SetUp"), body);
     });
 }
 
 QCoro::Task<> IsapiService::deleteFingerprint(QString employeeNo, int fingerNo)
 {
-    return _guard<void>([this, employeeNo, fingerNo]() -> QCoro::Task<> {
+    return _requests.guarded<void>([this, employeeNo, fingerNo]() -> QCoro::Task<> {
         const Json body = {{"FingerPrintDelete",
                              {{"mode", "byEmployeeNo"},
                               {"EmployeeNoDetail",
                                {{"employeeNo", sstr(employeeNo)},
                                 {"enableCardReader", {1}},
                                 {"fingerPrintID", {fingerNo}}}}}}};
-        co_await _write("PUT", QStringLiteral("/ISAPI/AccessControl/FingerPrint/Delete"), body);
+        co_await _requests.write("PUT", QStringLiteral("/ISAPI/AccessControl/FingerPrint/Delete"), body);
     });
 }
 
 QCoro::Task<std::vector<int>> IsapiService::fingerprintSlots(QString employeeNo, int expected)
 {
-    return _guard<std::vector<int>>([this, employeeNo,
+    return _requests.guarded<std::vector<int>>([this, employeeNo,
                                      expected]() -> QCoro::Task<std::vector<int>> {
         std::set<int> occupied;
         for (int finger = 1; finger <= 10; ++finger) {
@@ -296,7 +296,7 @@ QCoro::Task<std::vector<int>> IsapiService::fingerprintSlots(QString employeeNo,
                                      {"cardReaderNo", 1},
                                      {"fingerPrintID", finger}}}};
                 // Despite its name this reads a template from the terminal.
-                const Json answer = co_await _search(
+                const Json answer = co_await _requests.search(
                     QStringLiteral("/ISAPI/AccessControl/FingerPrintUpload"), cond);
                 const Json& info = jsonMember(answer, "FingerPrintInfo");
                 if (info.is_object()) {

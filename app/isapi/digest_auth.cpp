@@ -1,5 +1,5 @@
-// The Digest arithmetic of DigestClient: reading challenges and signing requests.
-#include "app/isapi/digest_client.h"
+#include "app/isapi/digest_auth.h"
+
 #include "app/isapi/http_connection.h"
 
 #include <QCryptographicHash>
@@ -99,7 +99,7 @@ QByteArray quoted(const QByteArray& value)
 
 } // namespace
 
-std::optional<DigestClient::Challenge> DigestClient::_parseChallenge(const QByteArray& header)
+std::optional<DigestChallenge> parseDigestChallenge(const QByteArray& header)
 {
     const auto parameters = challengeParameters(header);
     if (!parameters || !parameters->contains("realm") || !parameters->contains("nonce"))
@@ -109,7 +109,7 @@ std::optional<DigestClient::Challenge> DigestClient::_parseChallenge(const QByte
         return it == parameters->end() ? QString() : QString::fromUtf8(it->second);
     };
 
-    Challenge challenge;
+    DigestChallenge challenge;
     challenge.realm = value("realm");
     challenge.nonce = value("nonce");
     challenge.sha256 = value("algorithm").toUpper().contains(QStringLiteral("SHA-256"));
@@ -122,7 +122,7 @@ std::optional<DigestClient::Challenge> DigestClient::_parseChallenge(const QByte
     return challenge;
 }
 
-bool DigestClient::_isStale(const QByteArray& header)
+bool isStaleChallenge(const QByteArray& header)
 {
     // Read as a parameter of its own, so that the word inside a quoted realm says nothing.
     const auto parameters = challengeParameters(header);
@@ -132,9 +132,9 @@ bool DigestClient::_isStale(const QByteArray& header)
     return stale != parameters->end() && stale->second.compare("true", Qt::CaseInsensitive) == 0;
 }
 
-QByteArray DigestClient::_authorization(const Challenge& challenge, const QString& username,
-                                        const QString& password, const QByteArray& method,
-                                        const QUrl& uri, quint32 nc, const QByteArray& cnonce)
+QByteArray digestAuthorization(const DigestChallenge& challenge, const QString& username,
+                               const QString& password, const QByteArray& method, const QUrl& uri,
+                               quint32 nc, const QByteArray& cnonce)
 {
     const auto algorithm =
         challenge.sha256 ? QCryptographicHash::Sha256 : QCryptographicHash::Md5;

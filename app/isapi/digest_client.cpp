@@ -1,6 +1,7 @@
 #include "app/isapi/digest_client.h"
 
 #include "app/errors.h"
+#include "app/isapi/digest_auth.h"
 #include "app/isapi/http_connection.h"
 #include "app/isapi/exchange_log.h"
 #include "app/isapi/lock_report.h"
@@ -51,7 +52,7 @@ struct DigestClient::State {
     std::unique_ptr<HttpConnection> connection;
     CnonceSource cnonce = secureCnonce;
 
-    std::optional<Challenge> challenge;
+    std::optional<DigestChallenge> challenge;
     quint32 nonceCount = 0;
     bool open = false;
     bool verified = false;
@@ -79,7 +80,7 @@ struct DigestClient::State {
                                          Headers headers, std::optional<QByteArray> body,
                                          std::chrono::milliseconds timeout, RequestKind kind);
     std::optional<QByteArray> authFor(const QByteArray& method, const QUrl& uri);
-    void adopt(Challenge fresh);
+    void adopt(DigestChallenge fresh);
     void proven();
 };
 
@@ -212,8 +213,8 @@ QCoro::Task<HttpResponse> DigestClient::State::signedSend(std::shared_ptr<State>
     // A second attempt only where it can succeed: the first went out unsigned, or an earlier
     // login worked (the nonce expired), or the terminal says the nonce is stale.
     const QByteArray header = response.headers.value("www-authenticate");
-    auto fresh = _parseChallenge(header);
-    bool again = fresh && (!wasSigned || self->verified || _isStale(header));
+    auto fresh = parseDigestChallenge(header);
+    bool again = fresh && (!wasSigned || self->verified || isStaleChallenge(header));
     if (!fresh && wasSigned && self->verified) {
         // Firmware that takes each nonce only once refuses the next request with an empty
         // challenge. The login worked before, so it asks for a fresh challenge the way the
@@ -221,11 +222,11 @@ QCoro::Task<HttpResponse> DigestClient::State::signedSend(std::shared_ptr<State>
         // retry as well.
         const HttpResponse probed = co_await probe(self, uri);
         if (probed.status == 401)
-            fresh = _parseChallenge(probed.headers.value("www-authenticate"));
+            fresh = parseDigestChallenge(probed.headers.value("www-authenticate"));
         again = fresh.has_value();
     }
     if (again) {
-        if (wasSigned && _isStale(header))
+        if (wasSigned && isStaleChallenge(header))
             ExchangeLog::staleNonce();
         self->adopt(std::move(*fresh));
         self->open = false;
@@ -253,7 +254,7 @@ QCoro::Task<HttpResponse> DigestClient::State::probe(std::shared_ptr<State> self
     target.setPort(uri.port());
     target.setPath(QStringLiteral("/ISAPI/System/deviceInfo"));
     // Unsigned whatever challenge is held: its answer is the terminal's current challenge.
-    const std::optional<Challenge> held = std::exchange(self->challenge, std::nullopt);
+    const std::optional<DigestChallenge> held = std::exchange(self->challenge, std::nullopt);
     std::exception_ptr failure;
     HttpResponse response;
     try {
@@ -276,13 +277,13 @@ QCoro::Task<> DigestClient::State::handshake(std::shared_ptr<State> self, QUrl u
         self->open = true;
         co_return;
     }
-    auto challenge = _parseChallenge(response.headers.value("www-authenticate"));
+    auto challenge = parseDigestChallenge(response.headers.value("www-authenticate"));
     if (!challenge)
         throw DeviceException(QStringLiteral("The device did not offer Digest authentication."));
     self->adopt(std::move(*challenge));
 }
 
-void DigestClient::State::adopt(Challenge fresh)
+void DigestClient::State::adopt(DigestChallenge fresh)
 {
     ExchangeLog::challengeSeen(fresh.realm, fresh.sha256, fresh.qop.has_value());
     challenge = std::move(fresh);
@@ -293,7 +294,7 @@ std::optional<QByteArray> DigestClient::State::authFor(const QByteArray& method,
 {
     if (!challenge)
         return std::nullopt;
-    return _authorization(*challenge, username, password, method, uri, ++nonceCount, cnonce());
+    return digestAuthorization(*challenge, username, password, method, uri, ++nonceCount, cnonce());
 }
 
 QCoro::Task<HttpResponse> DigestClient::State::raw(std::shared_ptr<State> self, QByteArray method,

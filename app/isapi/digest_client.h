@@ -27,14 +27,6 @@ public:
     // Client nonces; the default draws 8 bytes from the system's secure random source.
     using CnonceSource = std::function<QByteArray()>;
 
-    struct Challenge {
-        QString realm;
-        QString nonce;
-        bool sha256 = false;
-        std::optional<QString> opaque;
-        std::optional<QString> qop; // "auth" or none
-    };
-
     static constexpr std::chrono::milliseconds defaultTimeout{15000};
     static constexpr std::chrono::milliseconds connectTimeout{8000};
     // Far above any real answer; a terminal that sends more is misbehaving.
@@ -73,13 +65,6 @@ public:
     // Why `username` cannot be sent, or none: it travels inside the Authorization header, where
     // a line break would end the header and let the name write headers of its own.
     static std::optional<QString> usernameProblem(const QString& username);
-
-    static std::optional<Challenge> _parseChallenge(const QByteArray& header);
-    static bool _isStale(const QByteArray& header);
-    // The Authorization value for one request signed with nonce count `nc`.
-    static QByteArray _authorization(const Challenge& challenge, const QString& username,
-                                     const QString& password, const QByteArray& method,
-                                     const QUrl& uri, quint32 nc, const QByteArray& cnonce);
 
     struct State;
 

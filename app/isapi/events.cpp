@@ -55,7 +55,7 @@ QCoro::Task<EventResult> IsapiService::_eventPages(QString start, QString end, i
             cond["employeeNoString"] = sstr(employeeNo);
         const Json body = {{"AcsEventCond", cond}};
         const HttpResponse answer =
-            co_await _searchExchange(QStringLiteral("/ISAPI/AccessControl/AcsEvent"), body);
+            co_await _requests.searchExchange(QStringLiteral("/ISAPI/AccessControl/AcsEvent"), body);
         SearchPage<AccessEventReader> page =
             readSearchPage<AccessEventReader>(answer, "AcsEvent", "InfoList");
         if (totalBelieved && !result.total && page.totalMatches) {
@@ -137,7 +137,7 @@ QCoro::Task<EventResult> IsapiService::_eventPages(QString start, QString end, i
 QCoro::Task<EventResult> IsapiService::fetchEvents(QDate from, QDate to, int cap,
                                                    QString employeeNo)
 {
-    return _guard<EventResult>([this, from, to, cap, employeeNo]() -> QCoro::Task<EventResult> {
+    return _requests.guarded<EventResult>([this, from, to, cap, employeeNo]() -> QCoro::Task<EventResult> {
         const int limit = std::clamp(cap, 1, maxEventsRead);
         const auto pagesOf = [this, from, to, limit, employeeNo](int major) {
             return std::function<QCoro::Task<EventResult>(QString)>(
@@ -151,18 +151,17 @@ QCoro::Task<EventResult> IsapiService::fetchEvents(QDate from, QDate to, int cap
         };
         const auto allClasses = pagesOf(0);
         const auto accessClass = pagesOf(5);
-        const std::vector<const char*> timeFields{"startTime", "endTime"};
         std::optional<EventResult> result;
         try {
-            result = co_await _inTimeForm(&_eventTimesWithOffset, timeFields, allClasses);
+            result = co_await _requests.inTimeForm(_requests.eventTimes(), allClasses);
         } catch (const DeviceException& error) {
             // Some terminals accept only the access-control class, and refuse the search for
             // every class at once; any other failure is the read's.
-            if (!_refused(error))
+            if (!terminalRefused(error))
                 throw;
         }
         if (!result)
-            result = co_await _inTimeForm(&_eventTimesWithOffset, timeFields, accessClass);
+            result = co_await _requests.inTimeForm(_requests.eventTimes(), accessClass);
         if (!employeeNo.isEmpty()) {
             // Terminals that ignore the person condition still give the right answer.
             std::erase_if(result->events,

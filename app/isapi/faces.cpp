@@ -40,7 +40,7 @@ struct Multipart {
 
 QCoro::Task<> IsapiService::uploadFace(QString employeeNo, QByteArray jpeg, bool replace)
 {
-    return _guard<void>([this, employeeNo, jpeg, replace]() -> QCoro::Task<> {
+    return _requests.guarded<void>([this, employeeNo, jpeg, replace]() -> QCoro::Task<> {
         // Terminals take no second photo of a person, so the old one goes first; a refusal of
         // the new one then leaves the person without any, and the error must say so.
         bool oldRemoved = false;
@@ -62,7 +62,7 @@ QCoro::Task<> IsapiService::uploadFace(QString employeeNo, QByteArray jpeg, bool
         const std::function<QCoro::Task<>()> write = [this, contentType,
                                                       body]() -> QCoro::Task<> {
             const Query query = {{QStringLiteral("format"), QStringLiteral("json")}};
-            const HttpResponse response = co_await _request(
+            const HttpResponse response = co_await _requests.request(
                 "POST", QStringLiteral("/ISAPI/Intelligent/FDLib/FaceDataRecord"), query,
                 contentType, body);
             checkWriteAnswer(response);
@@ -86,13 +86,13 @@ QCoro::Task<> IsapiService::uploadFace(QString employeeNo, QByteArray jpeg, bool
 QCoro::Task<> IsapiService::_deleteFace(QString employeeNo)
 {
     const Json body = {{"FPID", Json::array({{{"value", sstr(employeeNo)}}})}};
-    co_await _write("PUT", QStringLiteral("/ISAPI/Intelligent/FDLib/FDSearch/Delete"), body,
+    co_await _requests.write("PUT", QStringLiteral("/ISAPI/Intelligent/FDLib/FDSearch/Delete"), body,
                     faceLibrary);
 }
 
 QCoro::Task<std::optional<QByteArray>> IsapiService::faceBytes(PersonRecord person)
 {
-    return _guard<std::optional<QByteArray>>(
+    return _requests.guarded<std::optional<QByteArray>>(
         [this, person]() -> QCoro::Task<std::optional<QByteArray>> {
             if (auto hit = _faceCache.find(person.employeeNo); hit != _faceCache.end())
                 co_return std::optional<QByteArray>(hit->second); // copy, never move the cache
@@ -123,6 +123,12 @@ void IsapiService::clearFaceCache()
     _faceCache.clear();
 }
 
+QCoro::Task<std::optional<QString>> IsapiService::faceUrl(QString employeeNo)
+{
+    return _requests.guarded<std::optional<QString>>(
+        [this, employeeNo]() { return _lookupFaceUrl(employeeNo); });
+}
+
 QCoro::Task<std::optional<QString>> IsapiService::_lookupFaceUrl(QString employeeNo)
 {
     const Json body = {{"searchResultPosition", 0},
@@ -131,7 +137,7 @@ QCoro::Task<std::optional<QString>> IsapiService::_lookupFaceUrl(QString employe
                        {"FDID", "1"},
                        {"FPID", sstr(employeeNo)}};
     const Json answer =
-        co_await _search(QStringLiteral("/ISAPI/Intelligent/FDLib/FDSearch"), body);
+        co_await _requests.search(QStringLiteral("/ISAPI/Intelligent/FDLib/FDSearch"), body);
     const Json& matches = jsonMember(answer, "MatchList");
     if (!matches.is_array() || matches.empty() || !matches.front().is_object() ||
         !matches.front().contains("faceURL"))
@@ -152,7 +158,7 @@ QCoro::Task<std::optional<QByteArray>> IsapiService::_downloadFace(std::optional
         query.emplace_back(key, value);
     try {
         const HttpResponse response =
-            co_await _request("GET", link.path(QUrl::FullyDecoded), query);
+            co_await _requests.request("GET", link.path(QUrl::FullyDecoded), query);
         if (response.status == 200 && response.body.size() >= minFaceBytes &&
             isJpegAnswer(response))
             co_return response.body;

@@ -9,8 +9,6 @@ namespace {
 
 const QString userSearchPath = QStringLiteral("/ISAPI/AccessControl/UserInfo/Search");
 
-const std::vector<const char*> validityFields{"beginTime", "endTime"};
-
 // `offset` follows each validity time: "" for the terminals that keep validity in local time.
 Json userBody(const PersonDraft& person, const QString& offset)
 {
@@ -67,7 +65,7 @@ QCoro::Task<std::vector<PersonRecord>> IsapiService::allUsers()
 
 QCoro::Task<SearchResult<PersonRecord>> IsapiService::userSearch()
 {
-    return _guard<SearchResult<PersonRecord>>([this]() -> QCoro::Task<SearchResult<PersonRecord>> {
+    return _requests.guarded<SearchResult<PersonRecord>>([this]() -> QCoro::Task<SearchResult<PersonRecord>> {
         const std::string searchId = sstr(newSearchId());
         SearchResult<PersonRecord> result;
         std::vector<PersonRecord>& people = result.records;
@@ -78,7 +76,7 @@ QCoro::Task<SearchResult<PersonRecord>> IsapiService::userSearch()
                                 {{"searchID", searchId},
                                  {"searchResultPosition", position},
                                  {"maxResults", 30}}}};
-            const HttpResponse answer = co_await _searchExchange(userSearchPath, cond);
+            const HttpResponse answer = co_await _requests.searchExchange(userSearchPath, cond);
             SearchPage<PersonReader> page =
                 readSearchPage<PersonReader>(answer, "UserInfoSearch", "UserInfo");
             const size_t before = people.size();
@@ -124,7 +122,7 @@ QCoro::Task<std::optional<Json>> IsapiService::_findUserInfo(QString employeeNo)
               {"searchResultPosition", position},
               {"maxResults", 30},
               {"EmployeeNoList", Json::array({{{"employeeNo", sstr(employeeNo)}}})}}}};
-        const Json answer = co_await _search(userSearchPath, cond);
+        const Json answer = co_await _requests.search(userSearchPath, cond);
         const Json& root = searchRoot(answer, "UserInfoSearch");
         qsizetype fresh = 0;
         for (const Json* entry : searchEntries(root, "UserInfo")) {
@@ -144,13 +142,13 @@ QCoro::Task<std::optional<Json>> IsapiService::_findUserInfo(QString employeeNo)
 
 QCoro::Task<> IsapiService::addUser(PersonDraft person)
 {
-    return _guard<void>([this, person]() -> QCoro::Task<> {
+    return _requests.guarded<void>([this, person]() -> QCoro::Task<> {
         const std::function<QCoro::Task<>(QString)> add = [this, person](QString offset) {
-            return _write("POST", QStringLiteral("/ISAPI/AccessControl/UserInfo/Record"),
+            return _requests.write("POST", QStringLiteral("/ISAPI/AccessControl/UserInfo/Record"),
                           userBody(person, offset));
         };
         const std::function<QCoro::Task<>()> write = [this, add]() {
-            return _inTimeForm(&_validityWithOffset, validityFields, add);
+            return _requests.inTimeForm(_requests.validityTimes(), add);
         };
         const std::function<QCoro::Task<bool>()> made = [this, person]() {
             return _personExists(person.employeeNo);
@@ -161,24 +159,24 @@ QCoro::Task<> IsapiService::addUser(PersonDraft person)
 
 QCoro::Task<> IsapiService::modifyUser(PersonDraft person)
 {
-    return _guard<void>([this, person]() -> QCoro::Task<> {
+    return _requests.guarded<void>([this, person]() -> QCoro::Task<> {
         const Json current = co_await _userInfo(person.employeeNo);
         const std::function<QCoro::Task<>(QString)> modify = [this, person,
                                                               current](QString offset) {
-            return _write("PUT", QStringLiteral("/ISAPI/AccessControl/UserInfo/Modify"),
+            return _requests.write("PUT", QStringLiteral("/ISAPI/AccessControl/UserInfo/Modify"),
                           modifyBody(person, current, offset));
         };
-        co_await _inTimeForm(&_validityWithOffset, validityFields, modify);
+        co_await _requests.inTimeForm(_requests.validityTimes(), modify);
     });
 }
 
 QCoro::Task<> IsapiService::deleteUser(QString employeeNo)
 {
-    return _guard<void>([this, employeeNo]() -> QCoro::Task<> {
+    return _requests.guarded<void>([this, employeeNo]() -> QCoro::Task<> {
         const Json cond = {
             {"UserInfoDelCond",
              {{"EmployeeNoList", Json::array({{{"employeeNo", sstr(employeeNo)}}})}}}};
-        co_await _write("PUT", QStringLiteral("/ISAPI/AccessControl/UserInfo/Delete"), cond);
+        co_await _requests.write("PUT", QStringLiteral("/ISAPI/AccessControl/UserInfo/Delete"), cond);
         _faceCache.erase(employeeNo);
     });
 }

@@ -19,31 +19,31 @@ Json withValidityOffset(Json userInfo, const QString& offset) {
 } // namespace
 
 QCoro::Task<> IsapiRestore::writeUser(Json userInfo, bool replace) {
-    return _service._guard<void>([this, userInfo, replace]() -> QCoro::Task<> {
+    return _requests.guarded<void>([this, userInfo, replace]() -> QCoro::Task<> {
         const std::function<QCoro::Task<>(QString)> write = [this, userInfo,
                                                              replace](QString offset) {
             const QByteArray method = replace ? "PUT" : "POST";
             const QString path = replace ? QStringLiteral("/ISAPI/AccessControl/UserInfo/Modify")
                                          : QStringLiteral("/ISAPI/AccessControl/UserInfo/Record");
-            return _service._write(method, path,
+            return _requests.write(method, path,
                                    Json{{"UserInfo", withValidityOffset(userInfo, offset)}});
         };
-        co_await _service._inTimeForm(&_service._validityWithOffset, validityFields, write);
+        co_await _requests.inTimeForm(_requests.validityTimes(), write);
     });
 }
 
 QCoro::Task<> IsapiRestore::addCard(Json cardInfo) {
-    return _service._guard<void>([this, cardInfo]() -> QCoro::Task<> {
+    return _requests.guarded<void>([this, cardInfo]() -> QCoro::Task<> {
         const Json body = {{"CardInfo", cardInfo}};
-        co_await _service._write("POST", QStringLiteral("/ISAPI/AccessControl/CardInfo/Record"),
+        co_await _requests.write("POST", QStringLiteral("/ISAPI/AccessControl/CardInfo/Record"),
                                  body);
     });
 }
 
 QCoro::Task<> IsapiRestore::saveFingerprint(Json fingerPrintCfg) {
-    return _service._guard<void>([this, fingerPrintCfg]() -> QCoro::Task<> {
+    return _requests.guarded<void>([this, fingerPrintCfg]() -> QCoro::Task<> {
         const Json body = {{"FingerPrintCfg", fingerPrintCfg}};
-        co_await _service._write("POST", QStringLiteral("/ISAPI/AccessControl/FingerPrint/SetUp"),
+        co_await _requests.write("POST", QStringLiteral("/ISAPI/AccessControl/FingerPrint/SetUp"),
                                  body);
     });
 }

@@ -9,7 +9,7 @@
 // the fields they edit.
 class IsapiRestore {
 public:
-    explicit IsapiRestore(IsapiService& service) : _service(service) {}
+    explicit IsapiRestore(IsapiService& service) : _requests(service.requests()) {}
 
     // Adds the person, or with `replace` writes over the person with that employee number. The
     // validity times are local ("yyyy-MM-ddTHH:mm:ss") and go in the form the terminal takes.
@@ -18,5 +18,5 @@ public:
     QCoro::Task<> saveFingerprint(Json fingerPrintCfg);
 
 private:
-    IsapiService& _service;
+    IsapiRequests& _requests;
 };

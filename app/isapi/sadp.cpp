@@ -1,6 +1,6 @@
 #include "app/isapi/sadp.h"
 
-#include "app/isapi/isapi_service.h"
+#include "app/isapi/answer_checks.h"
 
 #include <QDateTime>
 
@@ -17,16 +17,16 @@ std::optional<DiscoveredDevice> parse(const QByteArray& datagram)
 {
     const QString text = QString::fromUtf8(datagram);
     DiscoveredDevice device;
-    device.host = IsapiService::_tag(text, QStringLiteral("IPv4Address"));
+    device.host = xmlElementText(text, QStringLiteral("IPv4Address"));
     if (device.host.isEmpty())
         return std::nullopt;
     bool ok = false;
-    const int port = IsapiService::_tag(text, QStringLiteral("HttpPort")).toInt(&ok);
+    const int port = xmlElementText(text, QStringLiteral("HttpPort")).toInt(&ok);
     device.port = ok ? port : 80;
     device.https = false;
-    device.model = IsapiService::_tag(text, QStringLiteral("DeviceDescription"));
-    device.serial = IsapiService::_tag(text, QStringLiteral("DeviceSN"));
-    device.mac = IsapiService::_tag(text, QStringLiteral("MAC"));
+    device.model = xmlElementText(text, QStringLiteral("DeviceDescription"));
+    device.serial = xmlElementText(text, QStringLiteral("DeviceSN"));
+    device.mac = xmlElementText(text, QStringLiteral("MAC"));
     return device;
 }
 

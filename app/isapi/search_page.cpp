@@ -1,6 +1,6 @@
 #include "app/isapi/search_page.h"
 
-#include "app/isapi/isapi_service.h"
+#include "app/isapi/answer_checks.h"
 #include "app/isapi/json_read.h"
 
 #include <simdjson.h>
@@ -134,7 +134,7 @@ std::optional<PageShape> readStreaming(const QByteArray& body, std::string_view 
 PageShape readTree(const HttpResponse& response, const char* rootKey, const char* listKey,
                    EntrySink& sink)
 {
-    const Json answer = IsapiService::_parseJson(response);
+    const Json answer = jsonAnswer(response);
     const Json& root = searchRoot(answer, rootKey);
     for (const Json* entry : searchEntries(root, listKey)) {
         sink.beginEntry();

@@ -1,6 +1,6 @@
 #include "app/isapi/write_answer.h"
 
-#include "app/isapi/isapi_service.h"
+#include "app/isapi/answer_checks.h"
 #include "app/isapi/json_read.h"
 
 namespace {
@@ -42,7 +42,7 @@ bool reportsError(const Json& answer)
     // Without any text of the terminal's own, a successful HTTP status says nothing about why.
     const bool hasText = hasOwnText(fields, {"subStatusCode", "errorMsg", "statusString"});
     throw DeviceException(hasText || !httpOk(response)
-                              ? IsapiService::_describe(fields, response)
+                              ? refusalText(fields, response)
                               : unreadable,
                           response.status);
 }
@@ -52,12 +52,12 @@ void checkXml(const HttpResponse& response)
     const QString body = QString::fromUtf8(response.body);
     if (!body.contains(QLatin1String("<ResponseStatus")))
         refuse(Json(), response);
-    const QString status = IsapiService::_tag(body, QStringLiteral("statusCode"));
+    const QString status = xmlElementText(body, QStringLiteral("statusCode"));
     if (httpOk(response) && status == QLatin1String("1"))
         return;
     Json fields = Json::object();
     for (const char* key : {"subStatusCode", "statusString", "errorMsg"}) {
-        const QString text = IsapiService::_tag(body, QString::fromLatin1(key));
+        const QString text = xmlElementText(body, QString::fromLatin1(key));
         if (!text.isEmpty())
             fields[key] = sstr(text);
     }
@@ -91,12 +91,4 @@ void checkWriteAnswer(const HttpResponse& response)
         checkXml(response);
     else
         checkJson(response);
-}
-
-QCoro::Task<> IsapiService::_write(QByteArray method, QString path, Json body, Query extraQuery)
-{
-    const std::optional<Json> request(std::move(body));
-    const HttpResponse answer =
-        co_await _jsonExchange(std::move(method), std::move(path), request, std::move(extraQuery));
-    checkWriteAnswer(answer);
 }

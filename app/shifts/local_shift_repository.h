@@ -39,9 +39,9 @@ public:
     // The folder beside the user's preferences that every process of this user shares.
     static QString userFolder();
 
-    static QString _key(const QString& deviceId);
-
 private:
+    // The preferences key of one terminal's shifts.
+    static QString _key(const QString& deviceId);
     PreferencesStore& _prefs() const;
 
     std::shared_ptr<PreferencesStore> _store;

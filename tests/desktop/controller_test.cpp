@@ -363,7 +363,7 @@ TEST_F(ControllerFixture, HandedOverPasswordServesOnlyTheNamedTerminalWithoutOne
         ctl->setServiceFactory([&](const DeviceConfig& config) {
             given = config.password;
             return std::make_shared<IsapiService>(
-                config, std::make_shared<PinnedCertificateTrust>(prefs, config.id));
+                config, AppServices::instance(), std::make_shared<PinnedCertificateTrust>(prefs, config.id));
         });
         runTask(ctl->reloadDevices());
         runTask(ctl->select(ctl->devices().front()));

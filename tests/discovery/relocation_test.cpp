@@ -1,5 +1,6 @@
 #include "app/isapi/certificate_trust.h"
 #include "app/isapi/isapi_service.h"
+#include "app/platform/app_services.h"
 #include "app/isapi/relocation.h"
 #include "tests/discovery/loopback_network.h"
 
@@ -27,7 +28,7 @@ struct Relocation : LoopbackNetwork {
         tools.discovery = [o = options()] { return std::make_unique<DiscoveryService>(o); };
         tools.service = [](const DeviceConfig& candidate, const QString&) {
             return std::make_shared<IsapiService>(
-                candidate, std::make_shared<ExpectedCertificateTrust>(QString()));
+                candidate, AppServices::instance(), std::make_shared<ExpectedCertificateTrust>(QString()));
         };
         return tools;
     }
@@ -132,7 +133,7 @@ TEST_F(Relocation, WithoutASerialTakesTheFirstThatAcceptsTheLogin)
     EXPECT_EQ(moved->serial, QStringLiteral("GATE-SERIAL-1"));
     EXPECT_EQ(moved->id, saved.id);
     // The stranger's refusal is its own: the saved entry's terminal is still asked.
-    IsapiService service(*moved, std::make_shared<ExpectedCertificateTrust>(QString()));
+    IsapiService service(*moved, AppServices::instance(), std::make_shared<ExpectedCertificateTrust>(QString()));
     EXPECT_EQ(runTask(service.deviceInfo()).serial, QStringLiteral("GATE-SERIAL-1"));
     service.close();
 }

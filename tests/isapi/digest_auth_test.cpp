@@ -1,4 +1,4 @@
-#include "app/isapi/digest_client.h"
+#include "app/isapi/digest_auth.h"
 
 #include <QCryptographicHash>
 
@@ -26,9 +26,9 @@ TEST_P(RfcExample, ReproducesTheResponse)
                               GetParam().algorithm +
                               ", nonce=\"7ypf/xlj9XXwfDPEoM4URrv/xwf94BcCAzFZH4GiTo0v\", "
                               "opaque=\"FQhe/qaU925kfnzjCev0ciny7QMkPqMAFRtzCUYo5tdS\"";
-    const auto challenge = DigestClient::_parseChallenge(header);
+    const auto challenge = parseDigestChallenge(header);
     ASSERT_TRUE(challenge);
-    const QByteArray authorization = DigestClient::_authorization(
+    const QByteArray authorization = digestAuthorization(
         *challenge, QStringLiteral("Mufasa"), QStringLiteral("Circle of Life"), "GET",
         QUrl(QStringLiteral("http://www.example.org/dir/index.html")), 1,
         "f2/wE4q74E6zIJEtWaHKaf5wv/H5QzzpXusqGemxURZJ");
@@ -50,9 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DigestSigning, WithoutQopUsesTheShortFormAndQueryBelongsToTheUri)
 {
-    DigestClient::Challenge challenge{QStringLiteral("r"), QStringLiteral("n"), false,
+    DigestChallenge challenge{QStringLiteral("r"), QStringLiteral("n"), false,
                                       std::nullopt, std::nullopt};
-    const QByteArray header = DigestClient::_authorization(
+    const QByteArray header = digestAuthorization(
         challenge, QStringLiteral("u"), QStringLiteral("p"), "GET",
         QUrl(QStringLiteral("http://h:81/a/b?format=json&x=1")), 0x1a, "c");
     // MD5(MD5("u:r:p") ":n:" MD5("GET:/a/b?format=json&x=1"))
@@ -82,7 +82,7 @@ class ChallengeParsing : public ::testing::TestWithParam<ChallengeCase> {};
 TEST_P(ChallengeParsing, ReadsTheDialect)
 {
     const ChallengeCase& c = GetParam();
-    const auto challenge = DigestClient::_parseChallenge(c.header);
+    const auto challenge = parseDigestChallenge(c.header);
     ASSERT_EQ(challenge.has_value(), c.parsed);
     if (!challenge)
         return;
@@ -139,21 +139,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StaleMarker, IsReadWithoutRegardToCaseOrQuotes)
 {
-    EXPECT_TRUE(DigestClient::_isStale("Digest realm=\"r\", stale=\"true\""));
-    EXPECT_TRUE(DigestClient::_isStale("Digest realm=\"r\", STALE = TRUE"));
-    EXPECT_FALSE(DigestClient::_isStale("Digest realm=\"r\", stale=\"false\""));
-    EXPECT_FALSE(DigestClient::_isStale("Digest realm=\"r\""));
+    EXPECT_TRUE(isStaleChallenge("Digest realm=\"r\", stale=\"true\""));
+    EXPECT_TRUE(isStaleChallenge("Digest realm=\"r\", STALE = TRUE"));
+    EXPECT_FALSE(isStaleChallenge("Digest realm=\"r\", stale=\"false\""));
+    EXPECT_FALSE(isStaleChallenge("Digest realm=\"r\""));
     // Only the parameter counts, not the same words inside another value.
-    EXPECT_FALSE(DigestClient::_isStale("Digest realm=\"stale=true\", nonce=\"n\""));
-    EXPECT_FALSE(DigestClient::_isStale("Digest realm=\"r\", stale=\"trueish\""));
+    EXPECT_FALSE(isStaleChallenge("Digest realm=\"stale=true\", nonce=\"n\""));
+    EXPECT_FALSE(isStaleChallenge("Digest realm=\"r\", stale=\"trueish\""));
 }
 
 TEST(DigestSigning, EscapesQuotesInQuotedValues)
 {
     const auto challenge =
-        DigestClient::_parseChallenge(R"(Digest realm="a \"b\"", nonce="n", opaque="o\\")");
+        parseDigestChallenge(R"(Digest realm="a \"b\"", nonce="n", opaque="o\\")");
     ASSERT_TRUE(challenge);
-    const QByteArray header = DigestClient::_authorization(
+    const QByteArray header = digestAuthorization(
         *challenge, QStringLiteral("u\"x"), QStringLiteral("p"), "GET",
         QUrl(QStringLiteral("http://h/a")), 1, "c");
     // The hash is taken over the values themselves: MD5(MD5(u"x:a "b":p) ":n:" MD5(GET:/a)).

@@ -47,7 +47,7 @@ class JsonCheck : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(JsonCheck, SucceedsOrExplains)
 {
-    expectOutcome([](const HttpResponse& r) { IsapiService::_parseJson(r); }, GetParam());
+    expectOutcome([](const HttpResponse& r) { jsonAnswer(r); }, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,7 +83,7 @@ class XmlCheck : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(XmlCheck, SucceedsOrExplains)
 {
-    expectOutcome(&IsapiService::_checkXml, GetParam());
+    expectOutcome(checkXmlAnswer, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,14 +112,14 @@ TEST(ElementText, ReadsTheFirstPlainElement)
     const QString xml = QStringLiteral(
         "<a xmlns=\"x\"><model version=\"2\"> VT-1 </model><model>second</model>"
         "<isapi:serial>no</isapi:serial><outer><inner>1</inner></outer><empty/></a>");
-    EXPECT_EQ(IsapiService::_tag(xml, QStringLiteral("model")), QStringLiteral("VT-1"));
-    EXPECT_EQ(IsapiService::_tag(xml, QStringLiteral("serial")), QString());
-    EXPECT_EQ(IsapiService::_tag(xml, QStringLiteral("outer")), QString());
-    EXPECT_EQ(IsapiService::_tag(xml, QStringLiteral("inner")), QStringLiteral("1"));
-    EXPECT_EQ(IsapiService::_tag(xml, QStringLiteral("mode")), QString());
-    EXPECT_EQ(IsapiService::_tag(xml, QStringLiteral("empty")), QString());
+    EXPECT_EQ(xmlElementText(xml, QStringLiteral("model")), QStringLiteral("VT-1"));
+    EXPECT_EQ(xmlElementText(xml, QStringLiteral("serial")), QString());
+    EXPECT_EQ(xmlElementText(xml, QStringLiteral("outer")), QString());
+    EXPECT_EQ(xmlElementText(xml, QStringLiteral("inner")), QStringLiteral("1"));
+    EXPECT_EQ(xmlElementText(xml, QStringLiteral("mode")), QString());
+    EXPECT_EQ(xmlElementText(xml, QStringLiteral("empty")), QString());
     // Attributes end with their tag: an unfinished tag does not reach into the next one.
-    EXPECT_EQ(IsapiService::_tag(QStringLiteral("<statusCode <b>4</statusCode><statusCode>1"
+    EXPECT_EQ(xmlElementText(QStringLiteral("<statusCode <b>4</statusCode><statusCode>1"
                                                  "</statusCode>"),
                                  QStringLiteral("statusCode")),
               QStringLiteral("1"));
@@ -162,12 +162,12 @@ TEST_F(IsapiServiceTest, FailedAnswersBecomeTheOperatorsText)
         EXPECT_EQ(e.statusCode(), 500);
     }
     const QString search = QStringLiteral("/ISAPI/AccessControl/UserInfo/Search");
-    EXPECT_EQ(messageOf(service->_json("GET", search)),
+    EXPECT_EQ(messageOf(service->requests().json("GET", search)),
               QStringLiteral("methodNotAllowed"));
     SimFault malformed;
     malformed.malformed = true;
     terminal().setFault(QStringLiteral("/ISAPI/AccessControl/UserInfo/Count"), malformed);
-    EXPECT_EQ(runTask(service->_json("GET", QStringLiteral("/ISAPI/AccessControl/UserInfo/Count"))),
+    EXPECT_EQ(runTask(service->requests().json("GET", QStringLiteral("/ISAPI/AccessControl/UserInfo/Count"))),
               Json::object());
 }
 
@@ -176,7 +176,7 @@ TEST_F(IsapiServiceTest, QueryValuesAreEncodedAndSigned)
     startTerminal();
     auto service = serviceFor(terminal());
     const QString awkward = QStringLiteral("a&b=c d+e/é?");
-    runTask(service->_json("GET", QStringLiteral("/ISAPI/AccessControl/UserInfo/Count"),
+    runTask(service->requests().json("GET", QStringLiteral("/ISAPI/AccessControl/UserInfo/Count"),
                            std::nullopt, {{QStringLiteral("name"), awkward}}));
     const QUrlQuery seen(terminal().requests().back().query);
     EXPECT_EQ(seen.queryItemValue(QStringLiteral("format")), QStringLiteral("json"));
@@ -232,11 +232,11 @@ TEST_P(DeviceOffset, IsLearnedOnceAndKept)
                             : QString::asprintf("%c%02d:%02d", computer < 0 ? '-' : '+',
                                                 std::abs(computer) / 3600,
                                                 std::abs(computer) % 3600 / 60);
-    EXPECT_EQ(runTask(service->_deviceOffset()), expected);
+    EXPECT_EQ(runTask(service->requests().deviceOffset()), expected);
 
     terminal().seed({{"device", {{"utcOffset", 180}}}});
     terminal().clearRequests();
-    EXPECT_EQ(runTask(service->_deviceOffset()), expected);
+    EXPECT_EQ(runTask(service->requests().deviceOffset()), expected);
     EXPECT_TRUE(terminal().requests().empty());
 }
 

@@ -1,5 +1,5 @@
 #include "app/errors.h"
-#include "app/isapi/isapi_service.h"
+#include "app/isapi/answer_checks.h"
 #include "app/isapi/json_read.h"
 #include "app/isapi/search_page.h"
 
@@ -39,7 +39,7 @@ TEST_P(JsonDepth, RefusesNestingNoTerminalSends)
     const DepthCase& c = GetParam();
     const HttpResponse response{200, {}, c.body};
     try {
-        const Json answer = IsapiService::_parseJson(response);
+        const Json answer = jsonAnswer(response);
         EXPECT_FALSE(c.refused) << "read although nested too deep";
         EXPECT_TRUE(answer.is_object());
     } catch (const DeviceException& e) {

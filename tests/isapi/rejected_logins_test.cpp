@@ -61,7 +61,7 @@ TEST_F(RejectedLoginsTest, RefusalOutlivesTheRunWithoutKeepingThePassword)
     TerminalSimulator& other = startTerminal(SimSettings{.password = kStale});
     DeviceConfig elsewhere = configFor(other, kStale);
     elsewhere.id = QStringLiteral("1700000000000001");
-    EXPECT_NO_THROW(runTask(IsapiService(elsewhere).deviceInfo()));
+    EXPECT_NO_THROW(runTask(IsapiService(elsewhere, AppServices::instance()).deviceInfo()));
 }
 
 // Two saved entries of one terminal, or a saved one and its address named directly, are one
@@ -71,7 +71,7 @@ TEST_F(RejectedLoginsTest, RefusalHoldsForEveryEntryOfTheSameAddress)
     startTerminal();
     DeviceConfig first = configFor(terminal(), kStale);
     first.id = QStringLiteral("1700000000000001");
-    EXPECT_THROW(runTask(IsapiService(first).deviceInfo()), AuthFailedException);
+    EXPECT_THROW(runTask(IsapiService(first, AppServices::instance()).deviceInfo()), AuthFailedException);
 
     DeviceConfig second = first;
     second.id = QStringLiteral("1700000000000002");
@@ -79,7 +79,7 @@ TEST_F(RejectedLoginsTest, RefusalHoldsForEveryEntryOfTheSameAddress)
     unsaved.id.clear();
     for (const DeviceConfig& config : {second, unsaved}) {
         anotherRun();
-        EXPECT_THROW(runTask(IsapiService(config).deviceInfo()), RejectedBeforeException);
+        EXPECT_THROW(runTask(IsapiService(config, AppServices::instance()).deviceInfo()), RejectedBeforeException);
     }
     EXPECT_EQ(terminal().failedLogins(), 1);
 }
@@ -114,7 +114,7 @@ TEST_F(RejectedLoginsTest, LoginsStartedTogetherSpendOneAttempt)
     std::vector<std::unique_ptr<IsapiService>> services;
     std::vector<QCoro::Task<DeviceInfo>> logins;
     for (const DeviceConfig& config : configs) {
-        services.push_back(std::make_unique<IsapiService>(config));
+        services.push_back(std::make_unique<IsapiService>(config, AppServices::instance()));
         logins.push_back(services.back()->deviceInfo());
     }
     const std::vector<QString> outcomes = runTask(outcomesOf(std::move(logins)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/isapi/isapi_service.h"
+#include "app/platform/app_services.h"
 #include "tests/support/run_task.h"
 #include "tools/terminal-sim/device_module.h"
 #include "tools/terminal-sim/terminal_simulator.h"
@@ -48,7 +49,8 @@ protected:
                                              const QString& pass = password,
                                              std::shared_ptr<CertificateTrust> trust = nullptr)
     {
-        return std::make_unique<IsapiService>(configFor(sim, pass), std::move(trust));
+        return std::make_unique<IsapiService>(configFor(sim, pass), AppServices::instance(),
+                                              std::move(trust));
     }
     QUrl urlFor(const TerminalSimulator& sim, const QString& pathAndQuery) const
     {
