@@ -2,7 +2,7 @@
 // beside nmap probing the same two ports of the same addresses.
 
 #include "app/isapi/discovery_service.h"
-#include "tests/discovery/namespace_network.h"
+#include "tests/isapi/namespace_network.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

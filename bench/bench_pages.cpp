@@ -4,7 +4,7 @@
 
 #include "bench/attendance_fixture.h"
 
-#include "app/pages/attendance/attendance_table_models.h"
+#include "app/ui/attendance/attendance_table_models.h"
 #include "app/pages/dashboard/dashboard_content.h"
 #include "app/shifts/attendance_stats.h"
 

@@ -6,7 +6,7 @@
 #include "app/backup/backup_service.h"
 #include "app/backup/restore_service.h"
 #include "app/backup/zip_codec.h"
-#include "app/desktop/app_settings.h"
+#include "app/session/app_settings.h"
 #include "app/export/attendance_exporter.h"
 #include "app/isapi/isapi_service.h"
 #include "app/platform/whole_file.h"

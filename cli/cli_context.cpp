@@ -1,14 +1,14 @@
 #include "cli/cli_context.h"
 
 #include "app/console_text.h"
-#include "app/desktop/controller.h"
-#include "app/desktop/network_relocator.h"
+#include "app/session/device_session.h"
+#include "app/session/network_relocator.h"
 #include "app/device_address.h"
 #include "app/isapi/certificate_trust.h"
 #include "app/isapi/digest_client.h"
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
-#include "app/store.h"
+#include "app/session/device_store.h"
 #include "cli/password_prompt.h"
 
 #include <QDate>
@@ -116,7 +116,7 @@ QCoro::Task<IsapiService*> CliContext::_connectSaved()
         config.password.isEmpty() ? askPassword(QStringLiteral("Password: ")) : QString();
     auto prefs = AppServices::instance().prefs;
     const bool retry = _options.retryLogin;
-    _controller = std::make_unique<DesktopController>(store());
+    _controller = std::make_unique<DeviceSession>(store());
     _controller->setLaunchPassword(LaunchPassword(config.id, typed));
     _controller->setRelocator(networkRelocator(prefs));
     _controller->setServiceFactory([prefs, retry](const DeviceConfig& c) {
@@ -127,7 +127,7 @@ QCoro::Task<IsapiService*> CliContext::_connectSaved()
         return service;
     });
     bool announced = false;
-    const auto watching = QObject::connect(_controller.get(), &DesktopController::changed, [this, &announced, config] {
+    const auto watching = QObject::connect(_controller.get(), &DeviceSession::changed, [this, &announced, config] {
         if (_controller->relocating() && !std::exchange(announced, true))
             _err << "Looking for " << config.name << " on your network..." << Qt::endl;
     });

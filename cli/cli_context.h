@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/console_text.h"
-#include "app/models.h"
+#include "app/device_config.h"
 
 #include <QCommandLineParser>
 #include <QStringList>
@@ -15,7 +15,7 @@
 #include <optional>
 #include <stdexcept>
 
-class DesktopController;
+class DeviceSession;
 class IsapiService;
 class DeviceStore;
 
@@ -93,7 +93,7 @@ private:
     QTextStream _out;
     QTextStream _err;
     std::unique_ptr<DeviceStore> _store;
-    std::unique_ptr<DesktopController> _controller; // owns the client of a saved terminal
+    std::unique_ptr<DeviceSession> _controller; // owns the client of a saved terminal
     std::unique_ptr<IsapiService> _service;         // the client of a --host terminal
 };
 

@@ -3,7 +3,7 @@
 #include "app/isapi/certificate_trust.h"
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
-#include "app/store.h"
+#include "app/session/device_store.h"
 #include "cli/cli_context.h"
 #include "cli/terminal_figures.h"
 

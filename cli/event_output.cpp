@@ -1,6 +1,6 @@
 #include "cli/event_output.h"
 
-#include "app/models.h"
+#include "app/json.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "app/isapi/exchange_log.h"
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
-#include "app/ui/error_text.h"
+#include "app/error_text.h"
 #include "app/version.h"
 #include "cli/cli_context.h"
 

@@ -1,7 +1,7 @@
 // Commands on the shifts that this program keeps per saved terminal. Shifts live in the local
 // preferences, keyed by the saved entry's id; the terminal is asked only who is on it.
 
-#include "app/desktop/app_settings.h"
+#include "app/session/app_settings.h"
 #include "app/isapi/isapi_service.h"
 #include "app/shifts/shift_book.h"
 #include "app/shifts/shift_rules.h"

@@ -1,4 +1,4 @@
-#include "app/desktop/app_settings.h"
+#include "app/session/app_settings.h"
 #include "app/desktop/desktop_scope.h"
 #include "app/isapi/exchange_log.h"
 #include "app/platform/app_services.h"
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     // Finishes at once: the settings are read synchronously from the preferences store.
     AppSettings::instance().load();
     DesktopScope::setControllerSetup([launch = LaunchPassword::takeFromEnvironment()](
-                                         DesktopController& c) { c.setLaunchPassword(launch); });
+                                         DeviceSession& c) { c.setLaunchPassword(launch); });
     QStringList arguments = NativeWindow::moduleArguments();
     const bool exitAfterFirstFrame = AppIdentity::takeExitAfterFirstFrame(arguments);
     return runHost(QUrl(QStringLiteral("qrc:/qt/qml/Vantiro/VantiroApp.qml")), arguments,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/backup/zip_codec.h"
-#include "app/models.h"
+#include "app/json.h"
 
 #include <QByteArray>
 #include <QDate>

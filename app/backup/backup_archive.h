@@ -2,7 +2,7 @@
 
 #include "app/backup/backup_types.h"
 #include "app/isapi/person_record.h"
-#include "app/models.h"
+#include "app/json.h"
 #include "app/shifts/shift.h"
 
 #include <QByteArray>

@@ -4,7 +4,7 @@
 #include "app/backup/backup_types.h"
 #include "app/backup/zip_codec.h"
 #include "app/isapi/person_record.h"
-#include "app/models.h"
+#include "app/json.h"
 
 #include <QDate>
 #include <QDateTime>

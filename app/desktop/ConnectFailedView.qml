@@ -6,7 +6,7 @@ import Vantiro
 Item {
     id: root
 
-    required property DesktopController controller
+    required property DeviceSession controller
 
     DGlass {
         anchors.centerIn: parent
@@ -36,7 +36,7 @@ Item {
                 compact: true
                 text: qsTr("All devices")
                 icon: "devices"
-                onClicked: root.controller.go(5)
+                onClicked: root.controller.go(DeviceSession.AllDevices)
             }
         }
     }

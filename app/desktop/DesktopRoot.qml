@@ -6,7 +6,7 @@ import Vantiro
 Item {
     id: root
 
-    readonly property DesktopController controller: DesktopScope.controller
+    readonly property DeviceSession controller: DesktopScope.controller
 
     Component.onCompleted: controller.start()
 

@@ -1,4 +1,5 @@
-pragma ComponentBehavior: Bound
+// Not bound (ComponentBehavior): Qt 6.4's Loader makes its item in a context of its own, which
+// a bound component refuses, and the pages are made by Loaders from components declared here.
 import QtQuick
 import QtQuick.Controls
 import Vantiro
@@ -8,7 +9,7 @@ import Vantiro
 Item {
     id: root
 
-    required property DesktopController controller
+    required property DeviceSession controller
     readonly property DesktopShellModel shell: shellModel
     // Said once per run: without a secure store, passwords last only until the program closes.
     property bool _toldAboutSecrets: false
@@ -89,41 +90,70 @@ Item {
             visible: shellModel.body === DesktopShellModel.Pages
 
             Repeater {
-                model: [
-                    { view: "DashboardPage.qml", title: qsTr("Dashboard"), subtitle: qsTr("Today's attendance at a glance") },
-                    { view: "UsersPage.qml", title: qsTr("Users"), subtitle: qsTr("People on this device") },
-                    { view: "AttendancePage.qml", title: qsTr("Attendance"), subtitle: qsTr("Arrivals, departures and hours") },
-                    { view: "DevicePage.qml", title: qsTr("Device"), subtitle: qsTr("Identity, storage, time and door") },
-                    { view: "ShiftsPage.qml", title: qsTr("Shifts"), subtitle: qsTr("Work hours people are measured against") }
-                ]
+                model: [DeviceSession.Dashboard, DeviceSession.Users, DeviceSession.Attendance,
+                    DeviceSession.Device, DeviceSession.Shifts]
 
                 // One slot per device page: empty until the page is first opened after a
                 // connection, rebuilt whenever its key (letter + generation) changes.
                 delegate: Item {
                     id: slot
 
-                    required property int index
-                    required property var modelData
-                    readonly property string key: shellModel.pageKeys[index] ?? ""
+                    required property int modelData
+                    readonly property string key: shellModel.pageKeys[modelData] ?? ""
 
-                    objectName: "pageSlot" + index
+                    objectName: "pageSlot" + modelData
                     anchors.fill: parent
-                    visible: shellModel.effectivePage === index
+                    visible: shellModel.effectivePage === modelData
 
                     Repeater {
                         model: slot.key !== "" ? [slot.key] : []
 
-                        // Every page view takes a title and a subtitle, which it shows in its header.
+                        // Every page view takes a title and a subtitle, which it shows in its
+                        // header.
                         delegate: Loader {
                             required property string modelData
 
                             objectName: "page-" + modelData
                             width: slot.width
                             height: slot.height
-                            Component.onCompleted: setSource(slot.modelData.view, {
-                                title: slot.modelData.title,
-                                subtitle: slot.modelData.subtitle
-                            })
+                            sourceComponent: [dashboardPage, usersPage, attendancePage, devicePage,
+                                shiftsPage][slot.modelData]
+
+                            Component {
+                                id: dashboardPage
+                                DashboardPage {
+                                    title: qsTr("Dashboard")
+                                    subtitle: qsTr("Today's attendance at a glance")
+                                }
+                            }
+                            Component {
+                                id: usersPage
+                                UsersPage {
+                                    title: qsTr("Users")
+                                    subtitle: qsTr("People on this device")
+                                }
+                            }
+                            Component {
+                                id: attendancePage
+                                AttendancePage {
+                                    title: qsTr("Attendance")
+                                    subtitle: qsTr("Arrivals, departures and hours")
+                                }
+                            }
+                            Component {
+                                id: devicePage
+                                DevicePage {
+                                    title: qsTr("Device")
+                                    subtitle: qsTr("Identity, storage, time and door")
+                                }
+                            }
+                            Component {
+                                id: shiftsPage
+                                ShiftsPage {
+                                    title: qsTr("Shifts")
+                                    subtitle: qsTr("Work hours people are measured against")
+                                }
+                            }
                         }
                     }
                 }
@@ -132,17 +162,17 @@ Item {
             Loader {
                 objectName: "allDevicesPage"
                 anchors.fill: parent
-                visible: shellModel.effectivePage === 5
-                Component.onCompleted: setSource("AllDevicesPage.qml", {
-                    title: qsTr("All devices"),
+                visible: shellModel.effectivePage === DeviceSession.AllDevices
+                sourceComponent: AllDevicesPage {
+                    title: qsTr("All devices")
                     subtitle: qsTr("Saved terminals and the ones found on your network")
-                })
+                }
             }
 
             SettingsPage {
                 objectName: "settingsPage"
                 anchors.fill: parent
-                visible: shellModel.effectivePage === 6
+                visible: shellModel.effectivePage === DeviceSession.Settings
                 controller: root.controller
             }
         }

@@ -9,7 +9,7 @@ DGlass {
     id: root
 
     required property DesktopShellModel shell
-    required property DesktopController controller
+    required property DeviceSession controller
 
     radius: 28
     padding: 16
@@ -84,14 +84,14 @@ DGlass {
             font.letterSpacing: 1.4
         }
 
-        // The order of the sidebar differs from the page numbers: Shifts stands above Device.
+        // The order of the sidebar differs from the pages' order: Shifts stands above Device.
         Repeater {
             model: [
-                { page: 0, label: qsTr("Dashboard"), glyph: "dashboard" },
-                { page: 1, label: qsTr("Users"), glyph: "people" },
-                { page: 2, label: qsTr("Attendance"), glyph: "event" },
-                { page: 4, label: qsTr("Shifts"), glyph: "schedule" },
-                { page: 3, label: qsTr("Device"), glyph: "router" }
+                { page: DeviceSession.Dashboard, label: qsTr("Dashboard"), glyph: "dashboard" },
+                { page: DeviceSession.Users, label: qsTr("Users"), glyph: "people" },
+                { page: DeviceSession.Attendance, label: qsTr("Attendance"), glyph: "event" },
+                { page: DeviceSession.Shifts, label: qsTr("Shifts"), glyph: "schedule" },
+                { page: DeviceSession.Device, label: qsTr("Device"), glyph: "router" }
             ]
 
             delegate: NavItem {
@@ -121,8 +121,8 @@ DGlass {
             Layout.fillWidth: true
             text: qsTr("All devices")
             glyph: "devices"
-            selected: root.shell.effectivePage === 5
-            onClicked: root.shell.navigate(5)
+            selected: root.shell.effectivePage === DeviceSession.AllDevices
+            onClicked: root.shell.navigate(DeviceSession.AllDevices)
         }
 
         NavItem {
@@ -130,8 +130,8 @@ DGlass {
             Layout.fillWidth: true
             text: qsTr("Settings")
             glyph: "tune"
-            selected: root.shell.effectivePage === 6
-            onClicked: root.shell.navigate(6)
+            selected: root.shell.effectivePage === DeviceSession.Settings
+            onClicked: root.shell.navigate(DeviceSession.Settings)
         }
     }
 }

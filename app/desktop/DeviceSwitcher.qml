@@ -10,7 +10,7 @@ AbstractButton {
     id: root
 
     required property DesktopShellModel shell
-    required property DesktopController controller
+    required property DeviceSession controller
     readonly property alias menu: menu
 
     function openMenu() {
@@ -208,7 +208,7 @@ AbstractButton {
 
             text: qsTr("Find devices on network")
             Accessible.name: text
-            onTriggered: root.controller.go(5)
+            onTriggered: root.controller.go(DeviceSession.AllDevices)
 
             contentItem: RowLayout {
                 spacing: 12

@@ -1,6 +1,6 @@
 #include "app/desktop/desktop_scope.h"
 
-#include "app/desktop/network_relocator.h"
+#include "app/session/network_relocator.h"
 #include "app/platform/app_services.h"
 
 #include <QJSEngine>
@@ -23,7 +23,7 @@ void DesktopScope::setControllerSetup(Setup setup)
 
 DesktopScope::DesktopScope(QObject* parent)
     : QObject(parent)
-    , _controller(std::make_unique<DesktopController>(
+    , _controller(std::make_unique<DeviceSession>(
           DeviceStore(AppServices::instance().prefs, AppServices::instance().secrets)))
 {
     _controller->setRelocator(networkRelocator(AppServices::instance().prefs));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/desktop/controller.h"
+#include "app/session/device_session.h"
 
 #include <QObject>
 #include <QtQml/qqml.h>
@@ -17,30 +17,30 @@ class DesktopScope : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(DesktopController* controller READ controller CONSTANT)
+    Q_PROPERTY(DeviceSession* controller READ controller CONSTANT)
 
 public:
     // Tests and the screenshot harness hand the controller their own service factory or
     // relocator before any screen is shown.
-    using Setup = std::function<void(DesktopController&)>;
+    using Setup = std::function<void(DeviceSession&)>;
     static void setControllerSetup(Setup setup);
 
     static DesktopScope* create(QQmlEngine*, QJSEngine*);
     // The scope of an engine's screens (made on first use).
     static DesktopScope* of(QQmlEngine* engine);
 
-    DesktopController* controller() const { return _controller.get(); }
+    DeviceSession* controller() const { return _controller.get(); }
 
 private:
     explicit DesktopScope(QObject* parent);
 
-    std::unique_ptr<DesktopController> _controller;
+    std::unique_ptr<DeviceSession> _controller;
 };
 
 // The controller as QML sees it: made by the scope, never by a screen.
-struct DesktopControllerForeign {
+struct DeviceSessionForeign {
     Q_GADGET
-    QML_FOREIGN(DesktopController)
-    QML_NAMED_ELEMENT(DesktopController)
+    QML_FOREIGN(DeviceSession)
+    QML_NAMED_ELEMENT(DeviceSession)
     QML_UNCREATABLE("The controller is reached through DesktopScope.controller")
 };

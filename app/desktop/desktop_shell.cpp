@@ -1,15 +1,15 @@
 #include "app/desktop/desktop_shell.h"
 
-#include "app/desktop/controller.h"
+#include "app/session/device_session.h"
 
 namespace {
 const char pageLetters[] = "duavs";
 } // namespace
 
 DesktopShellModel::DesktopShellModel(QObject* parent)
-    : ControllerViewModel(parent), _pageKeys(devicePageCount, QString())
+    : ViewModel(parent), _pageKeys(devicePageCount, QString())
 {
-    connect(this, &ControllerViewModel::controllerUpdated, this, &DesktopShellModel::_refresh);
+    connect(this, &ViewModel::controllerUpdated, this, &DesktopShellModel::_refresh);
 }
 
 void DesktopShellModel::_refresh()
@@ -17,12 +17,12 @@ void DesktopShellModel::_refresh()
     QStringList keys(devicePageCount, QString());
     if (controller()) {
         const int page = controller()->page();
-        _effectivePage = !controller()->hasConfig() && page < DesktopController::allDevices
-            ? int(DesktopController::allDevices)
+        _effectivePage = !controller()->hasConfig() && page < DeviceSession::AllDevices
+            ? int(DeviceSession::AllDevices)
             : page;
         if (controller()->generation() != _lastGeneration) {
             _lastGeneration = controller()->generation();
-            _visited = {DesktopController::dashboard};
+            _visited = {DeviceSession::Dashboard};
         }
         _visited.insert(_effectivePage);
         if (controller()->connected()) {
@@ -44,7 +44,7 @@ DesktopShellModel::Body DesktopShellModel::body() const
 {
     if (!controller() || !controller()->loaded())
         return Loading;
-    if (_effectivePage < DesktopController::allDevices) {
+    if (_effectivePage < DeviceSession::AllDevices) {
         if (controller()->connecting())
             return Connecting;
         if (controller()->hasError())
@@ -60,7 +60,7 @@ bool DesktopShellModel::deviceItemsEnabled() const
 
 bool DesktopShellModel::itemEnabled(int index) const
 {
-    return index >= DesktopController::allDevices || deviceItemsEnabled();
+    return index >= DeviceSession::AllDevices || deviceItemsEnabled();
 }
 
 void DesktopShellModel::navigate(int index)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/desktop/controller_view_model.h"
+#include "app/ui/view_model.h"
 
 #include <QSet>
 #include <QStringList>
@@ -10,7 +10,7 @@
 // connecting, failed or the pages), the sidebar's enabled items and the device switcher's texts.
 // It also decides which device pages exist: a page is built the first time it is opened after
 // a connection and keyed on the generation, so nothing made for one terminal outlives a switch.
-class DesktopShellModel : public ControllerViewModel {
+class DesktopShellModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int effectivePage READ effectivePage NOTIFY changed)

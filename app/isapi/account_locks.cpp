@@ -1,6 +1,6 @@
 #include "app/isapi/account_locks.h"
 
-#include "app/models.h"
+#include "app/json.h"
 #include "app/platform/preferences_store.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "app/errors.h"
 #include "app/isapi/http_response.h"
-#include "app/models.h"
+#include "app/json.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/isapi/device_records.h"
-#include "app/models.h"
+#include "app/device_config.h"
 
 // One terminal found on the network.
 struct DiscoveredDevice {

@@ -4,7 +4,7 @@
 #include "app/isapi/certificate_trust.h"
 #include "app/isapi/digest_client.h"
 #include "app/isapi/login_guard.h"
-#include "app/models.h"
+#include "app/device_config.h"
 
 #include <QByteArray>
 #include <QString>

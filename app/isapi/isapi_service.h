@@ -8,7 +8,7 @@
 #include "app/isapi/isapi_requests.h"
 #include "app/isapi/person_record.h"
 #include "app/isapi/search_page.h"
-#include "app/models.h"
+#include "app/device_config.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -4,7 +4,7 @@
 #include "app/isapi/digest_client.h"
 #include "app/isapi/login_lock.h"
 #include "app/isapi/rejected_logins.h"
-#include "app/models.h"
+#include "app/device_config.h"
 
 #include <QDateTime>
 #include <QLockFile>

@@ -1,7 +1,7 @@
 #include "app/isapi/rejected_logins.h"
 
 #include "app/isapi/login_address.h"
-#include "app/models.h"
+#include "app/json.h"
 #include "app/platform/preferences_store.h"
 
 #include <QPasswordDigestor>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/isapi/digest_client.h"
-#include "app/models.h"
+#include "app/json.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/errors.h"
-#include "app/models.h"
+#include "app/json.h"
 
 #include <QDate>
 #include <QDateTime>

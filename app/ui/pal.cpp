@@ -1,6 +1,6 @@
 #include "app/ui/pal.h"
 
-#include "app/desktop/app_settings.h"
+#include "app/session/app_settings.h"
 #include "app/ui/color_scheme.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "app/models.h"
+#include "app/device_config.h"
 
 #include <gtest/gtest.h>
 

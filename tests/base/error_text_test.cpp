@@ -1,5 +1,5 @@
 #include "app/errors.h"
-#include "app/ui/error_text.h"
+#include "app/error_text.h"
 
 #include <gtest/gtest.h>
 

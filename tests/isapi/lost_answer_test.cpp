@@ -2,7 +2,7 @@
 // requests that read go again, and the service reads what the terminal holds to carry on.
 #include "app/isapi/digest_client.h"
 #include "app/isapi/isapi_service.h"
-#include "app/ui/error_text.h"
+#include "app/error_text.h"
 #include "tests/isapi/terminal_fixture.h"
 #include "tools/terminal-sim/credentials_module.h"
 #include "tools/terminal-sim/faces_module.h"

@@ -4,7 +4,7 @@
 
 #include "app/errors.h"
 #include "app/isapi/answered_badly.h"
-#include "app/ui/error_text.h"
+#include "app/error_text.h"
 #include "tests/isapi/terminal_fixture.h"
 
 #include <QTcpServer>

@@ -62,4 +62,11 @@ bool waitUntil(F condition, std::chrono::milliseconds timeout = std::chrono::sec
     return condition();
 }
 
+// Runs the event loop for `duration`: for a check that nothing more happens within it, and for
+// the turns of the loop that delete objects and settle bindings and layouts.
+inline void runEventsFor(std::chrono::milliseconds duration)
+{
+    waitUntil([] { return false; }, duration);
+}
+
 } // namespace testing_support

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+using testing_support::runEventsFor;
 using testing_support::waitUntil;
 
 namespace {
@@ -60,10 +61,10 @@ protected:
     {
         engine.reset();
         // Deleted windows go with the next turns of the event loop.
-        waitUntil([] { return false; }, std::chrono::milliseconds(50));
+        runEventsFor(std::chrono::milliseconds(50));
     }
 
-    void openWindow(const std::function<bool(DesktopController&)>& settled)
+    void openWindow(const std::function<bool(DeviceSession&)>& settled)
     {
         engine = std::make_unique<QQmlApplicationEngine>();
         VantiroUi::configure(*engine);
@@ -81,7 +82,7 @@ protected:
     std::vector<Node> readWindow()
     {
         // Bindings and layouts settle over a few turns of the event loop.
-        waitUntil([] { return false; }, std::chrono::milliseconds(100));
+        runEventsFor(std::chrono::milliseconds(100));
         std::vector<Node> nodes;
         collect(QAccessible::queryAccessibleInterface(window), nodes);
         return nodes;
@@ -142,8 +143,8 @@ protected:
     QQuickItem* openEditForm(const QString& password = ShellFixture::defaultPassword())
     {
         fixture.saveDevice(QStringLiteral("Front door"), password);
-        openWindow([](DesktopController& c) { return c.connected(); });
-        controller->go(DesktopController::allDevices);
+        openWindow([](DeviceSession& c) { return c.connected(); });
+        controller->go(DeviceSession::AllDevices);
         QQuickItem* card = item(QStringLiteral("saved-Front door"));
         if (!card)
             return nullptr;
@@ -161,12 +162,12 @@ protected:
     ShellFixture fixture;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow* window = nullptr;
-    DesktopController* controller = nullptr;
+    DeviceSession* controller = nullptr;
 };
 
 TEST_F(AccessibilityTest, DisabledNavigationIsReportedDisabledAndTheSwitcherSaysNoDevice)
 {
-    openWindow([](DesktopController&) { return true; });
+    openWindow([](DeviceSession&) { return true; });
     const std::vector<Node> nodes = readWindow();
 
     for (const char* label : {"Dashboard", "Users", "Attendance", "Shifts", "Device"}) {
@@ -190,7 +191,7 @@ struct ViewCase {
     const char* view;
     const char* password; // of the saved terminal; none: nothing saved
     int latency;          // of the terminal's answers, to hold the connecting view
-    std::function<bool(DesktopController&)> settled;
+    std::function<bool(DeviceSession&)> settled;
     int page;             // -1: the page the start-up chose
     std::vector<std::pair<QAccessible::Role, QString>> expected; // %port: the terminal's port
 };
@@ -225,11 +226,11 @@ INSTANTIATE_TEST_SUITE_P(
     Views, AccessibleViewTest,
     ::testing::Values(
         ViewCase{"connecting", ShellFixture::password, 60000,
-                 [](DesktopController& c) { return c.connecting(); }, -1,
+                 [](DeviceSession& c) { return c.connecting(); }, -1,
                  {{QAccessible::Heading, QStringLiteral("Connecting to Front door…")},
                   {QAccessible::StaticText, QStringLiteral("127.0.0.1:%port")},
                   {QAccessible::Button, QStringLiteral("Front door, Connecting…")}}},
-        ViewCase{"login rejected", "wrong", 0, [](DesktopController& c) { return c.hasError(); },
+        ViewCase{"login rejected", "wrong", 0, [](DeviceSession& c) { return c.hasError(); },
                  -1,
                  {{QAccessible::Heading, QStringLiteral("Login rejected")},
                   {QAccessible::AlertMessage, rejected},
@@ -241,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {QAccessible::Button, QStringLiteral("Edit device")},
                   {QAccessible::Button, QStringLiteral("Front door, Offline")}}},
         ViewCase{"settings", ShellFixture::password, 0,
-                 [](DesktopController& c) { return c.connected(); }, DesktopController::settings,
+                 [](DeviceSession& c) { return c.connected(); }, DeviceSession::Settings,
                  {{QAccessible::Heading, QStringLiteral("Settings")},
                   {QAccessible::StaticText, QStringLiteral("Appearance for this computer")},
                   {QAccessible::Heading, QStringLiteral("Work hours")},
@@ -256,8 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AccessibilityTest, AboutSaysPasswordsLastOnlyThisRunWithoutASecureStore)
 {
     AppServices::instance().secrets = std::make_shared<MemorySecretStore>(false);
-    openWindow([](DesktopController&) { return true; });
-    controller->go(DesktopController::settings);
+    openWindow([](DeviceSession&) { return true; });
+    controller->go(DeviceSession::Settings);
     const std::vector<Node> nodes = readWindow();
 
     bool told = false;
@@ -324,15 +325,15 @@ TEST_F(AccessibilityTest, APressDoesNotReachBehindADialog)
     pressNode(settingsTab);
     readWindow();
 
-    EXPECT_EQ(controller->page(), DesktopController::allDevices);
+    EXPECT_EQ(controller->page(), DeviceSession::AllDevices);
 }
 
 // The All devices page's "Add manually" form as a screen reader finds it: card headings with
 // their subtitles, the named HTTPS switch and the validation messages as alerts.
 TEST_F(AccessibilityTest, AddManuallyFormHasHeadingsNamedSwitchesAndAlerts)
 {
-    openWindow([](DesktopController&) { return true; });
-    controller->go(DesktopController::allDevices);
+    openWindow([](DeviceSession&) { return true; });
+    controller->go(DeviceSession::AllDevices);
     std::vector<Node> nodes = readWindow();
     const Node* found = find(nodes, QAccessible::Heading, QStringLiteral("Found on your network"));
     ASSERT_NE(found, nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/desktop/controller.h"
+#include "app/session/device_session.h"
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
 #include "tests/support/run_task.h"
@@ -19,7 +19,7 @@ protected:
     {
         fixture.reset();
         fixture.saveDevice(QStringLiteral("Lobby"), ShellFixture::defaultPassword());
-        controller = std::make_unique<DesktopController>(
+        controller = std::make_unique<DeviceSession>(
             DeviceStore(AppServices::instance().prefs, AppServices::instance().secrets));
         testing_support::runTask(controller->init()); // the one saved terminal: connects
         ASSERT_TRUE(controller->connected());
@@ -29,5 +29,5 @@ protected:
     IsapiService& service() { return *controller->service(); }
 
     ShellFixture fixture;
-    std::unique_ptr<DesktopController> controller;
+    std::unique_ptr<DeviceSession> controller;
 };

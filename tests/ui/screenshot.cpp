@@ -11,7 +11,7 @@
 // --set writes a property of the object so named once the page has made it (a person to
 // select: --set usersModel.selected=7 --set usersModel.detailTab=1).
 
-#include "app/desktop/app_settings.h"
+#include "app/session/app_settings.h"
 #include "app/desktop/desktop_scope.h"
 #include "app/platform/app_services.h"
 #include "app/shifts/shift_book.h"
@@ -68,6 +68,25 @@ QObject* findNamed(QQuickItem* root, const QString& name)
         if (QObject* found = findNamed(child, name))
             return found;
     return nullptr;
+}
+
+// What the window shows that a screenshot of a connected terminal must not: an error view, or a
+// page whose model is still loading. "" when it shows neither.
+QString unfinished(QQuickItem* item)
+{
+    if (!item->isVisible())
+        return {};
+    if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("ErrorView")))
+        return QStringLiteral("it shows an error");
+    if (const QVariant model = item->property("model"); model.canConvert<QObject*>()) {
+        const QObject* viewModel = model.value<QObject*>();
+        if (viewModel && viewModel->property("loading").toBool())
+            return QStringLiteral("its page is still loading");
+    }
+    for (QQuickItem* child : item->childItems())
+        if (QString problem = unfinished(child); !problem.isEmpty())
+            return problem;
+    return {};
 }
 
 } // namespace
@@ -158,7 +177,7 @@ int main(int argc, char** argv)
     window->resize(windowSize);
     window->show();
 
-    DesktopController* controller = DesktopScope::of(&engine)->controller();
+    DeviceSession* controller = DesktopScope::of(&engine)->controller();
     // Alone, a screen has no shell to start the controller.
     if (parser.isSet(screen))
         controller->start();
@@ -194,9 +213,14 @@ int main(int argc, char** argv)
         target->setProperty(assignment.mid(dot + 1, equals - dot - 1).toUtf8().constData(),
                             assignment.mid(equals + 1));
     }
-    // A few frames for bindings, layouts and images to settle (pages that load need longer).
-    testing_support::waitUntil([] { return false; },
-                               std::chrono::milliseconds(parser.value(settle).toInt()));
+    // A few frames for bindings, layouts, images and entrance animations to settle.
+    testing_support::runEventsFor(std::chrono::milliseconds(parser.value(settle).toInt()));
+    // A connected terminal's pages have loaded when the picture is taken, and have not failed.
+    if (stateName == QStringLiteral("connected")) {
+        const auto loaded = [&] { return unfinished(window->contentItem()).isEmpty(); };
+        if (!testing_support::waitUntil(loaded, std::chrono::seconds(10)))
+            return fail(QStringLiteral("no picture taken: ") + unfinished(window->contentItem()));
+    }
 
     const QImage image = window->grabWindow();
     const QString file = parser.value(out);

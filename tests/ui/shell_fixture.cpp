@@ -1,11 +1,11 @@
 #include "tests/ui/shell_fixture.h"
 
-#include "app/desktop/app_settings.h"
+#include "app/session/app_settings.h"
 #include "app/desktop/desktop_scope.h"
 #include "app/isapi/discovery_service.h"
 #include "app/pages/devices/all_devices_model.h"
 #include "app/platform/app_services.h"
-#include "app/store.h"
+#include "app/session/device_store.h"
 #include "tests/support/run_task.h"
 #include "tools/terminal-sim/terminal_simulator.h"
 
@@ -53,7 +53,7 @@ ShellFixture::ShellFixture(QObject* parent) : QObject(parent)
         [port = port()] { return std::make_unique<FixtureDiscovery>(port); });
 
     QPointer<ShellFixture> self(this);
-    DesktopScope::setControllerSetup([self](DesktopController& controller) {
+    DesktopScope::setControllerSetup([self](DeviceSession& controller) {
         controller.setRelocator([self](DeviceConfig, std::vector<DeviceConfig>)
                                     -> QCoro::Task<std::optional<DeviceConfig>> {
             if (self)

@@ -1,4 +1,4 @@
-#include "app/desktop/app_settings.h"
+#include "app/session/app_settings.h"
 #include "app/platform/app_services.h"
 #include "app/ui/color_scheme.h"
 #include "app/ui/pal.h"

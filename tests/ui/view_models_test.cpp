@@ -1,7 +1,7 @@
-#include "app/desktop/app_settings.h"
-#include "app/desktop/controller.h"
+#include "app/session/app_settings.h"
+#include "app/session/device_session.h"
 #include "app/desktop/desktop_shell.h"
-#include "app/desktop/pages/settings_page.h"
+#include "app/pages/settings/settings_page.h"
 #include "app/platform/app_services.h"
 #include "tests/support/run_task.h"
 #include "tests/ui/shell_fixture.h"
@@ -25,21 +25,21 @@ protected:
 
     void start()
     {
-        controller = std::make_unique<DesktopController>(
+        controller = std::make_unique<DeviceSession>(
             DeviceStore(AppServices::instance().prefs, AppServices::instance().secrets));
         shell.setController(controller.get());
         runTask(controller->init());
     }
 
     ShellFixture fixture;
-    std::unique_ptr<DesktopController> controller;
+    std::unique_ptr<DeviceSession> controller;
     DesktopShellModel shell;
 };
 
 TEST_F(ShellModelTest, NothingSavedShowsAllDevicesWithNoDevice)
 {
     start();
-    EXPECT_EQ(shell.effectivePage(), DesktopController::allDevices);
+    EXPECT_EQ(shell.effectivePage(), DeviceSession::AllDevices);
     EXPECT_EQ(shell.body(), DesktopShellModel::Pages);
     EXPECT_FALSE(shell.deviceItemsEnabled());
     EXPECT_EQ(shell.deviceName(), QStringLiteral("No device"));
@@ -47,10 +47,10 @@ TEST_F(ShellModelTest, NothingSavedShowsAllDevicesWithNoDevice)
     EXPECT_EQ(shell.statusText(), QStringLiteral("Not connected"));
     EXPECT_EQ(shell.pageKeys(), QStringList(5, QString()));
 
-    shell.navigate(DesktopController::users);
-    EXPECT_EQ(controller->page(), DesktopController::allDevices);
-    shell.navigate(DesktopController::settings);
-    EXPECT_EQ(shell.effectivePage(), DesktopController::settings);
+    shell.navigate(DeviceSession::Users);
+    EXPECT_EQ(controller->page(), DeviceSession::AllDevices);
+    shell.navigate(DeviceSession::Settings);
+    EXPECT_EQ(shell.effectivePage(), DeviceSession::Settings);
 }
 
 TEST_F(ShellModelTest, DevicePagesAreBuiltWhenFirstOpenedAndKeyedOnTheGeneration)
@@ -63,16 +63,16 @@ TEST_F(ShellModelTest, DevicePagesAreBuiltWhenFirstOpenedAndKeyedOnTheGeneration
     EXPECT_EQ(shell.status(), DesktopShellModel::Online);
 
     QSignalSpy rebuilt(&shell, &DesktopShellModel::pageKeysChanged);
-    shell.navigate(DesktopController::users);
-    shell.navigate(DesktopController::dashboard);
-    shell.navigate(DesktopController::shifts);
+    shell.navigate(DeviceSession::Users);
+    shell.navigate(DeviceSession::Dashboard);
+    shell.navigate(DeviceSession::Shifts);
     EXPECT_EQ(shell.pageKeys(), (QStringList{u'd' + g, u'u' + g, {}, {}, u's' + g}));
     EXPECT_EQ(rebuilt.count(), 2);
 
     // A notification that changes nothing must not announce new keys: pages would be rebuilt.
     rebuilt.clear();
     runTask(controller->reloadDevices());
-    shell.navigate(DesktopController::users);
+    shell.navigate(DeviceSession::Users);
     EXPECT_EQ(rebuilt.count(), 0);
 
     // Reconnecting empties every page while connecting, then builds the one on show and the
@@ -90,7 +90,7 @@ TEST_F(ShellModelTest, SettingsAndAllDevicesStayReachableWhileConnecting)
 {
     fixture.saveDevice(QStringLiteral("Lobby"), ShellFixture::defaultPassword());
     fixture.setLatency(300);
-    controller = std::make_unique<DesktopController>(
+    controller = std::make_unique<DeviceSession>(
         DeviceStore(AppServices::instance().prefs, AppServices::instance().secrets));
     shell.setController(controller.get());
     controller->start();
@@ -99,9 +99,9 @@ TEST_F(ShellModelTest, SettingsAndAllDevicesStayReachableWhileConnecting)
     EXPECT_EQ(shell.status(), DesktopShellModel::Pending);
     EXPECT_EQ(shell.connectingTitle(), QStringLiteral("Connecting to Lobby…"));
     EXPECT_EQ(shell.connectingDetail(), QStringLiteral("127.0.0.1:%1").arg(fixture.port()));
-    shell.navigate(DesktopController::settings);
+    shell.navigate(DeviceSession::Settings);
     EXPECT_EQ(shell.body(), DesktopShellModel::Pages);
-    shell.navigate(DesktopController::attendance);
+    shell.navigate(DeviceSession::Attendance);
     EXPECT_EQ(shell.body(), DesktopShellModel::Connecting);
     ASSERT_TRUE(waitUntil([&] { return controller->connected(); }));
 }
@@ -115,7 +115,7 @@ TEST_F(ShellModelTest, RejectedLoginShowsTheFailedBodyAndOffline)
     EXPECT_EQ(shell.statusText(), QStringLiteral("Offline"));
     EXPECT_EQ(shell.pageKeys(), QStringList(5, QString()));
     // The failed view belongs to the device pages only.
-    shell.navigate(DesktopController::allDevices);
+    shell.navigate(DeviceSession::AllDevices);
     EXPECT_EQ(shell.body(), DesktopShellModel::Pages);
 }
 
@@ -130,7 +130,7 @@ TEST_F(SettingsPageTest, QuotesTheLegacyWorkRuleAndStoresTheTheme)
         QStringLiteral("Default shift (8:00 AM, 15 min grace) the first time")));
     EXPECT_FALSE(page.canOpenShifts());
     page.openShifts();
-    EXPECT_EQ(controller->page(), DesktopController::allDevices);
+    EXPECT_EQ(controller->page(), DeviceSession::AllDevices);
 
     QSignalSpy changed(&page, &SettingsPageModel::changed);
     page.setThemeMode(AppSettings::dark);
@@ -146,10 +146,10 @@ TEST_F(SettingsPageTest, OpenShiftsNeedsASelectedTerminal)
     start(); // selected, even though its login failed
     SettingsPageModel page;
     page.setController(controller.get());
-    controller->go(DesktopController::settings);
+    controller->go(DeviceSession::Settings);
     EXPECT_TRUE(page.canOpenShifts());
     page.openShifts();
-    EXPECT_EQ(controller->page(), DesktopController::shifts);
+    EXPECT_EQ(controller->page(), DeviceSession::Shifts);
 }
 
 struct AboutCase {

@@ -1,7 +1,7 @@
 #include "app/pages/attendance/attendance_page.h"
 
 #include "app/isapi/isapi_service.h"
-#include "app/screens/export/attendance_export_dialog.h"
+#include "app/export/export_source.h"
 #include "app/shifts/shift_book.h"
 
 #include <QColor>
@@ -24,7 +24,7 @@ QVariantMap tile(QString caption, QString value, const char* tone, QString icon)
 } // namespace
 
 AttendancePageModel::AttendancePageModel(QObject* parent)
-    : ControllerViewModel(parent), _period(attendance::presetPeriod(0, appNow().date()))
+    : ViewModel(parent), _period(attendance::presetPeriod(0, appNow().date()))
 {
     connect(&_source, &AttendanceSource::dataChanged, this, &AttendancePageModel::_refilter);
     connect(&_source, &AttendanceSource::stateChanged, this, &AttendancePageModel::changed);
@@ -186,9 +186,10 @@ void AttendancePageModel::_refilter()
     emit changed();
 }
 
-void AttendancePageModel::fillExport(AttendanceExportDialogModel* dialog) const
+QVariant AttendancePageModel::exportSource() const
 {
-    if (!dialog || !_result)
-        return;
-    dialog->setSource(_result->scans(), _result->shiftDays(), _period.first, _period.last, {});
+    if (!_result)
+        return {};
+    return QVariant::fromValue(
+        ExportSource{_result->scans(), _result->shiftDays(), _period.first, _period.last, {}});
 }

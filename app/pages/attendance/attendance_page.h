@@ -1,10 +1,9 @@
 #pragma once
 
-#include "app/desktop/controller_view_model.h"
-#include "app/pages/attendance/attendance_presets.h"
-#include "app/pages/attendance/attendance_source.h"
-#include "app/pages/attendance/attendance_table_models.h"
-#include "app/screens/export/attendance_export_dialog.h"
+#include "app/ui/view_model.h"
+#include "app/ui/attendance/attendance_presets.h"
+#include "app/ui/attendance/attendance_source.h"
+#include "app/ui/attendance/attendance_table_models.h"
 #include "app/shifts/attendance_stats.h"
 #include "app/ui/controls/control_rules.h"
 
@@ -20,7 +19,7 @@ class ShiftBook;
 // The Attendance page: the terminal's scans over a chosen period, filtered, as every scan or
 // one line per person and shift day, with the period's figures. A failed reload keeps what is
 // on show; only a page with nothing loaded shows the error.
-class AttendancePageModel : public ControllerViewModel {
+class AttendancePageModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int preset READ preset NOTIFY changed)
@@ -95,7 +94,7 @@ public:
     Q_INVOKABLE void toggleMethod(int method);
     Q_INVOKABLE void toggleShift(const QString& id);
     // Hands the period's filtered scans and shift days to the export dialog.
-    Q_INVOKABLE void fillExport(AttendanceExportDialogModel* dialog) const;
+    Q_INVOKABLE QVariant exportSource() const;
 
     // Loaded events and the book they are judged by, for tests that feed the page without
     // a terminal.

@@ -1,6 +1,6 @@
 #include "app/pages/dashboard/dashboard_charts.h"
 
-#include "app/pages/dashboard/dashboard_texts.h"
+#include "app/ui/figure_texts.h"
 #include "app/shifts/analytics.h"
 
 #include <QTime>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace dashboard_texts;
+using namespace figure_texts;
 
 namespace dashboard {
 

@@ -3,16 +3,16 @@
 #include "app/isapi/isapi_service.h"
 #include "app/pages/dashboard/dashboard_content.h"
 #include "app/pages/dashboard/dashboard_summary.h"
-#include "app/pages/dashboard/dashboard_texts.h"
+#include "app/ui/figure_texts.h"
 #include "app/shifts/shift_book.h"
 #include "app/ui/controls/control_rules.h"
-#include "app/ui/error_text.h"
+#include "app/error_text.h"
 
 #include <QScopeGuard>
 
 #include <array>
 
-using namespace dashboard_texts;
+using namespace figure_texts;
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr std::array periods{7, 14, 30};
 
 } // namespace
 
-DashboardPageModel::DashboardPageModel(QObject* parent) : ControllerViewModel(parent)
+DashboardPageModel::DashboardPageModel(QObject* parent) : ViewModel(parent)
 {
     _refresh.setInterval(refreshSeconds * 1000);
     connect(&_refresh, &QTimer::timeout, this, [this] { _start(true); });
@@ -72,7 +72,7 @@ QString DashboardPageModel::updatedText() const
 void DashboardPageModel::openAttendance()
 {
     if (auto* c = controller())
-        c->go(DesktopController::attendance);
+        c->go(DeviceSession::Attendance);
 }
 
 void DashboardPageModel::retry()
@@ -100,12 +100,12 @@ ShiftBook* DashboardPageModel::_shiftBook()
 
 QCoro::Task<> DashboardPageModel::reload(bool silent)
 {
-    DesktopController* c = controller();
+    DeviceSession* c = controller();
     if (_loading || !c || !c->service() || !c->config())
         co_return;
     QPointer<DashboardPageModel> self(this);
     const int generation = c->generation();
-    IsapiService* service = c->service();
+    const std::shared_ptr<IsapiService> service = c->sharedService();
     const QString host = c->config()->host;
     // The service belongs to the generation it was taken under; a page of another one is gone.
     const auto gone = [&] { return !self || !self->controller() ||

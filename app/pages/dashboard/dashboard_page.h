@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/desktop/controller_view_model.h"
+#include "app/ui/view_model.h"
 #include "app/shifts/analytics.h"
 #include "app/ui/controls/control_rules.h"
 
@@ -19,7 +19,7 @@ class ShiftBook;
 // The Dashboard page: loads one data set of the connected terminal for the chosen period and
 // shows its figures. It reloads silently every five minutes; a failed reload while figures are
 // on show leaves them as they were and says so beside them.
-class DashboardPageModel : public ControllerViewModel {
+class DashboardPageModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)

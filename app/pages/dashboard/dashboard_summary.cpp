@@ -1,11 +1,11 @@
 #include "app/pages/dashboard/dashboard_summary.h"
 
-#include "app/pages/dashboard/dashboard_texts.h"
+#include "app/ui/figure_texts.h"
 #include "app/shifts/analytics.h"
 
 #include <QColor>
 
-using namespace dashboard_texts;
+using namespace figure_texts;
 
 namespace dashboard {
 

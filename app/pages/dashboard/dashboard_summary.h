@@ -7,7 +7,7 @@ class Analytics;
 struct PersonRecord;
 
 // The dashboard's headline tiles and its lists of people and things to look at, as the view
-// shows them. Each entry is a map of texts and tones (see dashboard_texts.h).
+// shows them. Each entry is a map of texts and tones (see figure_texts.h).
 namespace dashboard {
 
 // The person fields an avatar needs.

@@ -4,5 +4,4 @@ set(view_sources
   dashboard_content.h dashboard_content.cpp
   dashboard_summary.h dashboard_summary.cpp
   dashboard_charts.h dashboard_charts.cpp
-  dashboard_texts.h dashboard_texts.cpp
 )

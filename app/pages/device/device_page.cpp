@@ -4,7 +4,7 @@
 #include "app/isapi/isapi_service.h"
 #include "app/isapi/person_record.h"
 #include "app/ui/controls/control_rules.h"
-#include "app/ui/error_text.h"
+#include "app/error_text.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -38,9 +38,9 @@ QString percent(double value)
 
 } // namespace
 
-DevicePageModel::DevicePageModel(QObject* parent) : ControllerViewModel(parent)
+DevicePageModel::DevicePageModel(QObject* parent) : ViewModel(parent)
 {
-    connect(this, &ControllerViewModel::controllerChanged, this, [this] {
+    connect(this, &ViewModel::controllerChanged, this, [this] {
         _service = controller() ? controller()->sharedService() : nullptr;
         emit changed();
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/desktop/controller_view_model.h"
+#include "app/ui/view_model.h"
 #include "app/isapi/device_records.h"
 
 #include <QString>
@@ -16,7 +16,7 @@ class IsapiService;
 
 // The Device page: the connected terminal's identity, clock, storage, load and door. Built for
 // one connection (the shell rebuilds it for the next), so it keeps the client it started with.
-class DevicePageModel : public ControllerViewModel {
+class DevicePageModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)

@@ -9,7 +9,7 @@ Item {
 
     property string title
     property string subtitle
-    readonly property DesktopController controller: DesktopScope.controller
+    readonly property DeviceSession controller: DesktopScope.controller
     readonly property AllDevicesModel model: devicesModel
 
     AllDevicesModel {

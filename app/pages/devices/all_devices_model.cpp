@@ -1,7 +1,7 @@
 #include "all_devices_model.h"
 
 #include "app/isapi/discovery_service.h"
-#include "app/ui/error_text.h"
+#include "app/error_text.h"
 
 #include <QPointer>
 
@@ -26,7 +26,7 @@ QString address(const QString& host, int port, bool https)
 }
 
 // Heals one found terminal; a toast names its new address when a saved entry moved.
-QCoro::Task<> heal(QPointer<AllDevicesModel> model, QPointer<DesktopController> controller,
+QCoro::Task<> heal(QPointer<AllDevicesModel> model, QPointer<DeviceSession> controller,
                    DiscoveredDevice device)
 {
     if (!controller)
@@ -38,7 +38,7 @@ QCoro::Task<> heal(QPointer<AllDevicesModel> model, QPointer<DesktopController> 
                           false);
 }
 
-QCoro::Task<> removeEntry(QPointer<AllDevicesModel> model, QPointer<DesktopController> controller,
+QCoro::Task<> removeEntry(QPointer<AllDevicesModel> model, QPointer<DeviceSession> controller,
                           DeviceConfig entry)
 {
     std::exception_ptr failure;
@@ -58,9 +58,9 @@ void AllDevicesModel::setDiscoveryFactory(DiscoveryFactory factory)
     discoveryFactory() = std::move(factory);
 }
 
-AllDevicesModel::AllDevicesModel(QObject* parent) : ControllerViewModel(parent)
+AllDevicesModel::AllDevicesModel(QObject* parent) : ViewModel(parent)
 {
-    connect(this, &ControllerViewModel::controllerUpdated, this, &AllDevicesModel::changed);
+    connect(this, &ViewModel::controllerUpdated, this, &AllDevicesModel::changed);
 }
 
 AllDevicesModel::~AllDevicesModel() { _stopScan(); }
@@ -218,7 +218,7 @@ void AllDevicesModel::open(const QString& id)
     if (!controller())
         return;
     if (_isCurrentConnected(id))
-        controller()->go(DesktopController::dashboard);
+        controller()->go(DeviceSession::Dashboard);
     else
         controller()->selectDevice(id);
 }

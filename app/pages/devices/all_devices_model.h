@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/desktop/controller_view_model.h"
+#include "app/ui/view_model.h"
 #include "app/isapi/device_locator.h"
 
 #include <QVariantList>
@@ -16,7 +16,7 @@ class DiscoveryService;
 // terminals a network search finds that are not saved yet. A saved terminal that the search
 // finds at a new address is updated as it is found.
 // The device form is opened from QML with DeviceForms.edit / DeviceForms.add.
-class AllDevicesModel : public ControllerViewModel {
+class AllDevicesModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)

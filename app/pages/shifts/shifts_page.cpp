@@ -3,7 +3,7 @@
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
 #include "app/shifts/shift_book.h"
-#include "app/ui/error_text.h"
+#include "app/error_text.h"
 
 #include <QColor>
 #include <QPointer>
@@ -11,16 +11,16 @@
 
 ShiftsPageModel::ShiftsPageModel(QObject* parent) : ShiftBookViewModel(parent)
 {
-    connect(this, &ControllerViewModel::controllerChanged, this, [this] {
-        DesktopController* controller = this->controller();
+    connect(this, &ViewModel::controllerChanged, this, [this] {
+        DeviceSession* controller = this->controller();
         if (controller && controller->service() && controller->config())
-            attach(controller->service(), &ShiftBook::forDevice(controller->config()->id));
+            attach(service(), &ShiftBook::forDevice(controller->config()->id));
     });
 }
 
-void ShiftsPageModel::attach(IsapiService* service, ShiftBook* book)
+void ShiftsPageModel::attach(std::shared_ptr<IsapiService> service, ShiftBook* book)
 {
-    _service = service;
+    _service = std::move(service);
     ShiftBookViewModel::attach(book);
     if (book && !book->loaded())
         book->ensureLoaded();
@@ -82,7 +82,7 @@ void ShiftsPageModel::loadPeople()
 QCoro::Task<> ShiftsPageModel::_loadPeople()
 {
     QPointer<ShiftsPageModel> self(this);
-    IsapiService* service = _service;
+    const std::shared_ptr<IsapiService> service = _service;
     _loading = true;
     _error.clear();
     emit changed();

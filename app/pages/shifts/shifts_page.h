@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/isapi/person_record.h"
-#include "app/screens/shift_editor/shift_actions.h"
+#include "app/ui/shift_book_view_model.h"
 
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
+
+#include <memory>
 
 class IsapiService;
 
@@ -25,7 +27,7 @@ public:
     explicit ShiftsPageModel(QObject* parent = nullptr);
 
     using ShiftBookViewModel::attach;
-    void attach(IsapiService* service, ShiftBook* book);
+    void attach(std::shared_ptr<IsapiService> service, ShiftBook* book);
 
     bool bookLoaded() const;
     bool loadingPeople() const { return _loading; }
@@ -52,7 +54,8 @@ private:
     QCoro::Task<> _loadPeople();
     QCoro::Task<> _remove(QString shiftId, std::optional<QString> moveTo);
 
-    IsapiService* _service = nullptr;
+    // Shared so that work in flight keeps the client it started with.
+    std::shared_ptr<IsapiService> _service;
     std::vector<PersonRecord> _people;
     bool _loading = true;
     QString _error;

@@ -60,11 +60,11 @@ Item {
     }
     Component {
         id: fingerprintScreen
-        FingerprintEnrollScreen {}
+        FingerprintEnrolmentScreen {}
     }
     Component {
         id: cardScreen
-        CardEnrollScreen {}
+        CardEnrolmentScreen {}
     }
 
     // A first load that failed replaces the whole page; a failed reload keeps the list.
@@ -81,8 +81,9 @@ Item {
                 objectName: "loadError"
                 width: parent.width
                 embedded: true
+                kind: users.loadErrorKind
                 message: users.loadError
-                onRetryRequested: users.reload()
+                onRetryRequested: users.retry()
             }
         }
     }

@@ -5,21 +5,21 @@
 #include "app/pages/users/user_rules.h"
 #include "app/platform/app_services.h"
 #include "app/shifts/shift_book.h"
-#include "app/ui/error_text.h"
+#include "app/error_text.h"
 
-UsersPageModel::UsersPageModel(QObject* parent) : ControllerViewModel(parent)
+UsersPageModel::UsersPageModel(QObject* parent) : ViewModel(parent)
 {
-    connect(this, &ControllerViewModel::controllerChanged, this, [this] {
-        DesktopController* controller = this->controller();
+    connect(this, &ViewModel::controllerChanged, this, [this] {
+        DeviceSession* controller = this->controller();
         if (controller && controller->service() && controller->config())
-            attach(controller->service(), &ShiftBook::forDevice(controller->config()->id));
+            attach(service(), &ShiftBook::forDevice(controller->config()->id));
     });
     connect(&_list, &UserListModel::countsChanged, this, &UsersPageModel::changed);
 }
 
-void UsersPageModel::attach(IsapiService* service, ShiftBook* book)
+void UsersPageModel::attach(std::shared_ptr<IsapiService> service, ShiftBook* book)
 {
-    _service = service;
+    _service = std::move(service);
     disconnect(_bookWatch);
     _book = book;
     _list.setShiftBook(book);
@@ -138,6 +138,13 @@ void UsersPageModel::reload()
     _load();
 }
 
+void UsersPageModel::retry()
+{
+    if (_service && _loadErrorKind == ControlRules::ErrorAuth)
+        _service->allowRetry();
+    reload();
+}
+
 void UsersPageModel::reloadCards()
 {
     if (!_service)
@@ -148,10 +155,11 @@ void UsersPageModel::reloadCards()
 QCoro::Task<> UsersPageModel::_load()
 {
     QPointer<UsersPageModel> self(this);
-    IsapiService* service = _service;
+    const std::shared_ptr<IsapiService> service = _service;
     const int token = ++_loadToken;
     _loading = true;
     _loadError.clear();
+    _loadErrorKind = ControlRules::ErrorOther;
     emit changed();
     service->clearFaceCache();
     try {
@@ -165,6 +173,7 @@ QCoro::Task<> UsersPageModel::_load()
         if (!self || token != _loadToken)
             co_return;
         _loadError = describeError(std::current_exception(), service->config().host);
+        _loadErrorKind = ControlRules::errorKindOf(std::current_exception());
     }
     _loading = false;
     emit changed();
@@ -173,7 +182,7 @@ QCoro::Task<> UsersPageModel::_load()
 QCoro::Task<> UsersPageModel::_loadCards()
 {
     QPointer<UsersPageModel> self(this);
-    IsapiService* service = _service;
+    const std::shared_ptr<IsapiService> service = _service;
     try {
         const std::map<QString, int> counts = co_await service->cardCounts();
         if (!self)

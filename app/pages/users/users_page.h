@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/desktop/controller_view_model.h"
+#include "app/ui/view_model.h"
 #include "app/pages/users/user_list_model.h"
+#include "app/ui/controls/control_rules.h"
 
 #include <QPointer>
 #include <QVariantList>
@@ -10,19 +11,22 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+
 class IsapiService;
 class ShiftBook;
 
 // The Users page: every person on the connected terminal, the search and the chips that narrow
 // the list, and the profile of the selected person. A reload keeps the selection while that
 // person still exists.
-class UsersPageModel : public ControllerViewModel {
+class UsersPageModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(UserListModel* people READ people CONSTANT)
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
+    Q_PROPERTY(int loadErrorKind READ loadErrorKind NOTIFY changed)
     // The failure of a reload while the list it could not replace stays on show.
     Q_PROPERTY(QString staleError READ staleError NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
@@ -43,12 +47,13 @@ public:
     explicit UsersPageModel(QObject* parent = nullptr);
 
     // The terminal and its shift book; QML gets them through the controller.
-    void attach(IsapiService* service, ShiftBook* book);
+    void attach(std::shared_ptr<IsapiService> service, ShiftBook* book);
 
     UserListModel* people() { return &_list; }
     bool loaded() const { return _loaded; }
     bool loading() const { return _loading; }
     QString loadError() const { return _loadError; }
+    int loadErrorKind() const { return _loadErrorKind; }
     QString staleError() const { return _loaded ? _loadError : QString(); }
     QString subtitle() const;
     QStringList filterLabels() const { return UserListModel::filterLabels(); }
@@ -69,6 +74,8 @@ public:
 
     // Runs the load; a failed reload keeps the list on show.
     Q_INVOKABLE void reload();
+    // The error view's retry: after a rejected login it first lets the client try once more.
+    Q_INVOKABLE void retry();
     // Only the card counts (after the cards of a person changed).
     Q_INVOKABLE void reloadCards();
     // A tap on a shift chip: the selected one clears the filter; "" is "Any shift".
@@ -87,13 +94,15 @@ private:
     QCoro::Task<> _loadCards();
     QDateTime _now() const;
 
-    IsapiService* _service = nullptr;
+    // Shared so that a load in flight keeps the client it started with.
+    std::shared_ptr<IsapiService> _service;
     ShiftBook* _book = nullptr;
     QMetaObject::Connection _bookWatch;
     UserListModel _list;
     bool _loaded = false;
     bool _loading = false;
     QString _loadError;
+    int _loadErrorKind = ControlRules::ErrorOther;
     QString _query;
     QString _selected;
     int _detailTab = 0;

@@ -1,10 +1,10 @@
 #include "app/screens/backup/backup_screen.h"
 
-#include "app/desktop/app_settings.h"
+#include "app/session/app_settings.h"
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
 #include "app/platform/whole_file.h"
-#include "app/ui/error_text.h"
+#include "app/error_text.h"
 
 #include <QDir>
 #include <QPointer>
@@ -18,9 +18,9 @@ QVariantMap figure(const QString& label, const QString& value)
 
 } // namespace
 
-BackupScreenModel::BackupScreenModel(QObject* parent) : ControllerViewModel(parent)
+BackupScreenModel::BackupScreenModel(QObject* parent) : ViewModel(parent)
 {
-    connect(this, &ControllerViewModel::controllerChanged, this, [this] {
+    connect(this, &ViewModel::controllerChanged, this, [this] {
         _service = controller() ? controller()->sharedService() : nullptr;
         emit changed();
     });

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/backup/backup_service.h"
-#include "app/desktop/controller_view_model.h"
+#include "app/ui/view_model.h"
 #include "app/screens/backup/job_progress.h"
 
 #include <QString>
@@ -19,7 +19,7 @@ class IsapiService;
 // The back-up half of the backup and restore screen: the options, the running backup with its
 // progress and cancel, the summary and saving the file into Downloads. It also knows whether
 // the restore half is busy, since one job at a time may run and neither may be closed away.
-class BackupScreenModel : public ControllerViewModel {
+class BackupScreenModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int scope READ scope WRITE setScope NOTIFY changed)

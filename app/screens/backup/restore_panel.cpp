@@ -3,7 +3,7 @@
 #include "app/backup/zip_codec.h"
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
-#include "app/ui/error_text.h"
+#include "app/error_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,9 +44,9 @@ QByteArray readBackupFile(const QString& path)
 
 } // namespace
 
-RestorePanelModel::RestorePanelModel(QObject* parent) : ControllerViewModel(parent)
+RestorePanelModel::RestorePanelModel(QObject* parent) : ViewModel(parent)
 {
-    connect(this, &ControllerViewModel::controllerChanged, this, [this] {
+    connect(this, &ViewModel::controllerChanged, this, [this] {
         _service = controller() ? controller()->sharedService() : nullptr;
         emit changed();
     });

@@ -2,7 +2,7 @@
 
 #include "app/backup/backup_archive.h"
 #include "app/backup/restore_service.h"
-#include "app/desktop/controller_view_model.h"
+#include "app/ui/view_model.h"
 #include "app/screens/backup/job_progress.h"
 
 #include <QSet>
@@ -21,7 +21,7 @@ class IsapiService;
 
 // The restore half of the backup and restore screen: open a backup file, show what it holds
 // and what would change on the connected terminal, ask, write it, and sum up.
-class RestorePanelModel : public ControllerViewModel {
+class RestorePanelModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Phase phase READ phase NOTIFY changed)

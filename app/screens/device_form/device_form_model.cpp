@@ -7,7 +7,7 @@
 #include "app/isapi/device_locator.h"
 #include "app/isapi/isapi_service.h"
 #include "app/platform/preferences_store.h"
-#include "app/ui/error_text.h"
+#include "app/error_text.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -44,9 +44,9 @@ QString presentedCertificate(const std::exception_ptr& error)
 
 } // namespace
 
-DeviceFormModel::DeviceFormModel(QObject* parent) : ControllerViewModel(parent)
+DeviceFormModel::DeviceFormModel(QObject* parent) : ViewModel(parent)
 {
-    connect(this, &ControllerViewModel::controllerUpdated, this, &DeviceFormModel::_loadSaved);
+    connect(this, &ViewModel::controllerUpdated, this, &DeviceFormModel::_loadSaved);
 }
 
 void DeviceFormModel::setDeviceId(const QString& id)
@@ -321,7 +321,7 @@ QCoro::Task<> DeviceFormModel::_connect()
     if (!entry)
         co_return;
     QPointer<DeviceFormModel> self(this);
-    QPointer<DesktopController> controller = this->controller();
+    QPointer<DeviceSession> controller = this->controller();
     _phase = Connecting;
     _errorText.clear();
     _errorIsAuth = false;
@@ -349,7 +349,7 @@ QCoro::Task<> DeviceFormModel::_connect()
     if (!self || !controller)
         co_return;
 
-    if (failure && !isNew() && DesktopController::addressUnreachable(failure)) {
+    if (failure && !isNew() && DeviceSession::addressUnreachable(failure)) {
         searched = true;
         _relocating = true;
         emit changed();
@@ -427,7 +427,7 @@ void DeviceFormModel::_fail(const std::exception_ptr& error, bool searched, cons
         _errorIsAuth = true;
     } catch (...) {
     }
-    _errorText = searched && DesktopController::addressUnreachable(error)
+    _errorText = searched && DeviceSession::addressUnreachable(error)
         ? QStringLiteral("Couldn't find this device on your network. Check that it is powered on "
                          "and on the same network as this computer, then try again.")
         : describeError(error, host);

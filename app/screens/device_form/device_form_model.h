@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/desktop/controller_view_model.h"
+#include "app/ui/view_model.h"
 #include "app/isapi/device_records.h"
-#include "app/models.h"
+#include "app/device_config.h"
 
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -19,7 +19,7 @@
 // terminal (host, port, https, model, serial, mac), or nothing to type its address. The address
 // can be changed wherever it was not just found on the network.
 // A saved password is never handed to the view: on Edit an empty password keeps it.
-class DeviceFormModel : public ControllerViewModel {
+class DeviceFormModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString deviceId READ deviceId WRITE setDeviceId NOTIFY changed)

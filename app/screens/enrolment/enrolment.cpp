@@ -1,22 +1,22 @@
 #include "app/screens/enrolment/enrolment.h"
 
 #include "app/isapi/isapi_service.h"
-#include "app/ui/error_text.h"
+#include "app/error_text.h"
 
 #include <QPointer>
 #include <QTimer>
 
-EnrolmentModel::EnrolmentModel(QObject* parent) : ControllerViewModel(parent)
+EnrolmentModel::EnrolmentModel(QObject* parent) : ViewModel(parent)
 {
-    connect(this, &ControllerViewModel::controllerChanged, this, [this] {
-        if (DesktopController* controller = this->controller(); controller && controller->service())
-            attach(controller->service());
+    connect(this, &ViewModel::controllerChanged, this, [this] {
+        if (DeviceSession* controller = this->controller(); controller && controller->service())
+            attach(service());
     });
 }
 
-void EnrolmentModel::attach(IsapiService* service)
+void EnrolmentModel::attach(std::shared_ptr<IsapiService> service)
 {
-    _service = service;
+    _service = std::move(service);
     _scheduleOpen();
 }
 

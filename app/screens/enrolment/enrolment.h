@@ -1,12 +1,14 @@
 #pragma once
 
-#include "app/desktop/controller_view_model.h"
+#include "app/ui/view_model.h"
 
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcoro/qcorotask.h>
+
+#include <memory>
 
 #include <vector>
 
@@ -15,7 +17,7 @@ class IsapiService;
 // What card and fingerprint enrolment share: the person, the list of items on the terminal,
 // one operation at a time (idle → waiting for the card or finger → saving → idle), the banner
 // texts and the result handed back when the screen closes.
-class EnrolmentModel : public ControllerViewModel {
+class EnrolmentModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Card or fingerprint enrolment")
@@ -42,7 +44,7 @@ public:
 
     explicit EnrolmentModel(QObject* parent = nullptr);
 
-    void attach(IsapiService* service);
+    void attach(std::shared_ptr<IsapiService> service);
 
     QString employeeNo() const { return _employeeNo; }
     void setEmployeeNo(const QString& employeeNo);
@@ -106,7 +108,8 @@ protected:
     // the screen went away meanwhile: either way the caller stops.
     QCoro::Task<bool> _settled(QCoro::Task<> request);
 
-    IsapiService* _service = nullptr;
+    // Shared so that work in flight keeps the client it started with.
+    std::shared_ptr<IsapiService> _service;
 
 private:
     void _scheduleOpen();

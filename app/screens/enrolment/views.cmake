@@ -1,7 +1,7 @@
 set(view_qml
   EnrolmentView.qml
-  CardEnrollScreen.qml
-  FingerprintEnrollScreen.qml
+  CardEnrolmentScreen.qml
+  FingerprintEnrolmentScreen.qml
   CardNumberDialog.qml
 )
 set(view_sources

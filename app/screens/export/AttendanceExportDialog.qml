@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Vantiro
 
 // The export screen, shown in a ScreenDialog. `source` is the page or panel whose filtered scans
-// and shift days are exported: it fills the dialog's model through fillExport(model).
+// and shift days are exported: it hands them over as its exportSource().
 Rectangle {
     id: root
 
@@ -27,7 +27,7 @@ Rectangle {
     // The dialog sets the source after the screen is made.
     onSourceChanged: {
         if (root.source)
-            root.source.fillExport(exporter)
+            exporter.takeSource(root.source.exportSource())
     }
     Component.onCompleted: formatControl.forceActiveFocus()
 

@@ -3,28 +3,29 @@
 #include "app/export/attendance_exporter.h"
 #include "app/export/attendance_tables.h"
 #include "app/platform/app_services.h"
-#include "app/ui/error_text.h"
+#include "app/error_text.h"
 
 #include <QPointer>
 #include <QScopeGuard>
 
 AttendanceExportDialogModel::AttendanceExportDialogModel(QObject* parent) : QObject(parent) {}
 
-void AttendanceExportDialogModel::setSource(std::vector<AccessEvent> scans,
-                                            std::vector<ShiftDay> records, QDate first,
-                                            QDate last, QString suffix)
+void AttendanceExportDialogModel::setSource(ExportSource source)
 {
-    _scans = std::move(scans);
-    _records = std::move(records);
-    _first = first;
-    _last = last;
-    _suffix = std::move(suffix);
+    _source = std::move(source);
     emit changed();
+}
+
+void AttendanceExportDialogModel::takeSource(const QVariant& source)
+{
+    setSource(source.value<ExportSource>());
 }
 
 QString AttendanceExportDialogModel::countsText() const
 {
-    return QStringLiteral("%1 scans · %2 daily records").arg(_scans.size()).arg(_records.size());
+    return QStringLiteral("%1 scans · %2 daily records")
+        .arg(_source.scans.size())
+        .arg(_source.records.size());
 }
 
 void AttendanceExportDialogModel::setFormat(int format)
@@ -52,15 +53,15 @@ std::vector<ExportTable> AttendanceExportDialogModel::tables() const
 {
     std::vector<ExportTable> tables;
     if (_content != 1)
-        tables.push_back(scansTable(_scans));
+        tables.push_back(scansTable(_source.scans));
     if (_content != 0)
-        tables.push_back(shiftSummaryTable(_records));
+        tables.push_back(shiftSummaryTable(_source.records));
     return tables;
 }
 
 QString AttendanceExportDialogModel::baseName() const
 {
-    return exportBaseName(_suffix, _first, _last);
+    return exportBaseName(_source.suffix, _source.first, _source.last);
 }
 
 void AttendanceExportDialogModel::saveFile()

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/export/export_source.h"
 #include "app/export/export_table.h"
-#include "app/isapi/access_event.h"
-#include "app/shifts/shift_attendance.h"
 
 #include <QDate>
 #include <QObject>
@@ -31,9 +30,9 @@ class AttendanceExportDialogModel : public QObject {
 public:
     explicit AttendanceExportDialogModel(QObject* parent = nullptr);
 
-    // What to export; `suffix` goes into the file names after "attendance".
-    void setSource(std::vector<AccessEvent> scans, std::vector<ShiftDay> records, QDate first,
-                    QDate last, QString suffix);
+    void setSource(ExportSource source);
+    // The same, as a page hands its exportSource() through QML.
+    Q_INVOKABLE void takeSource(const QVariant& source);
 
     QString countsText() const;
     int format() const { return _format; }
@@ -57,11 +56,7 @@ signals:
     void changed();
 
 private:
-    std::vector<AccessEvent> _scans;
-    std::vector<ShiftDay> _records;
-    QDate _first;
-    QDate _last;
-    QString _suffix;
+    ExportSource _source;
     int _format = 0;
     int _content = 2;
     bool _saving = false;

@@ -5,10 +5,10 @@
 #include <QColor>
 #include <QVariantMap>
 
-ShiftChoicesModel::ShiftChoicesModel(QObject* parent) : ControllerViewModel(parent)
+ShiftChoicesModel::ShiftChoicesModel(QObject* parent) : ViewModel(parent)
 {
-    connect(this, &ControllerViewModel::controllerChanged, this, [this] {
-        DesktopController* controller = this->controller();
+    connect(this, &ViewModel::controllerChanged, this, [this] {
+        DeviceSession* controller = this->controller();
         if (controller && controller->config())
             attach(&ShiftBook::forDevice(controller->config()->id));
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/desktop/controller_view_model.h"
+#include "app/ui/view_model.h"
 
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -9,7 +9,7 @@ class ShiftBook;
 
 // The shifts a person can be put on, as the shift field and the chooser sheet list them:
 // following the default first (it changes with the default), then every shift of the book.
-class ShiftChoicesModel : public ControllerViewModel {
+class ShiftChoicesModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList options READ options NOTIFY changed)

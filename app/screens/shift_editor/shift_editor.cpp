@@ -2,7 +2,7 @@
 
 #include "app/shifts/shift_book.h"
 #include "app/shifts/shift_rules.h"
-#include "app/ui/error_text.h"
+#include "app/error_text.h"
 
 #include <QPointer>
 
@@ -17,10 +17,10 @@ const QStringList& ShiftEditorModel::colors()
     return argb;
 }
 
-ShiftEditorModel::ShiftEditorModel(QObject* parent) : ControllerViewModel(parent)
+ShiftEditorModel::ShiftEditorModel(QObject* parent) : ViewModel(parent)
 {
-    connect(this, &ControllerViewModel::controllerChanged, this, [this] {
-        DesktopController* controller = this->controller();
+    connect(this, &ViewModel::controllerChanged, this, [this] {
+        DeviceSession* controller = this->controller();
         if (controller && controller->config())
             attach(&ShiftBook::forDevice(controller->config()->id));
     });

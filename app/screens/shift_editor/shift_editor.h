@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/desktop/controller_view_model.h"
+#include "app/ui/view_model.h"
 #include "app/shifts/shift.h"
 
 #include <QSet>
@@ -15,7 +15,7 @@ class ShiftBook;
 
 // Creates a shift or edits one: name, colour, times, graces, break, days and whether it is the
 // default. Nothing reaches the book until the values pass the checks.
-class ShiftEditorModel : public ControllerViewModel {
+class ShiftEditorModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     // The id of the shift to edit; "" for a new one.

@@ -13,6 +13,7 @@ set(view_qml
 set(view_sources
   shift_choices.h shift_choices.cpp
   shift_editor.h shift_editor.cpp
-  shift_actions.h shift_actions.cpp
+  assign_shift_dialog.h assign_shift_dialog.cpp
+  people_picker_dialog.h people_picker_dialog.cpp
 )
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ShiftFlows.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)

@@ -59,11 +59,11 @@ FocusScope {
 
     Component {
         id: fingerprintScreen
-        FingerprintEnrollScreen { anchors.fill: parent; z: 10 }
+        FingerprintEnrolmentScreen { anchors.fill: parent; z: 10 }
     }
     Component {
         id: cardScreen
-        CardEnrollScreen { anchors.fill: parent; z: 10 }
+        CardEnrolmentScreen { anchors.fill: parent; z: 10 }
     }
 
     QD.FileDialog {

@@ -5,7 +5,7 @@
 #include "app/platform/app_services.h"
 #include "app/screens/user_form/user_form_rules.h"
 #include "app/shifts/shift_book.h"
-#include "app/ui/error_text.h"
+#include "app/error_text.h"
 
 #include <QFile>
 #include <QLocale>
@@ -47,19 +47,19 @@ bool answerLost(const std::exception_ptr& failure)
 
 } // namespace
 
-UserFormModel::UserFormModel(QObject* parent) : ControllerViewModel(parent)
+UserFormModel::UserFormModel(QObject* parent) : ViewModel(parent)
 {
-    connect(this, &ControllerViewModel::controllerChanged, this, [this] {
-        DesktopController* controller = this->controller();
+    connect(this, &ViewModel::controllerChanged, this, [this] {
+        DeviceSession* controller = this->controller();
         if (controller && controller->service() && controller->config())
-            attach(controller->service(), &ShiftBook::forDevice(controller->config()->id));
+            attach(service(), &ShiftBook::forDevice(controller->config()->id));
     });
     setPerson(std::nullopt, QString());
 }
 
-void UserFormModel::attach(IsapiService* service, ShiftBook* book)
+void UserFormModel::attach(std::shared_ptr<IsapiService> service, ShiftBook* book)
 {
-    _service = service;
+    _service = std::move(service);
     _book = book;
     if (book)
         connect(book, &ShiftBook::changed, this, [this] {
@@ -136,7 +136,7 @@ void UserFormModel::_scheduleOpen()
 QCoro::Task<> UserFormModel::_open()
 {
     QPointer<UserFormModel> self(this);
-    IsapiService* service = _service;
+    const std::shared_ptr<IsapiService> service = _service;
     ShiftBook* book = _book;
     const std::optional<PersonRecord> person = _person;
     if (book && !book->loaded())
@@ -465,7 +465,7 @@ void UserFormModel::save()
 QCoro::Task<> UserFormModel::_save()
 {
     QPointer<UserFormModel> self(this);
-    IsapiService* service = _service;
+    const std::shared_ptr<IsapiService> service = _service;
     ShiftBook* book = _book;
     const QString host = _host();
     const PersonDraft draft = _draft();
@@ -590,7 +590,7 @@ void UserFormModel::remove()
 QCoro::Task<> UserFormModel::_remove()
 {
     QPointer<UserFormModel> self(this);
-    IsapiService* service = _service;
+    const std::shared_ptr<IsapiService> service = _service;
     const QString host = _host();
     const QString employeeNo = _person->employeeNo;
     _saving = true;

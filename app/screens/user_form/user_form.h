@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/desktop/controller_view_model.h"
+#include "app/ui/view_model.h"
 #include "app/isapi/person_record.h"
 
 #include <QDate>
@@ -11,6 +11,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+
 #include <optional>
 
 class IsapiService;
@@ -19,7 +21,7 @@ class ShiftBook;
 // The form that registers a new person on the terminal or edits one: fields, access level and
 // validity, photo, shift, the enrolment that follows a new registration, and deletion. The
 // view opens the follow-on enrolment when asked and reports back when it closed.
-class UserFormModel : public ControllerViewModel {
+class UserFormModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     // The PersonRecord to edit as the Users page hands it over; empty for a new person.
@@ -72,7 +74,7 @@ public:
     explicit UserFormModel(QObject* parent = nullptr);
 
     // The terminal and its shift book (QML gets them through the controller).
-    void attach(IsapiService* service, ShiftBook* book);
+    void attach(std::shared_ptr<IsapiService> service, ShiftBook* book);
     void setPerson(std::optional<PersonRecord> person, QString proposedId);
 
     QVariant record() const;
@@ -161,7 +163,8 @@ private:
     void _continueAfterSave();
     void _scheduleOpen();
 
-    IsapiService* _service = nullptr;
+    // Shared so that work in flight keeps the client it started with.
+    std::shared_ptr<IsapiService> _service;
     ShiftBook* _book = nullptr;
     std::optional<PersonRecord> _person;
     QString _proposedId;

@@ -6,7 +6,7 @@ import Vantiro
 Item {
     id: root
 
-    // The DesktopController whose connection serves the photo.
+    // The DeviceSession whose connection serves the photo.
     property QtObject controller: DesktopScope.controller
     // employeeNo, name, numOfFace, faceURL, as list models hand them out.
     property var person: ({})

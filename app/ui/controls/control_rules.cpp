@@ -1,6 +1,6 @@
 #include "app/ui/controls/control_rules.h"
 
-#include "app/desktop/controller.h"
+#include "app/session/device_session.h"
 #include "app/errors.h"
 #include "app/isapi/access_event.h"
 
@@ -127,7 +127,7 @@ QString ControlRules::errorNote(ErrorKind kind) const
 
 ControlRules::ErrorKind ControlRules::controllerErrorKind(QObject* controller) const
 {
-    const auto* desktop = qobject_cast<DesktopController*>(controller);
+    const auto* desktop = qobject_cast<DeviceSession*>(controller);
     return desktop ? errorKindOf(desktop->error()) : ErrorOther;
 }
 

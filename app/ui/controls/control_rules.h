@@ -65,7 +65,7 @@ public:
     Q_INVOKABLE QString errorTitle(ErrorKind kind) const;
     Q_INVOKABLE QString errorButton(ErrorKind kind) const;
     Q_INVOKABLE QString errorNote(ErrorKind kind) const;
-    // The kind of the failure a DesktopController holds (ErrorOther when it holds none).
+    // The kind of the failure a DeviceSession holds (ErrorOther when it holds none).
     Q_INVOKABLE ErrorKind controllerErrorKind(QObject* controller) const;
     static ErrorKind errorKindOf(const std::exception_ptr& error);
 

@@ -1,6 +1,6 @@
 #include "app/ui/controls/face_image.h"
 
-#include "app/desktop/controller.h"
+#include "app/session/device_session.h"
 #include "app/isapi/isapi_service.h"
 
 #include <QPainter>
@@ -20,7 +20,7 @@ QObject* FaceImage::controller() const
 
 void FaceImage::setController(QObject* controller)
 {
-    auto* desktop = qobject_cast<DesktopController*>(controller);
+    auto* desktop = qobject_cast<DeviceSession*>(controller);
     if (desktop == _controller)
         return;
     if (_controller)
@@ -28,7 +28,7 @@ void FaceImage::setController(QObject* controller)
     _controller = desktop;
     if (desktop) {
         // A new connection means a new service: a photo of the old one must not linger.
-        connect(desktop, &DesktopController::changed, this, [this] { _refresh(true); });
+        connect(desktop, &DeviceSession::changed, this, [this] { _refresh(true); });
     }
     emit controllerChanged();
     _refresh(true);
@@ -56,7 +56,8 @@ void FaceImage::_refresh(bool sameRecord)
     _started = true;
     _loadedFor = key;
     const int token = ++_token;
-    IsapiService* service = _controller ? _controller->service() : nullptr;
+    const std::shared_ptr<IsapiService> service =
+        _controller ? _controller->sharedService() : nullptr;
     if (key.numOfFace <= 0 || !service) {
         _finish(false, key.numOfFace > 0, {});
         return;

@@ -10,7 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
-class DesktopController;
+class DeviceSession;
 class IsapiService;
 
 // Loads a person's face photo from the connected terminal and paints it as a circle. Failures
@@ -19,7 +19,7 @@ class IsapiService;
 class FaceImage : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    // The DesktopController whose current service serves the photo.
+    // The DeviceSession whose current service serves the photo.
     Q_PROPERTY(QObject* controller READ controller WRITE setController NOTIFY controllerChanged)
     // The person as list models hand it out: employeeNo, name, numOfFace, faceURL.
     Q_PROPERTY(QVariantMap person READ person WRITE setPerson NOTIFY personChanged)
@@ -51,7 +51,7 @@ private:
     QCoro::Task<> _load(int token, QCoro::Task<std::optional<QByteArray>> download);
     void _finish(bool loading, bool failed, QImage image);
 
-    QPointer<DesktopController> _controller;
+    QPointer<DeviceSession> _controller;
     QVariantMap _person;
     FaceKey _loadedFor;
     bool _started = false;

@@ -20,8 +20,11 @@ protected:
     {
         AppServices::installForTests(at("2025-03-20 12:00:00"));
         saveInto(downloads.path());
-        dialog.setSource({scan("1", "2025-03-04 09:00:00", true, "Dan, Jr.")}, {},
-                         day("2025-03-04"), day("2025-03-04"), {});
+        dialog.setSource({{scan("1", "2025-03-04 09:00:00", true, "Dan, Jr.")},
+                          {},
+                          day("2025-03-04"),
+                          day("2025-03-04"),
+                          {}});
     }
 
     void saveInto(const QString& folder)
@@ -44,7 +47,7 @@ protected:
 TEST_F(ExportDialogTest, FileNamesForOneAndSeveralDays)
 {
     EXPECT_EQ(dialog.baseName(), QStringLiteral("attendance_2025-03-04"));
-    dialog.setSource({}, {}, day("2025-03-01"), day("2025-03-31"), QStringLiteral("_Dan"));
+    dialog.setSource({{}, {}, day("2025-03-01"), day("2025-03-31"), QStringLiteral("_Dan")});
     EXPECT_EQ(dialog.baseName(), QStringLiteral("attendance_Dan_2025-03-01_to_2025-03-31"));
     EXPECT_EQ(dialog.countsText(), QStringLiteral("0 scans · 0 daily records"));
 }

@@ -1,5 +1,5 @@
-#include "app/desktop/controller_view_model.h"
-#include "app/pages/attendance/attendance_source.h"
+#include "app/ui/view_model.h"
+#include "app/ui/attendance/attendance_source.h"
 #include "app/shifts/shift_attendance.h"
 #include "tests/ui/connected_fixture.h"
 #include "tools/terminal-sim/events_module.h"
@@ -44,7 +44,7 @@ protected:
         terminal().setFault(QStringLiteral("/ISAPI/AccessControl/AcsEvent"), fault);
     }
 
-    ControllerViewModel owner;
+    ViewModel owner;
     AttendanceSource source{owner, 100};
     attendance::Period period;
 };

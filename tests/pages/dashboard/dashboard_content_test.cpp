@@ -1,6 +1,6 @@
 #include "app/pages/dashboard/dashboard_charts.h"
 #include "app/pages/dashboard/dashboard_summary.h"
-#include "app/pages/dashboard/dashboard_texts.h"
+#include "app/ui/figure_texts.h"
 #include "app/shifts/analytics.h"
 #include "tests/shifts/shift_fixtures.h"
 
@@ -335,7 +335,7 @@ TEST_F(DashboardContentTest, TruncationNoteOnlyWhenEventsWereLeftOut)
 
 TEST(DashboardTexts, SmallWordings)
 {
-    using namespace dashboard_texts;
+    using namespace figure_texts;
     const struct {
         QString got;
         const char* expected;

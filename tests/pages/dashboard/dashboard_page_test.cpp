@@ -1,4 +1,4 @@
-#include "app/desktop/controller.h"
+#include "app/session/device_session.h"
 #include "app/pages/dashboard/dashboard_page.h"
 #include "app/platform/app_services.h"
 #include "app/shifts/shift_attendance.h"
@@ -21,7 +21,7 @@ protected:
     {
         fixture.reset();
         fixture.saveDevice(QStringLiteral("Lobby"), ShellFixture::defaultPassword());
-        controller = std::make_unique<DesktopController>(
+        controller = std::make_unique<DeviceSession>(
             DeviceStore(AppServices::instance().prefs, AppServices::instance().secrets));
         runTask(controller->init());
         page.setController(controller.get());
@@ -40,7 +40,7 @@ protected:
     }
 
     ShellFixture fixture;
-    std::unique_ptr<DesktopController> controller;
+    std::unique_ptr<DeviceSession> controller;
     DashboardPageModel page;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 
+using testing_support::runEventsFor;
 using testing_support::waitUntil;
 
 using namespace Qt::StringLiterals;
@@ -205,7 +206,7 @@ TEST_F(DevicePageTest, ResultsAfterThePageClosedAreDropped)
     page->sendDoor(QStringLiteral("open"));
     page.reset();
     EXPECT_TRUE(waitUntil([&] { return device().doorCommands.size() == 1; }));
-    waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    runEventsFor(std::chrono::milliseconds(300));
 }
 
 TEST_F(DevicePageTest, DisconnectNamesTheDeviceAndLeavesItSaved)
@@ -215,7 +216,7 @@ TEST_F(DevicePageTest, DisconnectNamesTheDeviceAndLeavesItSaved)
               QStringLiteral("You will go back to all devices. \"Lobby\" stays saved."));
     page->disconnectDevice();
     ASSERT_TRUE(waitUntil([&] { return !controller->config(); }));
-    EXPECT_EQ(controller->page(), DesktopController::allDevices);
+    EXPECT_EQ(controller->page(), DeviceSession::AllDevices);
     EXPECT_EQ(controller->devices().size(), 1u);
 }
 

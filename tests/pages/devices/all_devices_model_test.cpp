@@ -1,4 +1,4 @@
-#include "app/desktop/controller.h"
+#include "app/session/device_session.h"
 #include "app/isapi/certificate_trust.h"
 #include "app/isapi/discovery_service.h"
 #include "app/isapi/rejected_logins.h"
@@ -86,7 +86,7 @@ protected:
     std::shared_ptr<MemoryPreferences> prefs = std::make_shared<MemoryPreferences>();
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     DeviceStore store{prefs, secrets};
-    DesktopController controller{store};
+    DeviceSession controller{store};
     std::vector<FakeDiscovery*> searches;
     AllDevicesModel model;
 };
@@ -212,7 +212,7 @@ TEST_F(AllDevicesTest, RemovingTheConnectedTerminalDisconnectsAndForgetsItsSecre
     model.remove(a.id);
     ASSERT_TRUE(waitUntil([&] { return controller.devices().size() == 1; }));
     EXPECT_FALSE(controller.config().has_value());
-    EXPECT_EQ(controller.page(), DesktopController::allDevices);
+    EXPECT_EQ(controller.page(), DeviceSession::AllDevices);
     EXPECT_FALSE(secrets->secrets.contains(QStringLiteral("pw_a")));
     EXPECT_FALSE(prefs->text(PinnedCertificateTrust::key(a.id)).has_value());
     EXPECT_FALSE(RejectedLogins(prefs).contains({a.id, a.username, QStringLiteral("old")}));
@@ -229,9 +229,9 @@ TEST_F(AllDevicesTest, OpenGoesToTheDashboardOfTheConnectedTerminalElseConnects)
     ASSERT_TRUE(waitUntil([&] { return controller.connected(); }));
     const int generation = controller.generation();
     EXPECT_EQ(model.saved().front().toMap().value(QStringLiteral("status")), QStringLiteral("Connected"));
-    controller.go(DesktopController::allDevices);
+    controller.go(DeviceSession::AllDevices);
     model.open(a.id);
-    EXPECT_EQ(controller.page(), DesktopController::dashboard);
+    EXPECT_EQ(controller.page(), DeviceSession::Dashboard);
     EXPECT_EQ(controller.generation(), generation) << "no reconnection";
 }
 

@@ -36,11 +36,11 @@ protected:
 
     void open()
     {
-        page.attach(service.get(), &book);
+        page.attach(service, &book);
         ASSERT_TRUE(waitUntil([&] { return page.bookLoaded() && !page.loadingPeople(); }));
     }
 
-    std::unique_ptr<IsapiService> service;
+    std::shared_ptr<IsapiService> service;
     ShiftBook book{QStringLiteral("dev"), LocalShiftRepository(std::make_shared<MemoryPreferences>())};
     ShiftsPageModel page;
 };

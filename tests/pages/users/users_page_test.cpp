@@ -28,7 +28,7 @@ protected:
 
     void open()
     {
-        page.attach(service.get(), &book);
+        page.attach(service, &book);
         ASSERT_TRUE(waitUntil([&] { return page.loaded() && !page.loading(); }));
     }
     void reload()
@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !page.loading(); }));
     }
 
-    std::unique_ptr<IsapiService> service;
+    std::shared_ptr<IsapiService> service;
     ShiftBook book{QStringLiteral("dev"), LocalShiftRepository(std::make_shared<MemoryPreferences>())};
     UsersPageModel page;
 };
@@ -80,7 +80,7 @@ TEST_F(UsersPageTest, AFailedFirstLoadShowsTheErrorAndAFailedReloadKeepsTheList)
 {
     terminal().setFault(QStringLiteral("/ISAPI/AccessControl/UserInfo/Search"),
                         SimFault{.serverError = true, .times = 1});
-    page.attach(service.get(), &book);
+    page.attach(service, &book);
     ASSERT_TRUE(waitUntil([&] { return !page.loading() && !page.loadError().isEmpty(); }));
     EXPECT_FALSE(page.loaded());
 
@@ -96,10 +96,29 @@ TEST_F(UsersPageTest, AFailedFirstLoadShowsTheErrorAndAFailedReloadKeepsTheList)
     EXPECT_EQ(page.people()->total(), 3);
 }
 
+// After a rejected password nothing is sent until the operator asks; Try again asks once.
+TEST_F(UsersPageTest, TryAgainAfterARejectedPasswordLetsOneLoginThrough)
+{
+    service = serviceFor(terminal(), QStringLiteral("wrong"));
+    page.attach(service, &book);
+    ASSERT_TRUE(waitUntil([&] { return !page.loading() && !page.loadError().isEmpty(); }));
+    EXPECT_EQ(page.loadErrorKind(), ControlRules::ErrorAuth);
+
+    const std::size_t sent = terminal().requests().size();
+    page.reload();
+    ASSERT_TRUE(waitUntil([&] { return !page.loading(); }));
+    EXPECT_EQ(terminal().requests().size(), sent) << "a reload repeated a rejected password";
+
+    page.retry();
+    ASSERT_TRUE(waitUntil([&] { return !page.loading(); }));
+    EXPECT_GT(terminal().requests().size(), sent);
+    EXPECT_EQ(page.loadErrorKind(), ControlRules::ErrorAuth);
+}
+
 TEST_F(UsersPageTest, AResultAfterThePageWentAwayIsDropped)
 {
     auto gone = std::make_unique<UsersPageModel>();
-    gone->attach(service.get(), &book);
+    gone->attach(service, &book);
     gone.reset();
     // The list arrives for a destroyed page; the service stays usable afterwards.
     const auto everyone = testing_support::runTask(service->allUsers());

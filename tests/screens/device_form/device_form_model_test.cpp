@@ -1,4 +1,4 @@
-#include "app/desktop/controller.h"
+#include "app/session/device_session.h"
 #include "app/errors.h"
 #include "app/isapi/certificate_trust.h"
 #include "app/platform/preferences_store.h"
@@ -85,7 +85,7 @@ protected:
     std::shared_ptr<MemoryPreferences> prefs = std::make_shared<MemoryPreferences>();
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     DeviceStore store{prefs, secrets};
-    DesktopController controller{store};
+    DeviceSession controller{store};
     std::unique_ptr<TerminalSimulator> sim;
     std::optional<DeviceConfig> relocated;
     int searches = 0;

@@ -33,7 +33,7 @@ protected:
         screen.setEmployeeNo(QStringLiteral("3"));
         screen.setName(QStringLiteral("Ida"));
         screen.setFollowOn(followOn);
-        screen.attach(service.get());
+        screen.attach(service);
         ASSERT_TRUE(waitUntil([&] { return !screen.loading(); }));
     }
     void settle(EnrolmentModel& screen)
@@ -53,7 +53,7 @@ protected:
         poll->start(5);
     }
 
-    std::unique_ptr<IsapiService> service;
+    std::shared_ptr<IsapiService> service;
 };
 
 TEST_F(EnrolmentTest, FiveCardsReachTheLimitAndADeleteMakesRoomAgain)

@@ -1,6 +1,7 @@
 #include "app/platform/app_services.h"
 #include "app/platform/preferences_store.h"
-#include "app/screens/shift_editor/shift_actions.h"
+#include "app/screens/shift_editor/assign_shift_dialog.h"
+#include "app/screens/shift_editor/people_picker_dialog.h"
 #include "app/screens/shift_editor/shift_editor.h"
 #include "app/shifts/shift_book.h"
 #include "tests/support/run_task.h"

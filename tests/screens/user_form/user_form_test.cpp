@@ -63,7 +63,7 @@ protected:
                       {"Valid", {{"enable", true}, {"beginTime", "2024-02-01T00:00:00"},
                                  {"endTime", "2027-03-31T23:59:59"}}}});
         service = serviceFor(terminal());
-        form.attach(service.get(), &book);
+        form.attach(service, &book);
     }
 
     PeopleModule& people() { return terminal().module<PeopleModule>(); }
@@ -112,7 +112,7 @@ protected:
 
     // The form reads the clock as it is made.
     const bool clockPinned = (AppServices::installForTests(now), true);
-    std::unique_ptr<IsapiService> service;
+    std::shared_ptr<IsapiService> service;
     ShiftBook book{QStringLiteral("dev"), LocalShiftRepository(std::make_shared<MemoryPreferences>())};
     UserFormModel form;
 };

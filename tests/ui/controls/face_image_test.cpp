@@ -1,6 +1,6 @@
 #include "app/ui/controls/face_image.h"
 
-#include "app/desktop/controller.h"
+#include "app/session/device_session.h"
 #include "app/isapi/isapi_service.h"
 #include "tests/support/run_task.h"
 #include "tools/terminal-sim/faces_module.h"
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using testing_support::runTask;
+using testing_support::runEventsFor;
 using testing_support::waitUntil;
 
 namespace {
@@ -35,7 +36,7 @@ struct FaceImageTest : ::testing::Test {
     std::shared_ptr<MemoryPreferences> prefs = std::make_shared<MemoryPreferences>();
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     TerminalSimulator terminal{SimSettings{.password = kPassword}};
-    DesktopController controller{DeviceStore{prefs, secrets}};
+    DeviceSession controller{DeviceStore{prefs, secrets}};
     std::vector<PersonRecord> people;
 
     void SetUp() override
@@ -122,5 +123,5 @@ TEST_F(FaceImageTest, APhotoArrivingAfterTheAvatarWentAwayIsDropped)
     }
     // The download still completes; nothing may touch the destroyed avatar.
     EXPECT_TRUE(waitUntil([&] { return faces.downloads > before; }));
-    waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    runEventsFor(std::chrono::milliseconds(100));
 }

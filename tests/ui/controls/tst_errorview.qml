@@ -25,7 +25,7 @@ Item {
         embedded: true
     }
 
-    // Stands in for the DesktopController: the panel must reconnect through it.
+    // Stands in for the DeviceSession: the panel must reconnect through it.
     QtObject {
         id: fakeController
         property string errorText: "The device rejected the username or password."

@@ -23,7 +23,7 @@ Item {
     TestCase {
         property Item root
         property string gateId
-        readonly property DesktopController controller: DesktopScope.controller
+        readonly property DeviceSession controller: DesktopScope.controller
 
         name: "DeviceFlows"
         when: windowShown
@@ -82,7 +82,7 @@ Item {
         // The form is one component shared by every opening: closing one must not take it away.
         function test_b_a_theFormOpensEveryTime() {
             tryVerify(() => controller.connected, 15000)
-            controller.go(5)
+            controller.go(DeviceSession.AllDevices)
             const card = waitFor("saved-Gate")
             for (let i = 0; i < 2; ++i) {
                 mouseClick(findChild(card, "editButton"))
@@ -93,7 +93,7 @@ Item {
 
         function test_b_removingTheConnectedTerminalDisconnectsFirst() {
             tryVerify(() => controller.connected, 15000)
-            controller.go(5)
+            controller.go(DeviceSession.AllDevices)
             const card = waitFor("saved-Gate")
             mouseClick(findChild(card, "removeButton"))
             mouseClick(waitFor("confirmButton"))
@@ -101,7 +101,7 @@ Item {
             tryVerify(() => !controller.connected, 15000)
             gone("saved-Gate")
             compare(controller.devices.length, 0)
-            compare(controller.page, 5)
+            compare(controller.page, DeviceSession.AllDevices)
         }
     }
 }

@@ -22,13 +22,13 @@ Item {
         id: test
 
         property Item root
-        readonly property DesktopController controller: DesktopScope.controller
+        readonly property DeviceSession controller: DesktopScope.controller
 
         function initTestCase() {
             fixture.saveDevice("Front door", fixture.password)
             root = rootComponent.createObject(top)
             tryVerify(() => controller.connected, 15000)
-            controller.go(3)
+            controller.go(DeviceSession.Device)
         }
 
         function cleanupTestCase() {
@@ -113,7 +113,7 @@ Item {
             mouseClick(item("disconnectButton"))
             mouseClick(item("confirmButton"))
             tryVerify(() => !controller.hasConfig, 5000)
-            compare(controller.page, 5)
+            compare(controller.page, DeviceSession.AllDevices)
         }
 
         Component {

@@ -23,7 +23,7 @@ Item {
         id: test
 
         property Item root
-        readonly property DesktopController controller: DesktopScope.controller
+        readonly property DeviceSession controller: DesktopScope.controller
 
         name: "Devices"
         when: windowShown
@@ -54,7 +54,7 @@ Item {
 
         function test_a_firstStartFindsTheTerminalAndAddsIt() {
             tryVerify(() => controller.loaded)
-            compare(controller.page, 5)
+            compare(controller.page, DeviceSession.AllDevices)
             tryVerify(() => page() !== null)
             compare(page().model.subtitle, "Find your first terminal on the network to get started")
 
@@ -77,7 +77,7 @@ Item {
 
         // "Add manually" takes the address as typed, refuses a bad one and connects.
         function test_b_addManuallyTakesTheAddressAndConnects() {
-            controller.go(5) // connecting opened the dashboard
+            controller.go(DeviceSession.AllDevices) // connecting opened the dashboard
             mouseClick(waitFor("addManuallyButton"))
             const name = waitFor("nameField")
             tryVerify(() => name.field.activeFocus)
@@ -104,7 +104,7 @@ Item {
             tryVerify(() => controller.connected && controller.config.name === "Back office", 15000)
             compare(controller.config.port, fixture.port)
             tryVerify(() => findChild(top.Window.contentItem, "nameField") === null)
-            controller.go(5)
+            controller.go(DeviceSession.AllDevices)
             tryVerify(() => page() !== null)
             tryCompare(page().model, "subtitle", "2 saved on this computer")
         }

@@ -31,7 +31,7 @@ Item {
         id: test
 
         property Item root
-        readonly property DesktopController controller: DesktopScope.controller
+        readonly property DeviceSession controller: DesktopScope.controller
 
         function initTestCase() {
             fixture.saveDevice("Front door", fixture.password)
@@ -111,7 +111,7 @@ Item {
             const seeAll = tabTo(dashboard, "seeAllButton")
             verify(onScreen(seeAll))
             mouseClick(seeAll)
-            compare(controller.page, 2)
+            compare(controller.page, DeviceSession.Attendance)
             const attendance = page("a")
             tryVerify(() => attendance.model.loaded, 10000)
             compare(attendance.model.preset, 0)

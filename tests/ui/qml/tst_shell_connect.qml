@@ -23,7 +23,7 @@ Item {
 
         property Item root
         property DesktopShellModel shell
-        readonly property DesktopController controller: DesktopScope.controller
+        readonly property DeviceSession controller: DesktopScope.controller
 
         function initTestCase() {
             fixture.setLatency(400)

@@ -21,7 +21,7 @@ Item {
         id: test
 
         property Item root
-        readonly property DesktopController controller: DesktopScope.controller
+        readonly property DeviceSession controller: DesktopScope.controller
 
         function initTestCase() {
             root = rootComponent.createObject(top)
@@ -53,7 +53,7 @@ Item {
                 verify(!nav.enabled, "nav" + page)
                 verify(!nav.selected)
                 mouseClick(nav)
-                compare(controller.page, 5)
+                compare(controller.page, DeviceSession.AllDevices)
                 verify(item("allDevicesPage").visible)
             }
         }
@@ -70,7 +70,7 @@ Item {
             compare(menu.count, 1)
             compare(menu.itemAt(0).text, "Find devices on network")
             menu.itemAt(0).triggered()
-            compare(controller.page, 5)
+            compare(controller.page, DeviceSession.AllDevices)
             menu.close()
             tryVerify(() => !menu.visible)
         }

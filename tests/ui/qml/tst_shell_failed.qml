@@ -21,7 +21,7 @@ Item {
     TestCase {
         property Item root
         property DesktopShellModel shell
-        readonly property DesktopController controller: DesktopScope.controller
+        readonly property DeviceSession controller: DesktopScope.controller
 
         function initTestCase() {
             fixture.saveDevice("Gate", "an-old-password")
@@ -98,7 +98,7 @@ Item {
             controller.retryConnection()
             tryCompare(shell, "body", DesktopShellModel.Failed, 15000)
             mouseClick(item("allDevicesButton"))
-            compare(controller.page, 5)
+            compare(controller.page, DeviceSession.AllDevices)
             verify(item("allDevicesPage").visible)
         }
     }

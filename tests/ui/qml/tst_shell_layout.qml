@@ -20,7 +20,7 @@ Item {
 
     TestCase {
         property Item root
-        readonly property DesktopController controller: DesktopScope.controller
+        readonly property DeviceSession controller: DesktopScope.controller
 
         function initTestCase() {
             fixture.saveDevice("Front door", fixture.password)

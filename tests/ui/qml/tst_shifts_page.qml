@@ -23,7 +23,7 @@ Item {
         id: test
 
         property Item root
-        readonly property DesktopController controller: DesktopScope.controller
+        readonly property DeviceSession controller: DesktopScope.controller
 
         function initTestCase() {
             fixture.seed({ people: { users: [
@@ -33,7 +33,7 @@ Item {
             fixture.saveDevice("Front door", fixture.password)
             root = rootComponent.createObject(top)
             tryVerify(() => controller.connected, 15000)
-            controller.go(4)
+            controller.go(DeviceSession.Shifts)
         }
 
         function cleanupTestCase() {
