@@ -16,15 +16,4 @@ QString hourLabel(int hour);
 QString uptimeText(qint64 seconds);
 // A count in a small space: 950, 1.2K, 3M.
 QString compactCount(qint64 count);
-// Tones the view colours by: the fixed ones as colours, the themed ones by role name.
-namespace tone {
-inline const QString green = QStringLiteral("#16A34A");
-inline const QString amber = QStringLiteral("#F59E0B");
-inline const QString red = QStringLiteral("#E5484D");
-inline const QString violet = QStringLiteral("#8B5CF6");
-inline const QString teal = QStringLiteral("#0EA5A4");
-inline const QString accent = QStringLiteral("accent");
-inline const QString muted = QStringLiteral("muted");
-} // namespace tone
-
 } // namespace figure_texts

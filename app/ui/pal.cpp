@@ -111,3 +111,12 @@ bool Pal::_systemPrefersDark()
 #endif
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
 }
+
+QVariantList Pal::tones() const
+{
+    static const QColor violet(0x8B, 0x5C, 0xF6);
+    static const QColor teal(0x0E, 0xA5, 0xA4);
+    static const QColor indigo(0x63, 0x66, 0xF1);
+    return {_shown.muted, _shown.accent, _success, _warning, _danger, violet, teal, indigo,
+            _shown.soft};
+}

@@ -33,8 +33,14 @@ class Pal : public QObject {
     Q_PROPERTY(QColor gradientStart MEMBER _gradientStart CONSTANT)
     Q_PROPERTY(QColor gradientEnd MEMBER _gradientEnd CONSTANT)
     Q_PROPERTY(QColor closeHover MEMBER _closeHover CONSTANT)
+    // The colour of each Tone, in its order: QML colours a figure by Pal.tones[tone].
+    Q_PROPERTY(QVariantList tones READ tones NOTIFY changed)
 
 public:
+    // What view-models colour figures, pills and days by; the palette turns them into colours.
+    enum Tone { Muted, Accent, Good, Warn, Bad, Violet, Teal, Indigo, Faint };
+    Q_ENUM(Tone)
+
     struct Roles {
         QColor accent, text, muted, selected, soft, card, border, background;
     };
@@ -55,6 +61,7 @@ public:
     QColor border() const { return _shown.border; }
     QColor background() const { return _shown.background; }
     const QVariantMap& scheme() const { return _scheme; }
+    QVariantList tones() const;
 
     // Screenshots and tests want the final colours at once.
     void setAnimated(bool animated) { _animated = animated; }

@@ -12,10 +12,6 @@ Item {
     property string subtitle
     readonly property alias model: attendance
 
-    function toneColor(tone) {
-        return tone === "muted" ? Pal.muted : tone
-    }
-
     function openExport() {
         AttendanceDialogs.exportAttendance(root, attendance, qsTr("Export attendance"))
     }
@@ -116,7 +112,7 @@ Item {
                         width: parent.width
                         spacing: 12
                         IconTile {
-                            readonly property color tone: root.toneColor(figure.modelData.tone)
+                            readonly property color tone: Pal.tones[figure.modelData.tone]
                             anchors.verticalCenter: parent.verticalCenter
                             icon: figure.modelData.icon
                             size: 38

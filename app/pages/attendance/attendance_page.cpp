@@ -3,21 +3,17 @@
 #include "app/isapi/isapi_service.h"
 #include "app/export/export_source.h"
 #include "app/shifts/shift_book.h"
+#include "app/ui/pal.h"
 
 #include <QColor>
 
 namespace {
 
-constexpr auto green = "#16A34A";
-constexpr auto indigo = "#6366F1";
-constexpr auto amber = "#F59E0B";
-constexpr auto red = "#E5484D";
-
-QVariantMap tile(QString caption, QString value, const char* tone, QString icon)
+QVariantMap tile(QString caption, QString value, Pal::Tone tone, QString icon)
 {
     return {{QStringLiteral("caption"), caption},
             {QStringLiteral("value"), value},
-            {QStringLiteral("tone"), QString::fromLatin1(tone)},
+            {QStringLiteral("tone"), tone},
             {QStringLiteral("icon"), icon}};
 }
 
@@ -168,20 +164,20 @@ void AttendancePageModel::_refilter()
     }
     const PeriodFigures figures = _result ? _result->figures() : PeriodFigures{};
     _tiles = {
-        tile(QStringLiteral("Accepted scans"), QString::number(figures.acceptedScans), green,
+        tile(QStringLiteral("Accepted scans"), QString::number(figures.acceptedScans), Pal::Good,
              QStringLiteral("check")),
-        tile(QStringLiteral("People"), QString::number(figures.people), indigo,
+        tile(QStringLiteral("People"), QString::number(figures.people), Pal::Indigo,
              QStringLiteral("people")),
-        tile(QStringLiteral("Late arrivals"), QString::number(figures.lateArrivals), amber,
+        tile(QStringLiteral("Late arrivals"), QString::number(figures.lateArrivals), Pal::Warn,
              QStringLiteral("schedule")),
-        tile(QStringLiteral("Early leaves"), QString::number(figures.earlyLeaves), amber,
+        tile(QStringLiteral("Early leaves"), QString::number(figures.earlyLeaves), Pal::Warn,
              QStringLiteral("event")),
         tile(QStringLiteral("Overtime"),
              figures.overtimeMinutes > 0 ? durationLabel(figures.overtimeMinutes)
                                          : QStringLiteral("-"),
-             indigo, QStringLiteral("trendUp")),
+             Pal::Indigo, QStringLiteral("trendUp")),
         tile(QStringLiteral("Rejected"), QString::number(figures.rejected),
-             figures.rejected > 0 ? red : "muted", QStringLiteral("lock")),
+             figures.rejected > 0 ? Pal::Bad : Pal::Muted, QStringLiteral("lock")),
     };
     emit changed();
 }

@@ -12,7 +12,7 @@ ColumnLayout {
     readonly property var content: root.page.model.content
 
     function colours(tones) {
-        return (tones ?? []).map(t => root.page.toneColor(t))
+        return (tones ?? []).map(t => Pal.tones[t])
     }
 
     Layout.fillWidth: true
@@ -113,7 +113,7 @@ ColumnLayout {
                             DLegendRow {
                                 required property var modelData
                                 Layout.fillWidth: true
-                                tone: root.page.toneColor(modelData.tone)
+                                tone: Pal.tones[modelData.tone]
                                 label: modelData.label
                                 value: modelData.value
                             }
@@ -217,7 +217,7 @@ ColumnLayout {
                             DLegendRow {
                                 required property var modelData
                                 Layout.fillWidth: true
-                                tone: root.page.toneColor(modelData.tone)
+                                tone: Pal.tones[modelData.tone]
                                 label: modelData.label
                                 value: modelData.value
                                 icon: modelData.icon

@@ -150,7 +150,7 @@ ColumnLayout {
                         }
                         StatusPill {
                             text: person.modelData.pill
-                            foreground: root.page.toneColor(person.modelData.tone)
+                            foreground: Pal.tones[person.modelData.tone]
                         }
                     }
                 }
@@ -182,7 +182,7 @@ ColumnLayout {
                         id: attention
 
                         required property var modelData
-                        readonly property color tone: root.page.toneColor(modelData.tone)
+                        readonly property color tone: Pal.tones[modelData.tone]
 
                         Layout.fillWidth: true
                         spacing: 12
@@ -255,7 +255,7 @@ ColumnLayout {
                         label: modelData.label
                         value: modelData.value
                         fraction: modelData.fraction
-                        tone: root.page.toneColor(modelData.tone)
+                        tone: Pal.tones[modelData.tone]
                     }
                 }
             }

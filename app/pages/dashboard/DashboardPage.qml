@@ -13,10 +13,6 @@ Item {
     readonly property alias model: dashboard
 
     // The model names themed tones by role; fixed tones are colours already.
-    function toneColor(tone) {
-        return tone === "accent" ? Pal.accent : tone === "muted" ? Pal.muted : tone
-    }
-
     DashboardPageModel {
         id: dashboard
 
@@ -113,7 +109,7 @@ Item {
                     label: modelData.label
                     value: modelData.value
                     caption: modelData.caption
-                    tone: root.toneColor(modelData.tone)
+                    tone: Pal.tones[modelData.tone]
                     badge: modelData.badge
                     sense: modelData.sense
                     Accessible.role: Accessible.StaticText

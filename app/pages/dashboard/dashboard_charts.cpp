@@ -2,6 +2,7 @@
 
 #include "app/ui/figure_texts.h"
 #include "app/shifts/analytics.h"
+#include "app/ui/pal.h"
 
 #include <QTime>
 
@@ -31,7 +32,7 @@ int busiest(const Values& values)
     return int(std::max_element(values.begin(), values.end()) - values.begin());
 }
 
-QVariantMap legendRow(QString label, QString value, QString tone, QString icon = {})
+QVariantMap legendRow(QString label, QString value, Pal::Tone tone, QString icon = {})
 {
     return {{QStringLiteral("label"), label},
             {QStringLiteral("value"), value},
@@ -69,7 +70,7 @@ QVariantMap trend(const Analytics& a)
         spoken.append(date + QStringLiteral(": ") + figures);
     }
     return {{QStringLiteral("series"), QVariantList{onTime, late}},
-            {QStringLiteral("colors"), QVariantList{tone::green, tone::amber}},
+            {QStringLiteral("colors"), QVariantList{Pal::Good, Pal::Warn}},
             {QStringLiteral("labels"), labels},
             {QStringLiteral("tips"), tips},
             {QStringLiteral("barWidth"), width},
@@ -92,15 +93,15 @@ QVariantMap glance(const Analytics& a)
     const QString centre = a.isWorkDay && a.attendanceRate ? percent(*a.attendanceRate)
                                                            : QStringLiteral("-");
     const QString notInValue = a.isWorkDay ? QString::number(notIn) : QStringLiteral("-");
-    const QString notInTone = a.beforeCutoff ? tone::muted : tone::red;
+    const Pal::Tone notInTone = a.beforeCutoff ? Pal::Muted : Pal::Bad;
     return {{QStringLiteral("values"), QVariantList{a.onTimeToday, late, notIn}},
             {QStringLiteral("colors"),
-             QVariantList{tone::green, tone::amber, notInTone}},
+             QVariantList{Pal::Good, Pal::Warn, notInTone}},
             {QStringLiteral("centre"), centre},
             {QStringLiteral("legend"),
              QVariantList{legendRow(QStringLiteral("On time"), QString::number(a.onTimeToday),
-                                    tone::green),
-                          legendRow(QStringLiteral("Late"), QString::number(late), tone::amber),
+                                    Pal::Good),
+                          legendRow(QStringLiteral("Late"), QString::number(late), Pal::Warn),
                           legendRow(notInWord(a), notInValue, notInTone)}},
             {QStringLiteral("summary"),
              QStringLiteral("Today at a glance: %1 attendance, %2 on time, %3 late, %4 %5")
@@ -136,7 +137,7 @@ QVariantMap traffic(const Analytics& a)
             subtitle += QStringLiteral(" · usual peak ") + hourText(usualPeak);
     }
     return {{QStringLiteral("series"), QVariantList{average, today}},
-            {QStringLiteral("colors"), QVariantList{tone::muted, tone::accent}},
+            {QStringLiteral("colors"), QVariantList{Pal::Muted, Pal::Accent}},
             {QStringLiteral("opacities"), QVariantList{0.35, 1.0}},
             {QStringLiteral("labels"), labels},
             {QStringLiteral("tips"), tips},
@@ -148,12 +149,12 @@ QVariantMap methods(const Analytics& a)
 {
     struct Method {
         AccessMethod method;
-        QString tone;
+        Pal::Tone tone;
         QString icon;
     };
-    const Method shown[] = {{AccessMethod::face, tone::accent, QStringLiteral("face")},
-                            {AccessMethod::card, tone::violet, QStringLiteral("contactless")},
-                            {AccessMethod::fingerprint, tone::teal, QStringLiteral("fingerprint")}};
+    const Method shown[] = {{AccessMethod::face, Pal::Accent, QStringLiteral("face")},
+                            {AccessMethod::card, Pal::Violet, QStringLiteral("contactless")},
+                            {AccessMethod::fingerprint, Pal::Teal, QStringLiteral("fingerprint")}};
     qint64 total = 0;
     for (const Method& m : shown) {
         const auto it = a.methodCounts.find(m.method);
@@ -190,7 +191,7 @@ QVariantMap methods(const Analytics& a)
 
 QVariantList coverage(const Analytics& a)
 {
-    const auto meter = [&](QString label, int n, const QString& tone) {
+    const auto meter = [&](QString label, int n, Pal::Tone tone) {
         const double fraction = a.totalUsers > 0 ? double(n) / a.totalUsers : 0.0;
         return QVariantMap{{QStringLiteral("label"), label},
                            {QStringLiteral("value"), QStringLiteral("%1 / %2 · %3")
@@ -200,9 +201,9 @@ QVariantList coverage(const Analytics& a)
                            {QStringLiteral("fraction"), fraction},
                            {QStringLiteral("tone"), tone}};
     };
-    return {meter(QStringLiteral("Face photo"), a.withFace, tone::accent),
-            meter(QStringLiteral("Fingerprint"), a.withFp, tone::teal),
-            meter(QStringLiteral("Card"), a.withCard, tone::violet)};
+    return {meter(QStringLiteral("Face photo"), a.withFace, Pal::Accent),
+            meter(QStringLiteral("Fingerprint"), a.withFp, Pal::Teal),
+            meter(QStringLiteral("Card"), a.withCard, Pal::Violet)};
 }
 
 QVariantMap health(const Analytics& a)

@@ -2,6 +2,7 @@
 
 #include "app/ui/figure_texts.h"
 #include "app/shifts/analytics.h"
+#include "app/ui/pal.h"
 
 #include <QColor>
 
@@ -33,7 +34,7 @@ QString notInWord(const Analytics& a)
     return a.beforeCutoff ? QStringLiteral("Not in yet") : QStringLiteral("Absent");
 }
 
-QVariantMap tile(QString label, QString value, QString caption, QString tone, QString icon)
+QVariantMap tile(QString label, QString value, QString caption, Pal::Tone tone, QString icon)
 {
     return {{QStringLiteral("label"), label},     {QStringLiteral("value"), value},
             {QStringLiteral("caption"), caption}, {QStringLiteral("tone"), tone},
@@ -44,7 +45,7 @@ QVariantMap tile(QString label, QString value, QString caption, QString tone, QS
 QVariantMap presentTile(const Analytics& a)
 {
     QVariantMap t = tile(QStringLiteral("Present today"), QString::number(a.presentToday),
-                         QStringLiteral("of %1 expected").arg(a.expected.size()), tone::green,
+                         QStringLiteral("of %1 expected").arg(a.expected.size()), Pal::Good,
                          QStringLiteral("people"));
     const int change = a.presentToday - a.yesterdayPresent;
     if (a.presentToday == 0 && a.yesterdayPresent == 0)
@@ -65,7 +66,7 @@ QVariantMap lateTile(const Analytics& a)
     if (a.book.shifts().size() >= 2)
         caption += QStringLiteral(" (default shift)");
     return tile(QStringLiteral("Late arrivals"), QString::number(a.lateToday.size()), caption,
-                tone::amber, QStringLiteral("schedule"));
+                Pal::Warn, QStringLiteral("schedule"));
 }
 
 QVariantMap notInTile(const Analytics& a)
@@ -78,7 +79,7 @@ QVariantMap notInTile(const Analytics& a)
     else
         caption = QStringLiteral("Expected but no scan today");
     return tile(notInWord(a), a.isWorkDay ? QString::number(a.notIn.size()) : QStringLiteral("-"),
-                caption, a.beforeCutoff ? tone::accent : tone::red,
+                caption, a.beforeCutoff ? Pal::Accent : Pal::Bad,
                 a.beforeCutoff ? QStringLiteral("hourglass") : QStringLiteral("personOff"));
 }
 
@@ -88,10 +89,10 @@ QVariantMap rejectedTile(const Analytics& a)
     return tile(QStringLiteral("Rejected scans"), QString::number(n),
                 n > 0 ? QStringLiteral("Failed verifications today")
                       : QStringLiteral("No failed verifications today"),
-                n > 0 ? tone::red : tone::green, QStringLiteral("lock"));
+                n > 0 ? Pal::Bad : Pal::Good, QStringLiteral("lock"));
 }
 
-QVariantMap row(const PersonRecord& person, QString pill, QString tone)
+QVariantMap row(const PersonRecord& person, QString pill, Pal::Tone tone)
 {
     return {{QStringLiteral("person"), avatarOf(person)},
             {QStringLiteral("name"), nameOrId(person)},
@@ -117,7 +118,7 @@ QVariantList lateRows(const Analytics& a)
         } else {
             person.numOfFace = 0;
         }
-        rows.append(row(person, QStringLiteral("%1 min late").arg(late.minutes), tone::amber));
+        rows.append(row(person, QStringLiteral("%1 min late").arg(late.minutes), Pal::Warn));
     }
     return rows;
 }
@@ -128,12 +129,12 @@ QVariantList notInRows(const Analytics& a)
     for (const Analytics::Person person : a.notIn) {
         if (rows.size() == followUpRows)
             break;
-        rows.append(row(*person, notInWord(a), a.beforeCutoff ? tone::muted : tone::red));
+        rows.append(row(*person, notInWord(a), a.beforeCutoff ? Pal::Muted : Pal::Bad));
     }
     return rows;
 }
 
-QVariantMap line(QString icon, QString title, QString detail, QString tone)
+QVariantMap line(QString icon, QString title, QString detail, Pal::Tone tone)
 {
     return {{QStringLiteral("icon"), icon},
             {QStringLiteral("title"), title},
@@ -227,23 +228,23 @@ QVariantList needsAttention(const Analytics& a)
         lines.append(line(QStringLiteral("warning"),
                           counted(qint64(a.rejectedToday.size()), QStringLiteral("rejected scan")) +
                               QStringLiteral(" today"),
-                          detail, tone::red));
+                          detail, Pal::Bad));
     }
     if (!a.expiring.empty())
         lines.append(line(QStringLiteral("schedule"),
                           counted(qint64(a.expiring.size()), QStringLiteral("access period")) +
                               QStringLiteral(" ending within 30 days"),
-                          expiringDetail(a), tone::amber));
+                          expiringDetail(a), Pal::Warn));
     if (a.expiredCount > 0)
         lines.append(line(QStringLiteral("personOff"),
                           counted(a.expiredCount, QStringLiteral("expired user")),
                           QStringLiteral("They can no longer open the door. Renew or remove them."),
-                          tone::red));
+                          Pal::Bad));
     if (const int noFace = a.totalUsers - a.withFace; noFace > 0)
         lines.append(line(QStringLiteral("face"),
                           counted(noFace, QStringLiteral("user")) +
                               QStringLiteral(" without a face photo"),
-                          QStringLiteral("They have to use a card or fingerprint."), tone::accent));
+                          QStringLiteral("They have to use a card or fingerprint."), Pal::Accent));
     const auto& capacity = a.overview.capacity;
     if (capacity && capacity->users) {
         const auto fraction = capacity->users->fraction();
@@ -254,7 +255,7 @@ QVariantList needsAttention(const Analytics& a)
                 QStringLiteral("%1 of %2 users stored.")
                     .arg(capacity->users->used)
                     .arg(*capacity->users->max),
-                tone::amber));
+                Pal::Warn));
     }
     return lines;
 }

@@ -17,11 +17,6 @@ Item {
     signal cardsRequested()
     signal changeShiftRequested()
 
-    function toneColor(tone) {
-        return tone === "good" ? Pal.success : tone === "warn" ? Pal.warning
-            : tone === "bad" ? Pal.danger : Pal.muted
-    }
-
     Flickable {
         id: scroller
         objectName: "detailScroller"
@@ -91,7 +86,7 @@ Item {
                                     required property var modelData
                                     text: modelData?.text ?? ""
                                     icon: modelData?.icon ?? ""
-                                    foreground: root.toneColor(modelData?.tone)
+                                    foreground: Pal.tones[modelData?.tone ?? Pal.Muted]
                                     background: Qt.rgba(foreground.r, foreground.g, foreground.b, 0.14)
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: text

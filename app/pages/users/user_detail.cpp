@@ -2,6 +2,7 @@
 
 #include "app/pages/users/user_rules.h"
 #include "app/shifts/shift_book.h"
+#include "app/ui/pal.h"
 
 #include <QLocale>
 
@@ -13,7 +14,7 @@ QString dateText(const QDateTime& at)
         .toString(at.date(), QStringLiteral("MMM d, yyyy"));
 }
 
-QVariantMap pill(const QString& text, const QString& tone, const QString& icon)
+QVariantMap pill(const QString& text, Pal::Tone tone, const QString& icon)
 {
     return {{QStringLiteral("text"), text},
             {QStringLiteral("tone"), tone},
@@ -24,15 +25,15 @@ QVariantMap statusPill(AccessStatus status)
 {
     switch (status) {
     case AccessStatus::active:
-        return pill(QStringLiteral("Access active"), QStringLiteral("good"), QStringLiteral("check"));
+        return pill(QStringLiteral("Access active"), Pal::Good, QStringLiteral("check"));
     case AccessStatus::notYetValid:
-        return pill(QStringLiteral("Not valid yet"), QStringLiteral("warn"), QStringLiteral("schedule"));
+        return pill(QStringLiteral("Not valid yet"), Pal::Warn, QStringLiteral("schedule"));
     case AccessStatus::expired:
-        return pill(QStringLiteral("Access expired"), QStringLiteral("bad"), QStringLiteral("event"));
+        return pill(QStringLiteral("Access expired"), Pal::Bad, QStringLiteral("event"));
     case AccessStatus::blocked:
         break;
     }
-    return pill(QStringLiteral("Blocked"), QStringLiteral("bad"), QStringLiteral("block"));
+    return pill(QStringLiteral("Blocked"), Pal::Bad, QStringLiteral("block"));
 }
 
 QString genderText(const QString& gender)
@@ -72,14 +73,14 @@ QVariantMap userDetail(const PersonRecord& person, const QDateTime& now,
         {QStringLiteral("statusPill"), statusPill(status)},
         {QStringLiteral("facePill"),
          person.numOfFace > 0
-             ? pill(QStringLiteral("Face enrolled"), QStringLiteral("good"), QStringLiteral("face"))
-             : pill(QStringLiteral("No face"), QStringLiteral("warn"), QStringLiteral("warning"))},
+             ? pill(QStringLiteral("Face enrolled"), Pal::Good, QStringLiteral("face"))
+             : pill(QStringLiteral("No face"), Pal::Warn, QStringLiteral("warning"))},
         {QStringLiteral("fingerPill"),
          fingers > 0 ? pill(QString::number(fingers)
                                 + QString(fingers == 1 ? QStringLiteral(" fingerprint")
                                                        : QStringLiteral(" fingerprints")),
-                            QStringLiteral("good"), QStringLiteral("fingerprint"))
-                     : pill(QStringLiteral("No fingerprint"), QStringLiteral("muted"),
+                            Pal::Good, QStringLiteral("fingerprint"))
+                     : pill(QStringLiteral("No fingerprint"), Pal::Muted,
                             QStringLiteral("fingerprint"))},
         {QStringLiteral("startsText"),
          person.beginTime ? dateText(*person.beginTime) : QStringLiteral("No start date")},

@@ -1,6 +1,7 @@
 #include "app/ui/attendance/attendance_table_models.h"
 
 #include "app/ui/figure_texts.h"
+#include "app/ui/pal.h"
 
 #include <QColor>
 
@@ -34,9 +35,9 @@ QVariant ScanTableModel::data(const QModelIndex& index, int role) const
                : !scan.employeeNo.isEmpty() ? QStringLiteral("Accepted")
                                             : QStringLiteral("Event");
     case ResultTone:
-        return scan.isFailure()                ? QStringLiteral("#E5484D")
-               : !scan.employeeNo.isEmpty() ? QStringLiteral("#16A34A")
-                                            : QStringLiteral("muted");
+        return int(scan.isFailure()                ? Pal::Bad
+                   : !scan.employeeNo.isEmpty() ? Pal::Good
+                                                : Pal::Muted);
     default: return {};
     }
 }

@@ -15,8 +15,8 @@ Rectangle {
     Repeater {
         model: [
             { "tone": Pal.accent, "x": -0.14, "y": -0.22, "r": 0.40 },
-            { "tone": "#8B5CF6", "x": 0.72, "y": -0.06, "r": 0.34 },
-            { "tone": "#0EA5A4", "x": 0.36, "y": 0.70, "r": 0.38 }
+            { "tone": Pal.tones[Pal.Violet], "x": 0.72, "y": -0.06, "r": 0.34 },
+            { "tone": Pal.tones[Pal.Teal], "x": 0.36, "y": 0.70, "r": 0.38 }
         ]
 
         Shape {

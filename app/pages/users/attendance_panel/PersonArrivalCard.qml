@@ -7,7 +7,6 @@ DGlass {
     id: root
 
     property var section: ({})
-    required property Item panelRoot
 
     implicitHeight: column.implicitHeight + 2 * padding
 
@@ -35,7 +34,7 @@ DGlass {
             visible: (root.section.empty ?? "") === ""
             series: [root.section.values ?? []]
             colors: [Pal.success]
-            barColors: (root.section.barColors ?? []).map(t => root.panelRoot.toneColor(t))
+            barColors: (root.section.barColors ?? []).map(t => Pal.tones[t])
             labels: root.section.labels ?? []
             tips: root.section.tips ?? []
             barWidth: root.section.barWidth ?? 12

@@ -8,7 +8,6 @@ DGlass {
     id: root
 
     property var section: ({})
-    required property Item panelRoot
     property int shownCell: -1
 
     implicitHeight: column.implicitHeight + 2 * padding
@@ -49,7 +48,7 @@ DGlass {
                     width: 30
                     height: 30
                     radius: 7
-                    color: root.panelRoot.toneColor(modelData.tone)
+                    color: Pal.tones[modelData.tone]
                     opacity: modelData.filled ? 0.9 : 0.7
                     Accessible.role: Accessible.Cell
                     Accessible.name: modelData.tip.replace("\n", ": ")

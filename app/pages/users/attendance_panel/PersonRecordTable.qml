@@ -31,7 +31,7 @@ AttendanceTableFrame {
         required property string onSite
         required property string scans
         required property string status
-        required property string statusTone
+        required property int statusTone
         required property string extra
 
         width: root.tableWidth
@@ -76,7 +76,7 @@ AttendanceTableFrame {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 1
             StatusPill {
-                readonly property color tone: row.statusTone
+                readonly property color tone: Pal.tones[row.statusTone]
                 text: row.status
                 foreground: tone
                 background: Qt.rgba(tone.r, tone.g, tone.b, 0.14)

@@ -17,7 +17,7 @@ AttendanceTableFrame {
         required property int method
         required property string methodLabel
         required property string result
-        required property string resultTone
+        required property int resultTone
 
         width: root.tableWidth
         Accessible.role: Accessible.Row
@@ -51,7 +51,7 @@ AttendanceTableFrame {
             height: parent.height
             StatusPill {
                 anchors.verticalCenter: parent.verticalCenter
-                readonly property color tone: row.resultTone === "muted" ? Pal.muted : row.resultTone
+                readonly property color tone: Pal.tones[row.resultTone]
                 text: row.result
                 foreground: tone
                 background: Qt.rgba(tone.r, tone.g, tone.b, 0.14)

@@ -15,10 +15,6 @@ ColumnLayout {
     readonly property alias model: panel
     property bool _made: false
 
-    function toneColor(tone) {
-        return tone === "muted" ? Pal.muted : tone === "none" ? Pal.soft : tone
-    }
-
     spacing: 18
     // A host may name the person only once the panel is made (a Loader's onLoaded); each person
     // named loads their own records, once the model has taken the new number.
@@ -218,7 +214,7 @@ ColumnLayout {
                 label: modelData.caption
                 value: modelData.value
                 caption: modelData.detail
-                tone: root.toneColor(modelData.tone)
+                tone: Pal.tones[modelData.tone]
                 Accessible.role: Accessible.StaticText
                 Accessible.name: modelData.caption + ": " + modelData.value + ". " + modelData.detail
             }
@@ -236,11 +232,9 @@ ColumnLayout {
 
         PersonArrivalCard {
             section: panel.arrival
-            panelRoot: root
         }
         PersonCalendarCard {
             section: panel.calendar
-            panelRoot: root
         }
     }
 

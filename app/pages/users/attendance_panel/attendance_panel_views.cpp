@@ -2,6 +2,7 @@
 
 #include "app/ui/figure_texts.h"
 #include "app/shifts/shift_attendance.h"
+#include "app/ui/pal.h"
 
 #include <QRegularExpression>
 #include <QTime>
@@ -10,7 +11,6 @@
 #include <cmath>
 
 using figure_texts::usLocale;
-namespace tone = figure_texts::tone;
 
 namespace attendance_panel {
 
@@ -35,7 +35,7 @@ QString tickLabel(int minutes)
     return (minutes > 0 ? QStringLiteral("+") : QString()) + QString::number(minutes) + u'm';
 }
 
-QVariantMap tile(QString caption, QString value, QString detail, QString tone, QString icon)
+QVariantMap tile(QString caption, QString value, QString detail, Pal::Tone tone, QString icon)
 {
     return {{QStringLiteral("caption"), caption},
             {QStringLiteral("value"), value},
@@ -70,7 +70,7 @@ QVariantMap arrivalChart(const UserAttendance& record, const Shift& shift)
         const DayRow& row = *present[size_t(i)];
         const bool late = row.status == DayStatus::late;
         values.append(row.fromStartMinutes);
-        colors.append(late ? tone::amber : tone::green);
+        colors.append(late ? Pal::Warn : Pal::Good);
         labels.append(i % every == 0 ? usLocale().toString(row.date, QStringLiteral("d MMM"))
                                      : QString());
         tips.append(dayText(row.date) + QStringLiteral("\nIn at ") +
@@ -121,14 +121,14 @@ QVariantMap calendar(const UserAttendance& record, QDate first, QDate last, QDat
         while (row != record.days.rend() && row->date < d)
             ++row;
         const DayRow* found = row != record.days.rend() && row->date == d ? &*row : nullptr;
-        QString tone = QStringLiteral("none");
+        Pal::Tone tone = Pal::Faint;
         QString status = QStringLiteral("No attendance expected");
         if (found && found->status == DayStatus::absent) {
-            tone = tone::red;
+            tone = Pal::Bad;
             status = QStringLiteral("Absent");
         } else if (found) {
             const bool late = found->status == DayStatus::late;
-            tone = late ? tone::amber : tone::green;
+            tone = late ? Pal::Warn : Pal::Good;
             status = (late ? QStringLiteral("Late · in at ") : QStringLiteral("On time · in at ")) +
                      clockText(found->summary->firstScan);
         }
@@ -150,31 +150,31 @@ QVariantList figures(const UserAttendance& r, const Shift& shift)
         tile(QStringLiteral("Days present"), QString::number(r.daysPresent),
              rate ? percent(*rate) + QStringLiteral(" attendance")
                   : QStringLiteral("No expected days yet"),
-             tone::green, QStringLiteral("check")),
+             Pal::Good, QStringLiteral("check")),
         tile(QStringLiteral("Late days"), QString::number(r.lateDays),
              punctuality ? percent(*punctuality) + QStringLiteral(" on time") : QStringLiteral("-"),
-             tone::amber, QStringLiteral("schedule")),
+             Pal::Warn, QStringLiteral("schedule")),
         tile(QStringLiteral("Absent days"), QString::number(r.absentDays),
-             QStringLiteral("Work days with no scan"), r.absentDays > 0 ? tone::red : tone::muted,
+             QStringLiteral("Work days with no scan"), r.absentDays > 0 ? Pal::Bad : Pal::Muted,
              QStringLiteral("personOff")),
         tile(QStringLiteral("Avg arrival"),
              r.avgArrivalMinutes ? clockLabel(*r.avgArrivalMinutes) : QStringLiteral("-"),
              r.avgDurationMinutes ? QStringLiteral("About ") + durationLabel(*r.avgDurationMinutes) +
                                         QStringLiteral(" worked")
                                   : QStringLiteral("On site time unknown"),
-             QStringLiteral("#6366F1"), QStringLiteral("event")),
+             Pal::Indigo, QStringLiteral("event")),
         tile(QStringLiteral("Early leaves"), QString::number(r.earlyLeaveDays),
              shift.early ? QStringLiteral("Left before the shift ended")
                          : QStringLiteral("Not tracked for this shift"),
-             r.earlyLeaveDays > 0 ? tone::amber : tone::muted, QStringLiteral("trendDown")),
+             r.earlyLeaveDays > 0 ? Pal::Warn : Pal::Muted, QStringLiteral("trendDown")),
         tile(QStringLiteral("Overtime"),
              r.overtimeMinutes > 0 ? durationLabel(r.overtimeMinutes) : QStringLiteral("-"),
-             QStringLiteral("After the shift ended"), QStringLiteral("#6366F1"),
+             QStringLiteral("After the shift ended"), Pal::Indigo,
              QStringLiteral("trendUp")),
         tile(QStringLiteral("Accepted scans"), QString::number(r.acceptedScans),
              r.rejected > 0 ? QStringLiteral("%1 rejected").arg(r.rejected)
                             : QStringLiteral("No rejected scans"),
-             r.rejected > 0 ? tone::red : tone::green, QStringLiteral("face")),
+             r.rejected > 0 ? Pal::Bad : Pal::Good, QStringLiteral("face")),
     };
 }
 

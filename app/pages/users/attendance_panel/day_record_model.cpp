@@ -1,11 +1,11 @@
 #include "app/pages/users/attendance_panel/day_record_model.h"
 
 #include "app/ui/figure_texts.h"
+#include "app/ui/pal.h"
 
 #include <QColor>
 
 using figure_texts::usLocale;
-namespace tone = figure_texts::tone;
 
 QVariant DayRecordModel::data(const QModelIndex& index, int role) const
 {
@@ -32,7 +32,9 @@ QVariant DayRecordModel::data(const QModelIndex& index, int role) const
                    ? QStringLiteral("Late · %1 min").arg(row.fromStartMinutes)
                    : QStringLiteral("On time");
     case StatusTone:
-        return absent ? tone::red : row.status == DayStatus::late ? tone::amber : tone::green;
+        return int(absent                             ? Pal::Bad
+                   : row.status == DayStatus::late ? Pal::Warn
+                                                   : Pal::Good);
     case Extra: {
         QStringList parts;
         if (const int early = row.earlyLeaveMinutes(); early > 0)
