@@ -74,14 +74,14 @@ Item {
     QQC.BusyIndicator {
         objectName: "firstLoad"
         anchors.centerIn: parent
-        visible: !pageModel.hasInfo && !pageModel.hasLoadError
+        visible: !pageModel.hasInfo && !pageModel.hasError
         running: visible
     }
 
     DGlass {
         objectName: "loadFailed"
         anchors.centerIn: parent
-        visible: !pageModel.hasInfo && pageModel.hasLoadError
+        visible: !pageModel.hasInfo && pageModel.hasError
         width: Math.min(520, root.width - 56)
         padding: 32
 
@@ -89,9 +89,9 @@ Item {
             width: parent.width
             height: implicitHeight
             embedded: true
-            kind: pageModel.loadErrorKind
-            message: pageModel.loadErrorText
-            onRetryRequested: pageModel.retryLoad()
+            kind: pageModel.errorKind
+            message: pageModel.errorText
+            onRetryRequested: pageModel.retry()
         }
     }
 
@@ -156,8 +156,8 @@ Item {
 
         Text {
             objectName: "loadError"
-            visible: pageModel.hasLoadError
-            text: pageModel.loadErrorText
+            visible: pageModel.hasError
+            text: pageModel.errorText
             color: Pal.danger
             font.pixelSize: 14
             wrapMode: Text.Wrap

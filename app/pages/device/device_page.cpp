@@ -53,12 +53,12 @@ QString DevicePageModel::_host() const
     return _service ? _service->config().host : QString();
 }
 
-QString DevicePageModel::loadErrorText() const
+QString DevicePageModel::errorText() const
 {
     return _loadError ? describeError(_loadError, _host()) : QString();
 }
 
-int DevicePageModel::loadErrorKind() const
+int DevicePageModel::errorKind() const
 {
     return ControlRules::errorKindOf(_loadError);
 }
@@ -208,7 +208,7 @@ void DevicePageModel::load()
     _load();
 }
 
-void DevicePageModel::retryLoad()
+void DevicePageModel::retry()
 {
     if (_service && ControlRules::errorKindOf(_loadError) == ControlRules::ErrorAuth)
         _service->allowRetry();

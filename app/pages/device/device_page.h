@@ -21,9 +21,9 @@ class DevicePageModel : public ViewModel {
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool hasInfo READ hasInfo NOTIFY changed)
-    Q_PROPERTY(bool hasLoadError READ hasLoadError NOTIFY changed)
-    Q_PROPERTY(QString loadErrorText READ loadErrorText NOTIFY changed)
-    Q_PROPERTY(int loadErrorKind READ loadErrorKind NOTIFY changed)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(int errorKind READ errorKind NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QString deviceName READ deviceName NOTIFY changed)
     Q_PROPERTY(QString modelTitle READ modelTitle NOTIFY changed)
@@ -43,9 +43,9 @@ public:
 
     bool loading() const { return _loading; }
     bool hasInfo() const { return _info.has_value(); }
-    bool hasLoadError() const { return static_cast<bool>(_loadError); }
-    QString loadErrorText() const;
-    int loadErrorKind() const;
+    bool hasError() const { return static_cast<bool>(_loadError); }
+    QString errorText() const;
+    int errorKind() const;
     QString subtitle() const;
     QString deviceName() const;
     QString modelTitle() const;
@@ -62,7 +62,7 @@ public:
     // Reads identity, clock, capacity and status in turn, showing each as it arrives.
     Q_INVOKABLE void load();
     // The error panel's retry: after a rejected login it first lets the client try once more.
-    Q_INVOKABLE void retryLoad();
+    Q_INVOKABLE void retry();
     // "open" or "close"; ignored while another door command runs.
     Q_INVOKABLE void sendDoor(const QString& command);
     Q_INVOKABLE void disconnectDevice();

@@ -73,7 +73,7 @@ Item {
         AppCard {
             objectName: "peopleError"
             Layout.fillWidth: true
-            visible: shifts.peopleError !== ""
+            visible: shifts.errorText !== ""
             implicitHeight: errorRow.implicitHeight + 2 * padding
             RowLayout {
                 id: errorRow

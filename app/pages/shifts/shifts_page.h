@@ -19,7 +19,8 @@ class ShiftsPageModel : public ShiftBookViewModel {
     QML_ELEMENT
     Q_PROPERTY(bool bookLoaded READ bookLoaded NOTIFY changed)
     Q_PROPERTY(bool loadingPeople READ loadingPeople NOTIFY changed)
-    Q_PROPERTY(QString peopleError READ peopleError NOTIFY changed)
+    // Why the people (for the head counts) could not be read; "" when they were.
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(bool hasPeople READ hasPeople NOTIFY changed)
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
 
@@ -31,7 +32,7 @@ public:
 
     bool bookLoaded() const;
     bool loadingPeople() const { return _loading; }
-    QString peopleError() const { return _error; }
+    QString errorText() const { return _error; }
     bool hasPeople() const { return !_people.empty(); }
     // Per shift: id, name, color, isDefault, range, summary, rules (texts).
     QVariantList cards() const;

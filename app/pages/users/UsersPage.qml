@@ -70,7 +70,7 @@ Item {
     // A first load that failed replaces the whole page; a failed reload keeps the list.
     Item {
         anchors.fill: parent
-        visible: !users.loaded && users.loadError !== "" && !users.loading
+        visible: !users.loaded && users.errorText !== "" && !users.loading
 
         AppCard {
             anchors.centerIn: parent
@@ -81,8 +81,8 @@ Item {
                 objectName: "loadError"
                 width: parent.width
                 embedded: true
-                kind: users.loadErrorKind
-                message: users.loadError
+                kind: users.errorKind
+                message: users.errorText
                 onRetryRequested: users.retry()
             }
         }
@@ -91,7 +91,7 @@ Item {
     DPage {
         anchors.fill: parent
         scrollable: false
-        visible: users.loaded || users.loadError === "" || users.loading
+        visible: users.loaded || users.errorText === "" || users.loading
 
         DPageHeader {
             title: qsTr("Users")

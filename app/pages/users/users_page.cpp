@@ -140,7 +140,7 @@ void UsersPageModel::reload()
 
 void UsersPageModel::retry()
 {
-    if (_service && _loadErrorKind == ControlRules::ErrorAuth)
+    if (_service && _errorKind == ControlRules::ErrorAuth)
         _service->allowRetry();
     reload();
 }
@@ -158,8 +158,8 @@ QCoro::Task<> UsersPageModel::_load()
     const std::shared_ptr<IsapiService> service = _service;
     const int token = ++_loadToken;
     _loading = true;
-    _loadError.clear();
-    _loadErrorKind = ControlRules::ErrorOther;
+    _errorText.clear();
+    _errorKind = ControlRules::ErrorOther;
     emit changed();
     service->clearFaceCache();
     try {
@@ -172,8 +172,8 @@ QCoro::Task<> UsersPageModel::_load()
     } catch (...) {
         if (!self || token != _loadToken)
             co_return;
-        _loadError = describeError(std::current_exception(), service->config().host);
-        _loadErrorKind = ControlRules::errorKindOf(std::current_exception());
+        _errorText = describeError(std::current_exception(), service->config().host);
+        _errorKind = ControlRules::errorKindOf(std::current_exception());
     }
     _loading = false;
     emit changed();

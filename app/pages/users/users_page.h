@@ -25,8 +25,8 @@ class UsersPageModel : public ViewModel {
     Q_PROPERTY(UserListModel* people READ people CONSTANT)
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
-    Q_PROPERTY(int loadErrorKind READ loadErrorKind NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(int errorKind READ errorKind NOTIFY changed)
     // The failure of a reload while the list it could not replace stays on show.
     Q_PROPERTY(QString staleError READ staleError NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
@@ -52,9 +52,9 @@ public:
     UserListModel* people() { return &_list; }
     bool loaded() const { return _loaded; }
     bool loading() const { return _loading; }
-    QString loadError() const { return _loadError; }
-    int loadErrorKind() const { return _loadErrorKind; }
-    QString staleError() const { return _loaded ? _loadError : QString(); }
+    QString errorText() const { return _errorText; }
+    int errorKind() const { return _errorKind; }
+    QString staleError() const { return _loaded ? _errorText : QString(); }
     QString subtitle() const;
     QStringList filterLabels() const { return UserListModel::filterLabels(); }
     int filter() const { return _list.filter(); }
@@ -101,8 +101,8 @@ private:
     UserListModel _list;
     bool _loaded = false;
     bool _loading = false;
-    QString _loadError;
-    int _loadErrorKind = ControlRules::ErrorOther;
+    QString _errorText;
+    int _errorKind = ControlRules::ErrorOther;
     QString _query;
     QString _selected;
     int _detailTab = 0;

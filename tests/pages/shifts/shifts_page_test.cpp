@@ -107,7 +107,7 @@ TEST_F(ShiftsPageTest, WithoutPeopleTheCountsAreADash)
 {
     terminal().setFault(QStringLiteral("/ISAPI/AccessControl/UserInfo/Search"), SimFault{.serverError = true});
     open();
-    EXPECT_FALSE(page.peopleError().isEmpty());
+    EXPECT_FALSE(page.errorText().isEmpty());
     EXPECT_FALSE(page.hasPeople());
     EXPECT_TRUE(page.cards()[0].toMap()[QStringLiteral("summary")].toString().endsWith(QStringLiteral(" · -")));
 }

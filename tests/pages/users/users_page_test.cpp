@@ -81,17 +81,17 @@ TEST_F(UsersPageTest, AFailedFirstLoadShowsTheErrorAndAFailedReloadKeepsTheList)
     terminal().setFault(QStringLiteral("/ISAPI/AccessControl/UserInfo/Search"),
                         SimFault{.serverError = true, .times = 1});
     page.attach(service, &book);
-    ASSERT_TRUE(waitUntil([&] { return !page.loading() && !page.loadError().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !page.loading() && !page.errorText().isEmpty(); }));
     EXPECT_FALSE(page.loaded());
 
     reload(); // the retry
     ASSERT_TRUE(page.loaded());
-    EXPECT_TRUE(page.loadError().isEmpty());
+    EXPECT_TRUE(page.errorText().isEmpty());
 
     terminal().setFault(QStringLiteral("/ISAPI/AccessControl/UserInfo/Search"),
                         SimFault{.serverError = true, .times = 1});
     reload();
-    EXPECT_FALSE(page.loadError().isEmpty());
+    EXPECT_FALSE(page.errorText().isEmpty());
     EXPECT_TRUE(page.loaded());
     EXPECT_EQ(page.people()->total(), 3);
 }
@@ -101,8 +101,8 @@ TEST_F(UsersPageTest, TryAgainAfterARejectedPasswordLetsOneLoginThrough)
 {
     service = serviceFor(terminal(), QStringLiteral("wrong"));
     page.attach(service, &book);
-    ASSERT_TRUE(waitUntil([&] { return !page.loading() && !page.loadError().isEmpty(); }));
-    EXPECT_EQ(page.loadErrorKind(), ControlRules::ErrorAuth);
+    ASSERT_TRUE(waitUntil([&] { return !page.loading() && !page.errorText().isEmpty(); }));
+    EXPECT_EQ(page.errorKind(), ControlRules::ErrorAuth);
 
     const std::size_t sent = terminal().requests().size();
     page.reload();
@@ -112,7 +112,7 @@ TEST_F(UsersPageTest, TryAgainAfterARejectedPasswordLetsOneLoginThrough)
     page.retry();
     ASSERT_TRUE(waitUntil([&] { return !page.loading(); }));
     EXPECT_GT(terminal().requests().size(), sent);
-    EXPECT_EQ(page.loadErrorKind(), ControlRules::ErrorAuth);
+    EXPECT_EQ(page.errorKind(), ControlRules::ErrorAuth);
 }
 
 TEST_F(UsersPageTest, AResultAfterThePageWentAwayIsDropped)
