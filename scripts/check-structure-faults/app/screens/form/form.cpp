@@ -1,0 +1,1 @@
+#include "app/pages/users/users_page.h"

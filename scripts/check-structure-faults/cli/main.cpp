@@ -1,0 +1,1 @@
+#include "app/desktop/desktop_shell.h"
