@@ -171,7 +171,8 @@ void BM_Restore(benchmark::State& state)
     for (auto _ : state) {
         const auto target = startTerminal();
         IsapiService service(configFor(*target), AppServices::instance());
-        RestoreService job(service, std::make_shared<FixedClock>(kNow));
+        const std::unique_ptr<ShiftBook> shifts = ShiftBook::shared(service.config().id);
+        RestoreService job(service, *shifts, std::make_shared<FixedClock>(kNow));
         const qint64 base = resetPeakKiB();
         LoopWatch watch;
         const BackupArchive opened =

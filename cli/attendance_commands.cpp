@@ -12,7 +12,7 @@
 #include "cli/terminal_figures.h"
 
 // Defined with the shift commands.
-QCoro::Task<ShiftBook*> loadShiftBook(CliContext& ctx);
+QCoro::Task<std::unique_ptr<ShiftBook>> loadShiftBook(CliContext& ctx);
 
 namespace {
 
@@ -120,7 +120,7 @@ QCoro::Task<int> attendance(CliContext& ctx)
         throw UsageError("--content takes scans, summary or both");
     const QString person = p.value(kPerson).trimmed();
 
-    ShiftBook* book = co_await loadShiftBook(ctx);
+    const std::unique_ptr<ShiftBook> book = co_await loadShiftBook(ctx);
     IsapiService* service = co_await ctx.service();
     const QDateTime now = appNow();
     ctx.progress(QStringLiteral("Reading events..."));
@@ -312,7 +312,7 @@ QCoro::Task<int> dashboard(CliContext& ctx)
     const int days = p.isSet(kDays) ? p.value(kDays).toInt() : 7;
     if (days != 7 && days != 14 && days != 30)
         throw UsageError("--days takes 7, 14 or 30");
-    ShiftBook* book = co_await loadShiftBook(ctx);
+    const std::unique_ptr<ShiftBook> book = co_await loadShiftBook(ctx);
     IsapiService* service = co_await ctx.service();
     const QDateTime now = appNow();
     Overview overview;

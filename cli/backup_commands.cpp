@@ -362,7 +362,8 @@ QCoro::Task<int> runRestore(CliContext& ctx)
                      "terminal with `vantiro devices add` and restore with --device to bring "
                      "them back.\n";
     }
-    RestoreService job(*service);
+    const std::unique_ptr<ShiftBook> shifts = ShiftBook::shared(service->config().id);
+    RestoreService job(*service, *shifts);
     const QSet<QString> existing = co_await job.existingIds();
     const std::optional<QString> serial = co_await job.terminalSerial();
     const int already = int(std::count_if(archive->entries.begin(), archive->entries.end(),

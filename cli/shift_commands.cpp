@@ -9,7 +9,7 @@
 
 #include <QRegularExpression>
 
-QCoro::Task<ShiftBook*> loadShiftBook(CliContext& ctx);
+QCoro::Task<std::unique_ptr<ShiftBook>> loadShiftBook(CliContext& ctx);
 
 namespace {
 
@@ -129,7 +129,7 @@ void report(CliContext& ctx, const ShiftBook& book, const Shift& shift, const ch
 QCoro::Task<int> list(CliContext& ctx)
 {
     ctx.parse({}, 0, 0);
-    ShiftBook* book = co_await loadShiftBook(ctx);
+    const std::unique_ptr<ShiftBook> book = co_await loadShiftBook(ctx);
     if (ctx.json()) {
         ctx.printJson(book->data().toJson());
         co_return 0;
@@ -157,26 +157,26 @@ QCoro::Task<int> add(CliContext& ctx)
     auto& p = ctx.parse(kShiftOptions, 0, 0);
     if (!p.isSet(kName) || !p.isSet(kStart) || !p.isSet(kEnd))
         throw UsageError("shifts add needs --name, --start and --end");
-    ShiftBook* book = co_await loadShiftBook(ctx);
+    const std::unique_ptr<ShiftBook> book = co_await loadShiftBook(ctx);
     Shift shift;
     shift.id = ShiftBook::newId();
     applyOptions(p, shift);
-    co_return co_await store(ctx, book, shift, p.isSet(kDefault), "Added");
+    co_return co_await store(ctx, book.get(), shift, p.isSet(kDefault), "Added");
 }
 
 QCoro::Task<int> edit(CliContext& ctx)
 {
     auto& p = ctx.parse(kShiftOptions, 1, 1);
-    ShiftBook* book = co_await loadShiftBook(ctx);
+    const std::unique_ptr<ShiftBook> book = co_await loadShiftBook(ctx);
     Shift shift = existing(*book, ctx.positional().first());
     applyOptions(p, shift);
-    co_return co_await store(ctx, book, shift, p.isSet(kDefault), "Updated");
+    co_return co_await store(ctx, book.get(), shift, p.isSet(kDefault), "Updated");
 }
 
 QCoro::Task<int> duplicate(CliContext& ctx)
 {
     ctx.parse({}, 1, 1);
-    ShiftBook* book = co_await loadShiftBook(ctx);
+    const std::unique_ptr<ShiftBook> book = co_await loadShiftBook(ctx);
     const Shift copy = co_await book->duplicate(ctx.positional().first());
     report(ctx, *book, copy, "Added");
     co_return 0;
@@ -185,7 +185,7 @@ QCoro::Task<int> duplicate(CliContext& ctx)
 QCoro::Task<int> makeDefault(CliContext& ctx)
 {
     ctx.parse({}, 1, 1);
-    ShiftBook* book = co_await loadShiftBook(ctx);
+    const std::unique_ptr<ShiftBook> book = co_await loadShiftBook(ctx);
     co_await book->setDefault(ctx.positional().first());
     report(ctx, *book, book->defaultShift(), "Default:");
     co_return 0;
@@ -194,7 +194,7 @@ QCoro::Task<int> makeDefault(CliContext& ctx)
 QCoro::Task<int> removeShift(CliContext& ctx)
 {
     auto& p = ctx.parse({kMoveTo}, 1, 1);
-    ShiftBook* book = co_await loadShiftBook(ctx);
+    const std::unique_ptr<ShiftBook> book = co_await loadShiftBook(ctx);
     const QString id = ctx.positional().first();
     const QString name = existing(*book, id).name;
     std::optional<QString> moveTo;
@@ -294,7 +294,7 @@ QCoro::Task<int> assign(CliContext& ctx)
         from = parseDateOption(p.value(kFrom), QStringLiteral("from"));
     if (p.isSet(kTo))
         to = parseDateOption(p.value(kTo), QStringLiteral("to"));
-    ShiftBook* book = co_await loadShiftBook(ctx);
+    const std::unique_ptr<ShiftBook> book = co_await loadShiftBook(ctx);
     if (shiftId) {
         existing(*book, *shiftId);
         co_await requireOnTerminal(ctx, people);
@@ -311,13 +311,13 @@ QCoro::Task<int> assign(CliContext& ctx)
 
 // The shift book of the chosen saved terminal, loaded; a terminal without shifts gets its first
 // one from the work rule in the settings.
-QCoro::Task<ShiftBook*> loadShiftBook(CliContext& ctx)
+QCoro::Task<std::unique_ptr<ShiftBook>> loadShiftBook(CliContext& ctx)
 {
     const DeviceConfig device = co_await ctx.savedDevice();
     co_await AppSettings::instance().load();
-    ShiftBook& book = ShiftBook::forDevice(device.id);
-    co_await book.ensureLoaded();
-    co_return &book;
+    std::unique_ptr<ShiftBook> book = ShiftBook::shared(device.id);
+    co_await book->ensureLoaded();
+    co_return book;
 }
 
 void registerShiftCommands(CommandRegistry& r)

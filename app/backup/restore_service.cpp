@@ -46,8 +46,9 @@ qint64 arrivingPeople(const BackupArchive& archive, const QSet<QString>& existin
 
 } // namespace
 
-RestoreService::RestoreService(IsapiService& service, std::shared_ptr<const Clock> clock)
-    : _service(service), _clock(std::move(clock))
+RestoreService::RestoreService(IsapiService& service, ShiftBook& shifts,
+                               std::shared_ptr<const Clock> clock)
+    : _service(service), _shifts(shifts), _clock(std::move(clock))
 {
     if (!_clock)
         _clock = AppServices::instance().clock;
@@ -342,9 +343,8 @@ QCoro::Task<RestoreResult> RestoreService::run(std::shared_ptr<const BackupArchi
     if (options.shifts && archive->shifts && !cancel->cancelled()) {
         onProgress({QStringLiteral("Restoring shifts"), 0, std::nullopt});
         try {
-            ShiftBook& book = ShiftBook::forDevice(_service.config().id);
-            co_await book.ensureLoaded();
-            co_await book.replaceWith(*archive->shifts);
+            co_await _shifts.ensureLoaded();
+            co_await _shifts.replaceWith(*archive->shifts);
             result.shiftsRestored = true;
         } catch (const std::exception& error) {
             const auto* known = dynamic_cast<const VantiroError*>(&error);

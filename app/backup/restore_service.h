@@ -17,6 +17,7 @@
 #include <optional>
 
 class IsapiService;
+class ShiftBook;
 
 struct RestoreOptions {
     bool overwrite = false; // people already on the terminal are written again
@@ -46,7 +47,9 @@ struct RestoreResult {
 // are never written back: a terminal cannot take scans.
 class RestoreService {
 public:
-    explicit RestoreService(IsapiService& service, std::shared_ptr<const Clock> clock = nullptr);
+    // `shifts` is the terminal's shift book, which a restore of its shifts replaces.
+    RestoreService(IsapiService& service, ShiftBook& shifts,
+                   std::shared_ptr<const Clock> clock = nullptr);
 
     // The employee numbers of everyone on the terminal now.
     QCoro::Task<QSet<QString>> existingIds();
@@ -93,5 +96,6 @@ private:
     QCoro::Task<std::map<QString, Held>> _held();
 
     IsapiService& _service;
+    ShiftBook& _shifts;
     std::shared_ptr<const Clock> _clock;
 };

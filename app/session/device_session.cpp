@@ -5,6 +5,7 @@
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
 #include "app/isapi/relocation.h"
+#include "app/shifts/shift_book.h"
 #include "app/error_text.h"
 
 #include <QLoggingCategory>
@@ -39,6 +40,16 @@ DeviceSession::DeviceSession(DeviceStore store, QObject* parent)
 }
 
 DeviceSession::~DeviceSession() { dispose(); }
+
+ShiftBook* DeviceSession::shiftBook()
+{
+    if (!_config)
+        return nullptr;
+    std::unique_ptr<ShiftBook>& book = _shiftBooks[_config->id];
+    if (!book)
+        book = ShiftBook::shared(_config->id);
+    return book.get();
+}
 
 QCoro::Task<> DeviceSession::init()
 {

@@ -15,11 +15,13 @@
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class IsapiService;
+class ShiftBook;
 
 // A saved terminal with no password on this computer (no secure store, or a list copied from
 // another machine). Nothing is sent: an empty password would be a failed login on the
@@ -90,6 +92,9 @@ public:
     // For screens whose work may outlive the connection (a backup still finishing while the
     // controller moves on): the client stays alive until they let go of it.
     std::shared_ptr<IsapiService> sharedService() const { return _service; }
+    // The current terminal's shift book; none without a terminal. One per terminal used, kept
+    // as long as the session: the screens of a terminal hold on to its book.
+    ShiftBook* shiftBook();
     const std::optional<DeviceInfo>& info() const { return _info; }
     std::exception_ptr error() const { return _error; }
     bool connected() const { return !_connecting && !_error && _config && _service && _info; }
@@ -161,4 +166,5 @@ private:
     // saving them back never writes it anywhere.
     LaunchPassword _launchPassword;
     bool _retryLogin = false; // the next select lets a rejected login through once more
+    std::map<QString, std::unique_ptr<ShiftBook>> _shiftBooks;
 };

@@ -61,15 +61,10 @@ ShiftBook::ShiftBook(QString deviceId, LocalShiftRepository repository)
     _watchSharedFolder();
 }
 
-ShiftBook& ShiftBook::forDevice(const QString& deviceId)
+std::unique_ptr<ShiftBook> ShiftBook::shared(const QString& deviceId)
 {
-    // Never emptied: screens keep references to their terminal's book.
-    static std::map<QString, std::unique_ptr<ShiftBook>> cache;
-    auto& book = cache[deviceId];
-    if (!book)
-        book = std::make_unique<ShiftBook>(
-            deviceId, LocalShiftRepository(nullptr, LocalShiftRepository::userFolder()));
-    return *book;
+    return std::make_unique<ShiftBook>(
+        deviceId, LocalShiftRepository(nullptr, LocalShiftRepository::userFolder()));
 }
 
 void ShiftBook::setSeedSource(std::function<ShiftSeed()> source)

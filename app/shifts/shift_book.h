@@ -76,7 +76,9 @@ public:
 
     explicit ShiftBook(QString deviceId, LocalShiftRepository repository = LocalShiftRepository());
 
-    static ShiftBook& forDevice(const QString& deviceId);
+    // The book of `deviceId` that every program of this user shares: kept in the user's folder
+    // and reloaded when another program changes it.
+    static std::unique_ptr<ShiftBook> shared(const QString& deviceId);
     static void setSeedSource(std::function<ShiftSeed()> source);
 
     const QString& deviceId() const { return _deviceId; }

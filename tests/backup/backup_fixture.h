@@ -67,7 +67,9 @@ protected:
                                        IsapiService* to = nullptr,
                                        std::shared_ptr<BackupCancel> cancel = nullptr)
     {
-        RestoreService job(to ? *to : *service, std::make_shared<FixedClock>(now));
+        IsapiService& target = to ? *to : *service;
+        const std::unique_ptr<ShiftBook> shifts = ShiftBook::shared(target.config().id);
+        RestoreService job(target, *shifts, std::make_shared<FixedClock>(now));
         const QSet<QString> existing = co_await job.existingIds();
         if (!cancel)
             cancel = std::make_shared<BackupCancel>();

@@ -171,7 +171,10 @@ TEST_F(RestoreTest, ShiftsOnlyBackupReplacesTheShifts)
     EXPECT_TRUE(result.shiftsRestored);
     EXPECT_EQ(result.added + result.left + result.failed, 0);
     EXPECT_EQ(requestsTo(terminal(), QStringLiteral("/ISAPI/AccessControl/UserInfo/Record")), 0);
-    EXPECT_EQ(ShiftBook::forDevice(service->config().id).data(), *archive.shifts);
+    // What the restore stored, as any program of this user reads it.
+    const std::unique_ptr<ShiftBook> stored = ShiftBook::shared(service->config().id);
+    runTask(stored->ensureLoaded());
+    EXPECT_EQ(stored->data(), *archive.shifts);
 }
 
 TEST_F(RestoreTest, CancelStopsBeforeTheNextPersonAndKeepsTheShifts)

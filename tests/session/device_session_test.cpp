@@ -4,6 +4,7 @@
 #include "app/isapi/certificate_trust.h"
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
+#include "app/shifts/shift_book.h"
 #include "tests/support/run_task.h"
 #include "tools/terminal-sim/terminal_simulator.h"
 
@@ -265,6 +266,27 @@ TEST_F(ControllerFixture, PagesFollowTheConnection)
     EXPECT_EQ(ctl->page(), DeviceSession::AllDevices);
     EXPECT_EQ(ctl->service(), nullptr);
     EXPECT_FALSE(prefs->values.contains(QStringLiteral("last_connected_device_id")));
+}
+
+// Every screen of a terminal shares its book; another terminal has its own, and a terminal
+// used again gets the same book back, which its screens may still hold.
+TEST_F(ControllerFixture, EachTerminalHasOneShiftBook)
+{
+    auto first = terminal();
+    auto second = terminal();
+    const DeviceConfig a = saved(QStringLiteral("a"), first->port());
+    const DeviceConfig b = saved(QStringLiteral("b"), second->port());
+    auto ctl = controller();
+    EXPECT_EQ(ctl->shiftBook(), nullptr);
+    runTask(ctl->select(a));
+    ShiftBook* book = ctl->shiftBook();
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->deviceId(), a.id);
+    EXPECT_EQ(ctl->shiftBook(), book);
+    runTask(ctl->select(b));
+    EXPECT_EQ(ctl->shiftBook()->deviceId(), b.id);
+    runTask(ctl->select(a));
+    EXPECT_EQ(ctl->shiftBook(), book);
 }
 
 TEST_F(ControllerFixture, HealMovedUpdatesOnlyTheFirstMovedEntry)

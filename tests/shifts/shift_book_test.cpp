@@ -279,13 +279,11 @@ TEST(ShiftBook, AFailedSaveReachesTheCallerAfterTheChange)
     EXPECT_NE(f.book.byId(QStringLiteral("new")), nullptr);
 }
 
-TEST(ShiftBook, EveryScreenOfATerminalSharesOneBook)
+TEST(ShiftBook, TheSharedBookIsKeptInTheUsersPreferences)
 {
     AppServices::installForTests();
-    ShiftBook& first = ShiftBook::forDevice(QStringLiteral("cache-a"));
-    EXPECT_EQ(&first, &ShiftBook::forDevice(QStringLiteral("cache-a")));
-    EXPECT_NE(&first, &ShiftBook::forDevice(QStringLiteral("cache-b")));
-    runTask(first.ensureLoaded());
+    const std::unique_ptr<ShiftBook> book = ShiftBook::shared(QStringLiteral("cache-a"));
+    runTask(book->ensureLoaded());
     EXPECT_TRUE(AppServices::instance().prefs->text(QStringLiteral("shifts_v1_cache-a")));
 }
 

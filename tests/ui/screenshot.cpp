@@ -148,7 +148,9 @@ int main(int argc, char** argv)
                                           ? QStringLiteral("wrong")
                                           : ShellFixture::defaultPassword());
     if (parser.isSet(demo) && !deviceId.isEmpty()) {
-        ShiftBook& book = ShiftBook::forDevice(deviceId);
+        // Kept in the user's folder, where the app's book of the terminal finds it.
+        const std::unique_ptr<ShiftBook> stored = ShiftBook::shared(deviceId);
+        ShiftBook& book = *stored;
         testing_support::runTask(book.ensureLoaded());
         Shift night;
         night.id = ShiftBook::newId();

@@ -92,7 +92,7 @@ void DashboardPageModel::_start(bool silent)
 ShiftBook* DashboardPageModel::_shiftBook()
 {
     if (!_book && controller() && controller()->config()) {
-        _book = &ShiftBook::forDevice(controller()->config()->id);
+        _book = controller()->shiftBook();
         connect(_book, &ShiftBook::changed, this, &DashboardPageModel::_rebuild);
     }
     return _book;

@@ -14,7 +14,7 @@ ShiftsPageModel::ShiftsPageModel(QObject* parent) : ShiftBookViewModel(parent)
     connect(this, &ViewModel::controllerChanged, this, [this] {
         DeviceSession* controller = this->controller();
         if (controller && controller->service() && controller->config())
-            attach(service(), &ShiftBook::forDevice(controller->config()->id));
+            attach(service(), controller->shiftBook());
     });
 }
 

@@ -12,7 +12,7 @@ UsersPageModel::UsersPageModel(QObject* parent) : ViewModel(parent)
     connect(this, &ViewModel::controllerChanged, this, [this] {
         DeviceSession* controller = this->controller();
         if (controller && controller->service() && controller->config())
-            attach(service(), &ShiftBook::forDevice(controller->config()->id));
+            attach(service(), controller->shiftBook());
     });
     connect(&_list, &UserListModel::countsChanged, this, &UsersPageModel::changed);
 }

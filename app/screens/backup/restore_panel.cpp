@@ -274,7 +274,7 @@ QCoro::Task<> RestorePanelModel::_open(QString path)
         if (!self)
             co_return;
         auto archive = std::make_shared<const BackupArchive>(std::move(opened));
-        RestoreService job(*service, AppServices::instance().clock);
+        RestoreService job(*service, *controller()->shiftBook(), AppServices::instance().clock);
         const QSet<QString> existing = co_await job.existingIds();
         if (!self)
             co_return;
@@ -316,7 +316,7 @@ QCoro::Task<> RestorePanelModel::_run()
     _result.reset();
     _failedWhileWriting = true;
     _setPhase(Running);
-    RestoreService job(*service, AppServices::instance().clock);
+    RestoreService job(*service, *controller()->shiftBook(), AppServices::instance().clock);
     const std::function<void(BackupProgress)> onProgress = [self](BackupProgress progress) {
         if (self)
             self->_progress.update(progress);

@@ -22,7 +22,7 @@ ShiftEditorModel::ShiftEditorModel(QObject* parent) : ViewModel(parent)
     connect(this, &ViewModel::controllerChanged, this, [this] {
         DeviceSession* controller = this->controller();
         if (controller && controller->config())
-            attach(&ShiftBook::forDevice(controller->config()->id));
+            attach(controller->shiftBook());
     });
 }
 

@@ -52,7 +52,7 @@ UserFormModel::UserFormModel(QObject* parent) : ViewModel(parent)
     connect(this, &ViewModel::controllerChanged, this, [this] {
         DeviceSession* controller = this->controller();
         if (controller && controller->service() && controller->config())
-            attach(service(), &ShiftBook::forDevice(controller->config()->id));
+            attach(service(), controller->shiftBook());
     });
     setPerson(std::nullopt, QString());
 }

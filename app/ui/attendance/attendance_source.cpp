@@ -17,7 +17,7 @@ ShiftBook* AttendanceSource::book()
 {
     DeviceSession* c = _owner.controller();
     if (!_book && c && c->config())
-        _take(ShiftBook::forDevice(c->config()->id));
+        _take(*c->shiftBook());
     return _book;
 }
 
