@@ -6,7 +6,7 @@ import Vantiro
 Item {
     id: root
 
-    required property DeviceSession controller
+    required property DesktopShellModel shell
 
     DGlass {
         anchors.centerIn: parent
@@ -19,7 +19,7 @@ Item {
             width: 440 - 64
             height: implicitHeight
             embedded: true
-            controller: root.controller
+            model: root.shell
 
             DButton {
                 objectName: "editDeviceButton"
@@ -27,7 +27,7 @@ Item {
                 compact: true
                 text: qsTr("Edit device")
                 icon: "tune"
-                onClicked: DeviceForms.edit(root, root.controller, root.controller.config.id)
+                onClicked: DeviceForms.edit(root, root.shell.controller, root.shell.config.id)
             }
 
             DButton {
@@ -36,7 +36,7 @@ Item {
                 compact: true
                 text: qsTr("All devices")
                 icon: "devices"
-                onClicked: root.controller.go(DeviceSession.AllDevices)
+                onClicked: root.shell.go(DesktopShellModel.AllDevices)
             }
         }
     }

@@ -7,10 +7,14 @@ Item {
     id: root
 
     readonly property DeviceSession controller: DesktopScope.controller
+    // Which page is on show, and the rest of what the shell presents.
+    readonly property DesktopShellModel shell: shellView.shell
 
     Component.onCompleted: controller.start()
 
     DesktopShell {
+        id: shellView
+
         objectName: "shell"
         anchors.fill: parent
         controller: root.controller

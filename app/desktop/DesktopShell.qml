@@ -5,7 +5,8 @@ import QtQuick.Controls
 import Vantiro
 
 // The frame below the title bar: the sidebar on the left and the body on the right. Device pages
-// are built lazily and keyed on the connection generation; pages 5 and 6 always exist.
+// are built lazily and keyed on the connection generation; All devices and Settings always
+// exist. A page's model asks for another page with its openPage signal.
 Item {
     id: root
 
@@ -79,7 +80,7 @@ Item {
         ConnectFailedView {
             anchors.fill: parent
             visible: shellModel.body === DesktopShellModel.Failed
-            controller: root.controller
+            shell: shellModel
         }
 
         Item {
@@ -90,8 +91,9 @@ Item {
             visible: shellModel.body === DesktopShellModel.Pages
 
             Repeater {
-                model: [DeviceSession.Dashboard, DeviceSession.Users, DeviceSession.Attendance,
-                    DeviceSession.Device, DeviceSession.Shifts]
+                model: [DesktopShellModel.Dashboard, DesktopShellModel.Users,
+                    DesktopShellModel.Attendance, DesktopShellModel.Device,
+                    DesktopShellModel.Shifts]
 
                 // One slot per device page: empty until the page is first opened after a
                 // connection, rebuilt whenever its key (letter + generation) changes.
@@ -118,6 +120,7 @@ Item {
                             height: slot.height
                             sourceComponent: [dashboardPage, usersPage, attendancePage, devicePage,
                                 shiftsPage][slot.modelData]
+                            onLoaded: item.model.openPage.connect(shellModel.go)
 
                             Component {
                                 id: dashboardPage
@@ -162,7 +165,8 @@ Item {
             Loader {
                 objectName: "allDevicesPage"
                 anchors.fill: parent
-                visible: shellModel.effectivePage === DeviceSession.AllDevices
+                visible: shellModel.effectivePage === DesktopShellModel.AllDevices
+                onLoaded: item.model.openPage.connect(shellModel.go)
                 sourceComponent: AllDevicesPage {
                     title: qsTr("All devices")
                     subtitle: qsTr("Saved terminals and the ones found on your network")
@@ -172,8 +176,9 @@ Item {
             SettingsPage {
                 objectName: "settingsPage"
                 anchors.fill: parent
-                visible: shellModel.effectivePage === DeviceSession.Settings
+                visible: shellModel.effectivePage === DesktopShellModel.Settings
                 controller: root.controller
+                Component.onCompleted: model.openPage.connect(shellModel.go)
             }
         }
     }

@@ -87,11 +87,11 @@ DGlass {
         // The order of the sidebar differs from the pages' order: Shifts stands above Device.
         Repeater {
             model: [
-                { page: DeviceSession.Dashboard, label: qsTr("Dashboard"), glyph: "dashboard" },
-                { page: DeviceSession.Users, label: qsTr("Users"), glyph: "people" },
-                { page: DeviceSession.Attendance, label: qsTr("Attendance"), glyph: "event" },
-                { page: DeviceSession.Shifts, label: qsTr("Shifts"), glyph: "schedule" },
-                { page: DeviceSession.Device, label: qsTr("Device"), glyph: "router" }
+                { page: DesktopShellModel.Dashboard, label: qsTr("Dashboard"), glyph: "dashboard" },
+                { page: DesktopShellModel.Users, label: qsTr("Users"), glyph: "people" },
+                { page: DesktopShellModel.Attendance, label: qsTr("Attendance"), glyph: "event" },
+                { page: DesktopShellModel.Shifts, label: qsTr("Shifts"), glyph: "schedule" },
+                { page: DesktopShellModel.Device, label: qsTr("Device"), glyph: "router" }
             ]
 
             delegate: NavItem {
@@ -121,8 +121,8 @@ DGlass {
             Layout.fillWidth: true
             text: qsTr("All devices")
             glyph: "devices"
-            selected: root.shell.effectivePage === DeviceSession.AllDevices
-            onClicked: root.shell.navigate(DeviceSession.AllDevices)
+            selected: root.shell.effectivePage === DesktopShellModel.AllDevices
+            onClicked: root.shell.navigate(DesktopShellModel.AllDevices)
         }
 
         NavItem {
@@ -130,8 +130,8 @@ DGlass {
             Layout.fillWidth: true
             text: qsTr("Settings")
             glyph: "tune"
-            selected: root.shell.effectivePage === DeviceSession.Settings
-            onClicked: root.shell.navigate(DeviceSession.Settings)
+            selected: root.shell.effectivePage === DesktopShellModel.Settings
+            onClicked: root.shell.navigate(DesktopShellModel.Settings)
         }
     }
 }

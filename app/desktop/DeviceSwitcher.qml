@@ -113,8 +113,8 @@ AbstractButton {
         function rebuild() {
             while (count > 0)
                 takeItem(0).destroy()
-            const devices = root.controller.devices
-            const currentId = root.controller.hasConfig ? root.controller.config.id : ""
+            const devices = root.shell.devices
+            const currentId = root.shell.config.id ?? ""
             for (const device of devices)
                 addItem(deviceEntry.createObject(null, { device: device, current: device.id === currentId }))
             if (devices.length > 0)
@@ -208,7 +208,7 @@ AbstractButton {
 
             text: qsTr("Find devices on network")
             Accessible.name: text
-            onTriggered: root.controller.go(DeviceSession.AllDevices)
+            onTriggered: root.shell.go(DesktopShellModel.AllDevices)
 
             contentItem: RowLayout {
                 spacing: 12

@@ -3,7 +3,17 @@
 #include "app/session/device_session.h"
 
 namespace {
+
 const char pageLetters[] = "duavs";
+
+QVariantMap deviceEntry(const DeviceConfig& c)
+{
+    return {{QStringLiteral("id"), c.id},         {QStringLiteral("name"), c.name},
+            {QStringLiteral("host"), c.host},     {QStringLiteral("port"), c.port},
+            {QStringLiteral("https"), c.https},   {QStringLiteral("username"), c.username},
+            {QStringLiteral("serial"), c.serial}, {QStringLiteral("mac"), c.mac}};
+}
+
 } // namespace
 
 DesktopShellModel::DesktopShellModel(QObject* parent)
@@ -16,14 +26,19 @@ void DesktopShellModel::_refresh()
 {
     QStringList keys(devicePageCount, QString());
     if (controller()) {
-        const int page = controller()->page();
-        _effectivePage = !controller()->hasConfig() && page < DeviceSession::AllDevices
-            ? int(DeviceSession::AllDevices)
-            : page;
         if (controller()->generation() != _lastGeneration) {
             _lastGeneration = controller()->generation();
-            _visited = {DeviceSession::Dashboard};
+            _visited = {Dashboard};
+            // Another terminal keeps the device page the operator was on; leaving the
+            // terminal goes back to All devices.
+            if (!controller()->hasConfig())
+                _page = AllDevices;
+            else if (_page > Shifts)
+                _page = Dashboard;
         }
+        _effectivePage = !controller()->hasConfig() && _page < AllDevices ? int(AllDevices) : _page;
+        const std::optional<DeviceConfig>& config = controller()->config();
+        showFailure(controller()->error(), config ? config->host : QString());
         _visited.insert(_effectivePage);
         if (controller()->connected()) {
             for (int i = 0; i < devicePageCount; ++i)
@@ -44,7 +59,7 @@ DesktopShellModel::Body DesktopShellModel::body() const
 {
     if (!controller() || !controller()->loaded())
         return Loading;
-    if (_effectivePage < DeviceSession::AllDevices) {
+    if (_effectivePage < AllDevices) {
         if (controller()->connecting())
             return Connecting;
         if (controller()->hasError())
@@ -60,13 +75,41 @@ bool DesktopShellModel::deviceItemsEnabled() const
 
 bool DesktopShellModel::itemEnabled(int index) const
 {
-    return index >= DeviceSession::AllDevices || deviceItemsEnabled();
+    return index >= AllDevices || deviceItemsEnabled();
+}
+
+void DesktopShellModel::go(int page)
+{
+    if (page == _page || page < Dashboard || page > Settings)
+        return;
+    _page = page;
+    _refresh();
 }
 
 void DesktopShellModel::navigate(int index)
 {
-    if (controller() && itemEnabled(index))
-        controller()->go(index);
+    if (itemEnabled(index))
+        go(index);
+}
+
+void DesktopShellModel::load()
+{
+    if (controller())
+        controller()->retryConnection();
+}
+
+QVariantList DesktopShellModel::devices() const
+{
+    QVariantList list;
+    if (controller())
+        for (const DeviceConfig& device : controller()->devices())
+            list.append(deviceEntry(device));
+    return list;
+}
+
+QVariantMap DesktopShellModel::config() const
+{
+    return deviceItemsEnabled() ? deviceEntry(*controller()->config()) : QVariantMap();
 }
 
 QString DesktopShellModel::deviceName() const

@@ -4,15 +4,20 @@
 
 #include <QSet>
 #include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-// What the shell shows for the controller's state: the effective page, the body (progress,
-// connecting, failed or the pages), the sidebar's enabled items and the device switcher's texts.
+// What the shell shows for the controller's state: the page the operator is on, the body
+// (progress, connecting, failed or the pages), the sidebar's enabled items and the device
+// switcher's texts. A failed connection is the shell's failure (errorText, errorKind, retry()).
 // It also decides which device pages exist: a page is built the first time it is opened after
 // a connection and keyed on the generation, so nothing made for one terminal outlives a switch.
 class DesktopShellModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
+    // The page asked for; a device page without a terminal shows All devices instead.
+    Q_PROPERTY(int page READ page WRITE go NOTIFY changed)
     Q_PROPERTY(int effectivePage READ effectivePage NOTIFY changed)
     Q_PROPERTY(Body body READ body NOTIFY changed)
     Q_PROPERTY(bool deviceItemsEnabled READ deviceItemsEnabled NOTIFY changed)
@@ -22,6 +27,10 @@ class DesktopShellModel : public ViewModel {
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(QString connectingTitle READ connectingTitle NOTIFY changed)
     Q_PROPERTY(QString connectingDetail READ connectingDetail NOTIFY changed)
+    // The saved terminals and the current one ({id, name, host, port, https, username, serial,
+    // mac}; the current one empty without a terminal).
+    Q_PROPERTY(QVariantList devices READ devices NOTIFY changed)
+    Q_PROPERTY(QVariantMap config READ config NOTIFY changed)
 
 public:
     enum Body { Loading, Connecting, Failed, Pages };
@@ -34,6 +43,9 @@ public:
 
     explicit DesktopShellModel(QObject* parent = nullptr);
 
+    int page() const { return _page; }
+    // Opens a page, whether or not the sidebar offers it now.
+    Q_INVOKABLE void go(int page);
     int effectivePage() const { return _effectivePage; }
     Body body() const;
     bool deviceItemsEnabled() const;
@@ -44,19 +56,23 @@ public:
     QString statusText() const;
     QString connectingTitle() const;
     QString connectingDetail() const;
+    QVariantList devices() const;
+    QVariantMap config() const;
 
     bool itemEnabled(int index) const;
     // A click on a navigation item; disabled items ignore it.
     Q_INVOKABLE void navigate(int index);
+    // Try again after a failed connection.
+    void load() override;
 
 signals:
-    void changed();
     void pageKeysChanged();
 
 private:
     void _refresh();
 
-    int _effectivePage = 0;
+    int _page = Dashboard;
+    int _effectivePage = Dashboard;
     int _lastGeneration = -1;
     QSet<int> _visited{0};
     QStringList _pageKeys;

@@ -1,12 +1,12 @@
 #include "app/session/device_session.h"
 
+#include "app/error_text.h"
 #include "app/errors.h"
 #include "app/isapi/certificate_trust.h"
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
 #include "app/isapi/relocation.h"
 #include "app/shifts/shift_book.h"
-#include "app/error_text.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -14,18 +14,6 @@
 #include <algorithm>
 
 Q_LOGGING_CATEGORY(lcDesktop, "vantiro.desktop", QtInfoMsg)
-
-namespace {
-
-QVariantMap toModel(const DeviceConfig& c)
-{
-    return {{QStringLiteral("id"), c.id},         {QStringLiteral("name"), c.name},
-            {QStringLiteral("host"), c.host},     {QStringLiteral("port"), c.port},
-            {QStringLiteral("https"), c.https},   {QStringLiteral("username"), c.username},
-            {QStringLiteral("serial"), c.serial}, {QStringLiteral("mac"), c.mac}};
-}
-
-} // namespace
 
 DeviceSession::DeviceSession(DeviceStore store, QObject* parent)
     : QObject(parent), _store(std::move(store))
@@ -73,8 +61,6 @@ QCoro::Task<> DeviceSession::init()
     if (!start && _devices.size() == 1)
         start = _devices.front();
     _loaded = true;
-    if (!start)
-        _page = AllDevices;
     emit changed();
     if (start)
         co_await select(*start);
@@ -101,8 +87,6 @@ QCoro::Task<> DeviceSession::select(DeviceConfig config, bool searched)
     _connecting = static_cast<bool>(mine);
     _relocating = false;
     ++_generation;
-    if (_page > Shifts)
-        _page = Dashboard;
     emit changed();
     if (previous)
         previous->close();
@@ -166,7 +150,7 @@ QCoro::Task<> DeviceSession::select(DeviceConfig config, bool searched)
     _connecting = false;
     _relocating = false;
     if (_error)
-        qCInfo(lcDesktop).noquote() << "could not connect to" << config.name << "-" << errorText();
+        qCInfo(lcDesktop).noquote() << "could not connect to" << config.name << "-" << describeError(_error, config.host);
     else
         qCInfo(lcDesktop).noquote() << "connected to" << config.name;
     emit changed();
@@ -243,7 +227,6 @@ QCoro::Task<> DeviceSession::disconnect()
     _connecting = false;
     _relocating = false;
     ++_generation;
-    _page = AllDevices;
     emit changed();
     co_await LastDevice::clear(_store.prefs());
     if (self)
@@ -334,14 +317,6 @@ void DeviceSession::dispose()
     _service.reset();
 }
 
-void DeviceSession::go(int index)
-{
-    if (index == _page || index < Dashboard || index > Settings)
-        return;
-    _page = index;
-    emit changed();
-}
-
 void DeviceSession::start() { init(); }
 
 void DeviceSession::selectDevice(const QString& id)
@@ -358,32 +333,6 @@ void DeviceSession::retryConnection() { retry(); }
 void DeviceSession::disconnectDevice() { disconnect(); }
 void DeviceSession::reload() { reloadDevices(); }
 
-QVariantList DeviceSession::devicesModel() const
-{
-    QVariantList list;
-    for (const DeviceConfig& d : _devices)
-        list.append(toModel(d));
-    return list;
-}
-
-QVariantMap DeviceSession::configModel() const
-{
-    return _config ? toModel(*_config) : QVariantMap();
-}
-
-QVariantMap DeviceSession::infoModel() const
-{
-    if (!_info)
-        return {};
-    return {{QStringLiteral("model"), _info->model},
-            {QStringLiteral("serial"), _info->serial},
-            {QStringLiteral("firmware"), _info->firmware},
-            {QStringLiteral("mac"), _info->mac},
-            {QStringLiteral("deviceType"), _info->deviceType},
-            {QStringLiteral("hardwareVersion"), _info->hardwareVersion},
-            {QStringLiteral("firmwareReleasedDate"), _info->firmwareReleasedDate}};
-}
-
 bool DeviceSession::errorIsAuth() const
 {
     if (!_error)
@@ -397,7 +346,3 @@ bool DeviceSession::errorIsAuth() const
     }
 }
 
-QString DeviceSession::errorText() const
-{
-    return describeError(_error, _config ? _config->host : QString());
-}

@@ -8,8 +8,6 @@
 #include "app/session/device_store.h"
 
 #include <QObject>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include <qcoro/qcorotask.h>
 
@@ -44,25 +42,17 @@ class DeviceSession : public QObject {
     Q_PROPERTY(bool connecting READ connecting NOTIFY changed)
     Q_PROPERTY(bool relocating READ relocating NOTIFY changed)
     Q_PROPERTY(int generation READ generation NOTIFY changed)
-    Q_PROPERTY(int page READ page WRITE go NOTIFY changed)
-    Q_PROPERTY(QVariantList devices READ devicesModel NOTIFY changed)
-    Q_PROPERTY(QVariantMap config READ configModel NOTIFY changed)
     Q_PROPERTY(bool hasConfig READ hasConfig NOTIFY changed)
-    Q_PROPERTY(QVariantMap info READ infoModel NOTIFY changed)
     Q_PROPERTY(bool connected READ connected NOTIFY changed)
     // False from a request the terminal did not answer until one it answers.
     Q_PROPERTY(bool reachable READ reachable NOTIFY changed)
     Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
     Q_PROPERTY(bool errorIsAuth READ errorIsAuth NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     // False once the platform turned out to have no secure store: passwords then last only
     // until the program closes, and the operator is told so.
     Q_PROPERTY(bool secretsPersistent READ secretsPersistent NOTIFY changed)
 
 public:
-    enum Page { Dashboard = 0, Users, Attendance, Device, Shifts, AllDevices, Settings };
-    Q_ENUM(Page)
-
     // The relocation fallback: finds a saved terminal at a new address, or none. The default
     // finds nothing; discovery installs the real search.
     using Relocator = std::function<QCoro::Task<std::optional<DeviceConfig>>(
@@ -85,7 +75,6 @@ public:
     bool connecting() const { return _connecting; }
     bool relocating() const { return _relocating; }
     int generation() const { return _generation; }
-    int page() const { return _page; }
     const std::vector<DeviceConfig>& devices() const { return _devices; }
     const std::optional<DeviceConfig>& config() const { return _config; }
     IsapiService* service() const { return _service.get(); }
@@ -100,13 +89,9 @@ public:
     bool connected() const { return !_connecting && !_error && _config && _service && _info; }
     bool reachable() const { return _reachable; }
 
-    QVariantList devicesModel() const;
-    QVariantMap configModel() const;
     bool hasConfig() const { return _config.has_value(); }
-    QVariantMap infoModel() const;
     bool hasError() const { return static_cast<bool>(_error); }
     bool errorIsAuth() const;
-    QString errorText() const;
     bool secretsPersistent() const { return _store.persistentSecrets(); }
 
     QCoro::Task<> init();
@@ -131,7 +116,6 @@ public:
     Q_INVOKABLE void retryConnection();
     Q_INVOKABLE void disconnectDevice();
     Q_INVOKABLE void reload();
-    Q_INVOKABLE void go(int index);
     Q_INVOKABLE void adoptSavedDevice(const QString& id);
 
     // The terminal did not answer at its address (time-out, socket or HTTP client failure):
@@ -159,7 +143,6 @@ private:
     bool _relocating = false;
     bool _reachable = true;
     int _generation = 0;
-    int _page = Dashboard;
     Relocator _relocator;
     ServiceFactory _serviceFactory;
     // Only the client gets it: the saved list and `_config` keep what the store holds, so that

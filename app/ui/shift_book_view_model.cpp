@@ -10,9 +10,8 @@ QString peopleLabel(int count)
 ShiftBookViewModel::ShiftBookViewModel(QObject* parent) : ViewModel(parent)
 {
     connect(this, &ViewModel::controllerChanged, this, [this] {
-        DeviceSession* controller = this->controller();
-        if (controller && controller->config())
-            attach(controller->shiftBook());
+        if (ShiftBook* book = shiftBook())
+            attach(book);
     });
 }
 

@@ -19,9 +19,6 @@ public:
     explicit ShiftBookViewModel(QObject* parent = nullptr);
     virtual void attach(ShiftBook* book);
 
-signals:
-    void changed();
-
 protected:
     ShiftBook* _book = nullptr;
 

@@ -1,4 +1,5 @@
 #include "app/session/device_session.h"
+#include "app/error_text.h"
 #include "app/errors.h"
 #include "app/isapi/answered_badly.h"
 #include "app/isapi/certificate_trust.h"
@@ -19,6 +20,12 @@ using testing_support::waitUntil;
 namespace {
 
 const QString kPassword = QStringLiteral("Door-Pass1");
+
+// What the operator reads about the session's failure.
+QString errorText(const DeviceSession& session)
+{
+    return describeError(session.error(), session.config() ? session.config()->host : QString());
+}
 
 struct ControllerFixture : ::testing::Test {
     std::shared_ptr<MemoryPreferences> prefs = std::make_shared<MemoryPreferences>();
@@ -93,11 +100,9 @@ TEST_F(ControllerFixture, StartUpChoosesTheRememberedOrTheOnlyTerminal)
         if (c.expected) {
             ASSERT_TRUE(ctl->config().has_value());
             EXPECT_EQ(ctl->config()->id, QString::fromLatin1(c.expected));
-            EXPECT_TRUE(ctl->connected()) << ctl->errorText().toStdString();
-            EXPECT_EQ(ctl->page(), DeviceSession::Dashboard);
+            EXPECT_TRUE(ctl->connected()) << errorText(*ctl).toStdString();
         } else {
             EXPECT_FALSE(ctl->config().has_value());
-            EXPECT_EQ(ctl->page(), DeviceSession::AllDevices);
         }
     }
 }
@@ -144,7 +149,7 @@ TEST_F(ControllerFixture, RejectedLoginIsNotRepeatedUntilRetry)
     auto ctl = controller();
     runTask(ctl->select(wrong));
     EXPECT_TRUE(ctl->errorIsAuth());
-    EXPECT_EQ(ctl->errorText(), QStringLiteral("The device rejected the username or password. 4 "
+    EXPECT_EQ(errorText(*ctl), QStringLiteral("The device rejected the username or password. 4 "
                                                "attempts are left before the device locks the "
                                                "account."));
     EXPECT_FALSE(ctl->relocating());
@@ -168,12 +173,12 @@ TEST_F(ControllerFixture, RefusalFromAnotherRunWaitsForTheExplicitRetry)
     auto ctl = controller();
     runTask(ctl->select(stale));
     EXPECT_TRUE(ctl->errorIsAuth());
-    EXPECT_EQ(ctl->errorText(), RejectedBeforeException::text());
+    EXPECT_EQ(errorText(*ctl), RejectedBeforeException::text());
     EXPECT_TRUE(sim->requests().empty());
 
     runTask(ctl->retry()); // "Try again anyway"
     EXPECT_EQ(sim->failedLogins(), 1);
-    EXPECT_TRUE(ctl->errorText().startsWith(AuthFailedException::text()));
+    EXPECT_TRUE(errorText(*ctl).startsWith(AuthFailedException::text()));
     AppServices::instance() = AppServices{};
 }
 
@@ -191,7 +196,7 @@ TEST_F(ControllerFixture, UnreachableTerminalIsSearchedForOnceAndFollowed)
     });
     runTask(ctl->init());
     EXPECT_EQ(searches, 1);
-    EXPECT_TRUE(ctl->connected()) << ctl->errorText().toStdString();
+    EXPECT_TRUE(ctl->connected()) << errorText(*ctl).toStdString();
     EXPECT_FALSE(ctl->relocating());
     const DeviceConfig stored = runTask(store.load()).front();
     EXPECT_EQ(stored.port, sim->port());
@@ -214,7 +219,7 @@ TEST_F(ControllerFixture, SearchAsksWithTheHandedOverPasswordAndNeverSavesIt)
     });
     runTask(ctl->init());
     EXPECT_EQ(asked, kPassword);
-    EXPECT_TRUE(ctl->connected()) << ctl->errorText().toStdString();
+    EXPECT_TRUE(ctl->connected()) << errorText(*ctl).toStdString();
     const DeviceConfig stored = runTask(store.load()).front();
     EXPECT_EQ(stored.port, sim->port());
     EXPECT_EQ(stored.password, QString());
@@ -228,8 +233,8 @@ TEST_F(ControllerFixture, SearchThatFindsNothingReportsTheOriginalFailure)
     findNothing(*ctl, searches);
     runTask(ctl->init());
     EXPECT_EQ(searches, 1);
-    EXPECT_TRUE(ctl->errorText().startsWith(QStringLiteral("Can't reach 127.0.0.1")))
-        << ctl->errorText().toStdString();
+    EXPECT_TRUE(errorText(*ctl).startsWith(QStringLiteral("Can't reach 127.0.0.1")))
+        << errorText(*ctl).toStdString();
     EXPECT_FALSE(ctl->connecting());
 }
 
@@ -245,25 +250,18 @@ TEST_F(ControllerFixture, TerminalThatAnswersOverTheOtherSchemeIsNotSearchedFor)
     findNothing(*ctl, searches);
     runTask(ctl->init());
     EXPECT_EQ(searches, 0);
-    EXPECT_EQ(ctl->errorText(), AnsweredBadlyError::overHttps());
+    EXPECT_EQ(errorText(*ctl), AnsweredBadlyError::overHttps());
 }
 
-TEST_F(ControllerFixture, PagesFollowTheConnection)
+TEST_F(ControllerFixture, DisconnectForgetsTheTerminal)
 {
     auto sim = terminal();
     const DeviceConfig a = saved(QStringLiteral("a"), sim->port());
     auto ctl = controller();
-    ctl->go(DeviceSession::Settings);
     runTask(ctl->select(a));
-    EXPECT_EQ(ctl->page(), DeviceSession::Dashboard);
-    ctl->go(DeviceSession::Users);
     const int generation = ctl->generation();
-    runTask(ctl->select(a));
-    EXPECT_EQ(ctl->page(), DeviceSession::Users);
-    EXPECT_EQ(ctl->generation(), generation + 1);
-
     runTask(ctl->disconnect());
-    EXPECT_EQ(ctl->page(), DeviceSession::AllDevices);
+    EXPECT_EQ(ctl->generation(), generation + 1);
     EXPECT_EQ(ctl->service(), nullptr);
     EXPECT_FALSE(prefs->values.contains(QStringLiteral("last_connected_device_id")));
 }
@@ -390,7 +388,7 @@ TEST_F(ControllerFixture, HandedOverPasswordServesOnlyTheNamedTerminalWithoutOne
         runTask(ctl->reloadDevices());
         runTask(ctl->select(ctl->devices().front()));
         EXPECT_EQ(given, QString::fromLatin1(c.expected));
-        EXPECT_EQ(ctl->connected(), given == kPassword) << ctl->errorText().toStdString();
+        EXPECT_EQ(ctl->connected(), given == kPassword) << errorText(*ctl).toStdString();
         // Connecting saves what it learned about the terminal; the handed-over password must not
         // travel along into the store.
         for (const auto& [key, secret] : secrets->secrets)
@@ -423,7 +421,7 @@ TEST_F(ControllerFixture, SavedTerminalWithoutPasswordIsNeverLoggedInto)
     EXPECT_TRUE(sim->requests().empty());
     EXPECT_EQ(sim->failedLogins(), 0);
     EXPECT_FALSE(ctl->connected());
-    EXPECT_EQ(ctl->errorText(), PasswordMissingException::text());
+    EXPECT_EQ(errorText(*ctl), PasswordMissingException::text());
     ASSERT_EQ(asked.count(), 1);
     EXPECT_EQ(asked.front().front().toString(), a.id);
 

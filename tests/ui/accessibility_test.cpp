@@ -2,6 +2,7 @@
 // same interface the platform bridges (AT-SPI, UI Automation) read, not through QML properties.
 
 #include "app/desktop/desktop_scope.h"
+#include "app/desktop/desktop_shell.h"
 #include "app/platform/app_services.h"
 #include "app/ui/ui_engine.h"
 #include "tests/support/run_task.h"
@@ -75,6 +76,8 @@ protected:
         window->resize(1366, 840);
         window->show();
         controller = DesktopScope::of(engine.get())->controller();
+        shell = window->findChild<DesktopShellModel*>();
+        ASSERT_NE(shell, nullptr);
         ASSERT_TRUE(waitUntil([&] { return controller->loaded() && settled(*controller); },
                               std::chrono::seconds(20)));
     }
@@ -144,7 +147,7 @@ protected:
     {
         fixture.saveDevice(QStringLiteral("Front door"), password);
         openWindow([](DeviceSession& c) { return c.connected(); });
-        controller->go(DeviceSession::AllDevices);
+        shell->go(DesktopShellModel::AllDevices);
         QQuickItem* card = item(QStringLiteral("saved-Front door"));
         if (!card)
             return nullptr;
@@ -163,6 +166,7 @@ protected:
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow* window = nullptr;
     DeviceSession* controller = nullptr;
+    DesktopShellModel* shell = nullptr;
 };
 
 TEST_F(AccessibilityTest, DisabledNavigationIsReportedDisabledAndTheSwitcherSaysNoDevice)
@@ -208,7 +212,7 @@ TEST_P(AccessibleViewTest, ItsTextsAreInTheAccessibilityTree)
         fixture.saveDevice(QStringLiteral("Front door"), QString::fromUtf8(c.password));
     openWindow(c.settled);
     if (c.page >= 0)
-        controller->go(c.page);
+        shell->go(c.page);
     const std::vector<Node> nodes = readWindow();
 
     for (const auto& [role, text] : c.expected) {
@@ -242,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {QAccessible::Button, QStringLiteral("Edit device")},
                   {QAccessible::Button, QStringLiteral("Front door, Offline")}}},
         ViewCase{"settings", ShellFixture::password, 0,
-                 [](DeviceSession& c) { return c.connected(); }, DeviceSession::Settings,
+                 [](DeviceSession& c) { return c.connected(); }, DesktopShellModel::Settings,
                  {{QAccessible::Heading, QStringLiteral("Settings")},
                   {QAccessible::StaticText, QStringLiteral("Appearance for this computer")},
                   {QAccessible::Heading, QStringLiteral("Work hours")},
@@ -258,7 +262,7 @@ TEST_F(AccessibilityTest, AboutSaysPasswordsLastOnlyThisRunWithoutASecureStore)
 {
     AppServices::instance().secrets = std::make_shared<MemorySecretStore>(false);
     openWindow([](DeviceSession&) { return true; });
-    controller->go(DeviceSession::Settings);
+    shell->go(DesktopShellModel::Settings);
     const std::vector<Node> nodes = readWindow();
 
     bool told = false;
@@ -325,7 +329,7 @@ TEST_F(AccessibilityTest, APressDoesNotReachBehindADialog)
     pressNode(settingsTab);
     readWindow();
 
-    EXPECT_EQ(controller->page(), DeviceSession::AllDevices);
+    EXPECT_EQ(shell->page(), DesktopShellModel::AllDevices);
 }
 
 // The All devices page's "Add manually" form as a screen reader finds it: card headings with
@@ -333,7 +337,7 @@ TEST_F(AccessibilityTest, APressDoesNotReachBehindADialog)
 TEST_F(AccessibilityTest, AddManuallyFormHasHeadingsNamedSwitchesAndAlerts)
 {
     openWindow([](DeviceSession&) { return true; });
-    controller->go(DeviceSession::AllDevices);
+    shell->go(DesktopShellModel::AllDevices);
     std::vector<Node> nodes = readWindow();
     const Node* found = find(nodes, QAccessible::Heading, QStringLiteral("Found on your network"));
     ASSERT_NE(found, nullptr);

@@ -13,6 +13,7 @@
 
 #include "app/session/app_settings.h"
 #include "app/desktop/desktop_scope.h"
+#include "app/desktop/desktop_shell.h"
 #include "app/platform/app_services.h"
 #include "app/shifts/shift_book.h"
 #include "app/ui/pal.h"
@@ -196,8 +197,12 @@ int main(int argc, char** argv)
     };
     if (!testing_support::waitUntil(settled, std::chrono::seconds(20)))
         return fail(QStringLiteral("the state %1 was not reached").arg(stateName));
-    if (parser.isSet(page))
-        controller->go(parser.value(page).toInt());
+    if (parser.isSet(page)) {
+        auto* shell = window->findChild<DesktopShellModel*>();
+        if (!shell)
+            return fail(QStringLiteral("--page needs the shell"));
+        shell->go(parser.value(page).toInt());
+    }
     for (const QString& assignment : parser.values(set)) {
         const qsizetype dot = assignment.indexOf(u'.');
         const qsizetype equals = assignment.indexOf(u'=');

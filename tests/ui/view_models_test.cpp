@@ -39,7 +39,7 @@ protected:
 TEST_F(ShellModelTest, NothingSavedShowsAllDevicesWithNoDevice)
 {
     start();
-    EXPECT_EQ(shell.effectivePage(), DeviceSession::AllDevices);
+    EXPECT_EQ(shell.effectivePage(), DesktopShellModel::AllDevices);
     EXPECT_EQ(shell.body(), DesktopShellModel::Pages);
     EXPECT_FALSE(shell.deviceItemsEnabled());
     EXPECT_EQ(shell.deviceName(), QStringLiteral("No device"));
@@ -47,10 +47,10 @@ TEST_F(ShellModelTest, NothingSavedShowsAllDevicesWithNoDevice)
     EXPECT_EQ(shell.statusText(), QStringLiteral("Not connected"));
     EXPECT_EQ(shell.pageKeys(), QStringList(5, QString()));
 
-    shell.navigate(DeviceSession::Users);
-    EXPECT_EQ(controller->page(), DeviceSession::AllDevices);
-    shell.navigate(DeviceSession::Settings);
-    EXPECT_EQ(shell.effectivePage(), DeviceSession::Settings);
+    shell.navigate(DesktopShellModel::Users);
+    EXPECT_EQ(shell.page(), DesktopShellModel::AllDevices);
+    shell.navigate(DesktopShellModel::Settings);
+    EXPECT_EQ(shell.effectivePage(), DesktopShellModel::Settings);
 }
 
 TEST_F(ShellModelTest, DevicePagesAreBuiltWhenFirstOpenedAndKeyedOnTheGeneration)
@@ -63,16 +63,16 @@ TEST_F(ShellModelTest, DevicePagesAreBuiltWhenFirstOpenedAndKeyedOnTheGeneration
     EXPECT_EQ(shell.status(), DesktopShellModel::Online);
 
     QSignalSpy rebuilt(&shell, &DesktopShellModel::pageKeysChanged);
-    shell.navigate(DeviceSession::Users);
-    shell.navigate(DeviceSession::Dashboard);
-    shell.navigate(DeviceSession::Shifts);
+    shell.navigate(DesktopShellModel::Users);
+    shell.navigate(DesktopShellModel::Dashboard);
+    shell.navigate(DesktopShellModel::Shifts);
     EXPECT_EQ(shell.pageKeys(), (QStringList{u'd' + g, u'u' + g, {}, {}, u's' + g}));
     EXPECT_EQ(rebuilt.count(), 2);
 
     // A notification that changes nothing must not announce new keys: pages would be rebuilt.
     rebuilt.clear();
     runTask(controller->reloadDevices());
-    shell.navigate(DeviceSession::Users);
+    shell.navigate(DesktopShellModel::Users);
     EXPECT_EQ(rebuilt.count(), 0);
 
     // Reconnecting empties every page while connecting, then builds the one on show and the
@@ -99,11 +99,31 @@ TEST_F(ShellModelTest, SettingsAndAllDevicesStayReachableWhileConnecting)
     EXPECT_EQ(shell.status(), DesktopShellModel::Pending);
     EXPECT_EQ(shell.connectingTitle(), QStringLiteral("Connecting to Lobby…"));
     EXPECT_EQ(shell.connectingDetail(), QStringLiteral("127.0.0.1:%1").arg(fixture.port()));
-    shell.navigate(DeviceSession::Settings);
+    shell.navigate(DesktopShellModel::Settings);
     EXPECT_EQ(shell.body(), DesktopShellModel::Pages);
-    shell.navigate(DeviceSession::Attendance);
+    shell.navigate(DesktopShellModel::Attendance);
     EXPECT_EQ(shell.body(), DesktopShellModel::Connecting);
     ASSERT_TRUE(waitUntil([&] { return controller->connected(); }));
+}
+
+TEST_F(ShellModelTest, PagesFollowTheConnection)
+{
+    fixture.saveDevice(QStringLiteral("Lobby"), ShellFixture::defaultPassword());
+    start();
+    ASSERT_TRUE(controller->connected());
+    const DeviceConfig lobby = *controller->config();
+    shell.go(DesktopShellModel::Settings);
+    runTask(controller->select(lobby));
+    EXPECT_EQ(shell.page(), DesktopShellModel::Dashboard);
+    shell.go(DesktopShellModel::Users);
+    runTask(controller->select(lobby));
+    EXPECT_EQ(shell.page(), DesktopShellModel::Users);
+    EXPECT_EQ(shell.config().value(QStringLiteral("name")), QStringLiteral("Lobby"));
+
+    runTask(controller->disconnect());
+    EXPECT_EQ(shell.page(), DesktopShellModel::AllDevices);
+    EXPECT_TRUE(shell.config().isEmpty());
+    EXPECT_EQ(shell.devices().size(), 1);
 }
 
 TEST_F(ShellModelTest, RejectedLoginShowsTheFailedBodyAndOffline)
@@ -111,11 +131,13 @@ TEST_F(ShellModelTest, RejectedLoginShowsTheFailedBodyAndOffline)
     fixture.saveDevice(QStringLiteral("Lobby"), QStringLiteral("wrong"));
     start();
     EXPECT_EQ(shell.body(), DesktopShellModel::Failed);
+    EXPECT_TRUE(shell.failed());
+    EXPECT_EQ(shell.errorKind(), ControlRules::ErrorAuth);
     EXPECT_EQ(shell.status(), DesktopShellModel::Offline);
     EXPECT_EQ(shell.statusText(), QStringLiteral("Offline"));
     EXPECT_EQ(shell.pageKeys(), QStringList(5, QString()));
     // The failed view belongs to the device pages only.
-    shell.navigate(DeviceSession::AllDevices);
+    shell.navigate(DesktopShellModel::AllDevices);
     EXPECT_EQ(shell.body(), DesktopShellModel::Pages);
 }
 
@@ -129,8 +151,9 @@ TEST_F(SettingsPageTest, QuotesTheLegacyWorkRuleAndStoresTheTheme)
     EXPECT_TRUE(page.workHoursText().contains(
         QStringLiteral("Default shift (8:00 AM, 15 min grace) the first time")));
     EXPECT_FALSE(page.canOpenShifts());
+    QSignalSpy opened(&page, &ViewModel::openPage);
     page.openShifts();
-    EXPECT_EQ(controller->page(), DeviceSession::AllDevices);
+    EXPECT_EQ(opened.count(), 0);
 
     QSignalSpy changed(&page, &SettingsPageModel::changed);
     page.setThemeMode(AppSettings::dark);
@@ -146,10 +169,11 @@ TEST_F(SettingsPageTest, OpenShiftsNeedsASelectedTerminal)
     start(); // selected, even though its login failed
     SettingsPageModel page;
     page.setController(controller.get());
-    controller->go(DeviceSession::Settings);
     EXPECT_TRUE(page.canOpenShifts());
+    QSignalSpy opened(&page, &ViewModel::openPage);
     page.openShifts();
-    EXPECT_EQ(controller->page(), DeviceSession::Shifts);
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toInt(), DesktopShellModel::Shifts);
 }
 
 struct AboutCase {

@@ -81,7 +81,7 @@ Item {
             Layout.fillWidth: true
             message: attendance.staleError
             busy: attendance.loading
-            onRetryRequested: attendance.load()
+            onRetryRequested: attendance.retry()
         }
 
         AttendanceFilters {

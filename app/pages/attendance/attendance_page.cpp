@@ -23,7 +23,6 @@ AttendancePageModel::AttendancePageModel(QObject* parent)
     : ViewModel(parent), _period(attendance::presetPeriod(0, appNow().date()))
 {
     connect(&_source, &AttendanceSource::dataChanged, this, &AttendancePageModel::_refilter);
-    connect(&_source, &AttendanceSource::stateChanged, this, &AttendancePageModel::changed);
     _refilter();
 }
 
@@ -124,14 +123,6 @@ void AttendancePageModel::_choose(int preset, attendance::Period period)
 void AttendancePageModel::load()
 {
     reload();
-}
-
-void AttendancePageModel::retry()
-{
-    // After a rejected login the service refuses to try again until told to.
-    if (errorKind() == ControlRules::ErrorAuth && controller() && controller()->service())
-        controller()->service()->allowRetry();
-    load();
 }
 
 void AttendancePageModel::useBook(ShiftBook& book)

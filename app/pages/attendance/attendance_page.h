@@ -29,11 +29,8 @@ class AttendancePageModel : public ViewModel {
     Q_PROPERTY(QString firstDayText READ firstDayText NOTIFY changed)
     Q_PROPERTY(QString lastDayText READ lastDayText NOTIFY changed)
     Q_PROPERTY(QString customHint READ customHint NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(QString staleError READ staleError NOTIFY changed)
-    Q_PROPERTY(int errorKind READ errorKind NOTIFY changed)
     Q_PROPERTY(int view READ view WRITE setView NOTIFY changed)
     Q_PROPERTY(int method READ method NOTIFY changed)
     Q_PROPERTY(bool identifiedOnly READ identifiedOnly WRITE setIdentifiedOnly NOTIFY changed)
@@ -60,11 +57,8 @@ public:
     QString firstDayText() const { return _period.first.toString(Qt::ISODate); }
     QString lastDayText() const { return _period.last.toString(Qt::ISODate); }
     QString customHint() const;
-    bool loading() const { return _source.loading(); }
     bool loaded() const { return _source.events().has_value(); }
-    QString errorText() const { return _source.errorText(); }
     QString staleError() const { return _source.staleError(); }
-    int errorKind() const { return _source.errorKind(); }
     int view() const { return _view; }
     void setView(int view);
     // -1 when any method goes, else an AccessMethod.
@@ -84,8 +78,7 @@ public:
     const AttendancePeriod* period() const { return _result.get(); }
 
     QCoro::Task<> reload();
-    Q_INVOKABLE void load();
-    Q_INVOKABLE void retry();
+    void load() override;
     // A fixed preset (0-4); Custom goes through chooseCustom.
     Q_INVOKABLE void choosePreset(int preset);
     // The range picker's days (yyyy-MM-dd); a range out of bounds changes nothing.
@@ -100,9 +93,6 @@ public:
     // a terminal.
     void showEvents(std::vector<AccessEvent> events, bool truncated);
     void useBook(ShiftBook& book);
-
-signals:
-    void changed();
 
 private:
     void _choose(int preset, attendance::Period period);

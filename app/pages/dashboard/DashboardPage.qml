@@ -83,7 +83,7 @@ Item {
             Layout.fillWidth: true
             message: dashboard.staleError
             busy: dashboard.loading
-            onRetryRequested: dashboard.load()
+            onRetryRequested: dashboard.retry()
         }
 
         QQC.BusyIndicator {

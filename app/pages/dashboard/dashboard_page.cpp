@@ -6,9 +6,7 @@
 #include "app/ui/figure_texts.h"
 #include "app/shifts/shift_book.h"
 #include "app/ui/controls/control_rules.h"
-#include "app/error_text.h"
 
-#include <QScopeGuard>
 
 #include <array>
 
@@ -71,16 +69,7 @@ QString DashboardPageModel::updatedText() const
 
 void DashboardPageModel::openAttendance()
 {
-    if (auto* c = controller())
-        c->go(DeviceSession::Attendance);
-}
-
-void DashboardPageModel::retry()
-{
-    // After a rejected login the service refuses to try again until told to.
-    if (_errorKind == ControlRules::ErrorAuth && controller() && controller()->service())
-        controller()->service()->allowRetry();
-    load();
+    emit openPage(Attendance);
 }
 
 void DashboardPageModel::_start(bool silent)
@@ -91,8 +80,8 @@ void DashboardPageModel::_start(bool silent)
 
 ShiftBook* DashboardPageModel::_shiftBook()
 {
-    if (!_book && controller() && controller()->config()) {
-        _book = controller()->shiftBook();
+    if (!_book && shiftBook()) {
+        _book = shiftBook();
         connect(_book, &ShiftBook::changed, this, &DashboardPageModel::_rebuild);
     }
     return _book;
@@ -101,27 +90,12 @@ ShiftBook* DashboardPageModel::_shiftBook()
 QCoro::Task<> DashboardPageModel::reload(bool silent)
 {
     DeviceSession* c = controller();
-    if (_loading || !c || !c->service() || !c->config())
+    if (loading() || !c || !c->service() || !c->config())
         co_return;
-    QPointer<DashboardPageModel> self(this);
-    const int generation = c->generation();
     const std::shared_ptr<IsapiService> service = c->sharedService();
     const QString host = c->config()->host;
-    // The service belongs to the generation it was taken under; a page of another one is gone.
-    const auto gone = [&] { return !self || !self->controller() ||
-                                   self->controller()->generation() != generation; };
-    _loading = true;
-    const auto finish = qScopeGuard([self] {
-        if (self) {
-            self->_loading = false;
-            emit self->changed();
-        }
-    });
-    if (!silent) {
-        _errorText.clear();
-        _errorKind = ControlRules::ErrorOther;
-    }
-    emit changed();
+    // A silent reload leaves the last failure on show until it knows better.
+    const LoadTicket ticket = startLoad(silent);
 
     Overview data;
     data.days = _period;
@@ -130,30 +104,30 @@ QCoro::Task<> DashboardPageModel::reload(bool silent)
         ShiftBook* book = _shiftBook();
         auto loaded = book->ensureLoaded();
         co_await loaded;
-        if (gone())
+        if (!ticket)
             co_return;
         const QDate today = appNow().date();
         auto eventsRead = service->fetchEvents(today.addDays(-(data.days - 1)), today, eventCap);
         EventResult events = co_await eventsRead;
-        if (gone())
+        if (!ticket)
             co_return;
         data.events = std::move(events.events);
         data.truncated = events.truncated;
         auto usersRead = service->allUsers();
         data.users = co_await usersRead;
-        if (gone())
+        if (!ticket)
             co_return;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (gone())
+    if (!ticket)
         co_return;
     // Cards, capacity and status are extras: without them the page shows less, not an error.
     if (!failure) {
         try {
             auto cardsRead = service->cardCounts();
             const std::map<QString, int> cards = co_await cardsRead;
-            if (gone())
+            if (!ticket)
                 co_return;
             data.cardCounts.insert(cards.begin(), cards.end());
         } catch (...) {
@@ -161,7 +135,7 @@ QCoro::Task<> DashboardPageModel::reload(bool silent)
         try {
             auto capacityRead = service->capacity();
             DeviceCapacity capacity = co_await capacityRead;
-            if (gone())
+            if (!ticket)
                 co_return;
             data.capacity = capacity;
         } catch (...) {
@@ -169,21 +143,20 @@ QCoro::Task<> DashboardPageModel::reload(bool silent)
         try {
             auto statusRead = service->systemStatus();
             std::optional<SystemStatus> status = co_await statusRead;
-            if (gone())
+            if (!ticket)
                 co_return;
             data.status = status;
         } catch (...) {
         }
     }
-    if (gone())
+    if (!ticket)
         co_return;
     if (failure) {
-        _errorText = describeError(failure, host);
-        _errorKind = ControlRules::errorKindOf(failure);
+        failLoad(ticket, failure, host);
     } else {
         data.loadedAt = appNow();
         _data = std::move(data);
-        _errorText.clear();
+        finishLoad(ticket);
         _rebuild();
     }
 }

@@ -10,7 +10,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <exception>
 #include <memory>
 #include <optional>
 
@@ -22,10 +21,7 @@ class ShiftBook;
 class DashboardPageModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool hasData READ hasData NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(int errorKind READ errorKind NOTIFY changed)
     // The failure of a reload while the figures it could not replace stay on show.
     Q_PROPERTY(QString staleError READ staleError NOTIFY changed)
     Q_PROPERTY(int period READ period WRITE setPeriod NOTIFY changed)
@@ -43,11 +39,8 @@ public:
     explicit DashboardPageModel(QObject* parent = nullptr);
     ~DashboardPageModel() override;
 
-    bool loading() const { return _loading; }
     bool hasData() const { return _data.has_value(); }
-    QString errorText() const { return _errorText; }
-    int errorKind() const { return _errorKind; }
-    QString staleError() const { return hasData() ? _errorText : QString(); }
+    QString staleError() const { return hasData() ? errorText() : QString(); }
     int period() const { return _period; }
     int periodIndex() const;
     // Choosing a period loads it.
@@ -60,14 +53,9 @@ public:
 
     // Loads a new data set; a load while one runs does nothing.
     QCoro::Task<> reload(bool silent = false);
-    Q_INVOKABLE void load() { _start(false); }
-    // The error view's retry.
-    Q_INVOKABLE void retry();
+    void load() override { _start(false); }
     // Opens the Attendance page ("See all").
     Q_INVOKABLE void openAttendance();
-
-signals:
-    void changed();
 
 private:
     void _start(bool silent);
@@ -79,9 +67,6 @@ private:
     std::optional<Overview> _data;
     std::unique_ptr<Analytics> _analytics;
     QVariantMap _content;
-    QString _errorText;
-    int _errorKind = ControlRules::ErrorOther;
-    bool _loading = false;
     int _period = 7;
     int _peopleTab = 0;
 };

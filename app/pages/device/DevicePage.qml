@@ -27,7 +27,7 @@ Item {
     }
 
     function editDevice() {
-        DeviceForms.edit(root, DesktopScope.controller, DesktopScope.controller.config.id)
+        DeviceForms.edit(root, DesktopScope.controller, pageModel.deviceId)
     }
 
     function confirmDisconnect() {
@@ -74,14 +74,14 @@ Item {
     QQC.BusyIndicator {
         objectName: "firstLoad"
         anchors.centerIn: parent
-        visible: !pageModel.hasInfo && !pageModel.hasError
+        visible: !pageModel.hasInfo && !pageModel.failed
         running: visible
     }
 
     DGlass {
         objectName: "loadFailed"
         anchors.centerIn: parent
-        visible: !pageModel.hasInfo && pageModel.hasError
+        visible: !pageModel.hasInfo && pageModel.failed
         width: Math.min(520, root.width - 56)
         padding: 32
 
@@ -156,7 +156,7 @@ Item {
 
         Text {
             objectName: "loadError"
-            visible: pageModel.hasError
+            visible: pageModel.failed
             text: pageModel.errorText
             color: Pal.danger
             font.pixelSize: 14

@@ -41,36 +41,31 @@ QString percent(double value)
 DevicePageModel::DevicePageModel(QObject* parent) : ViewModel(parent)
 {
     connect(this, &ViewModel::controllerChanged, this, [this] {
-        _service = controller() ? controller()->sharedService() : nullptr;
+        holdService(controller() ? controller()->sharedService() : nullptr);
         emit changed();
     });
 }
 
 DevicePageModel::~DevicePageModel() = default;
 
+QString DevicePageModel::deviceId() const
+{
+    return service() ? service()->config().id : QString();
+}
+
 QString DevicePageModel::_host() const
 {
-    return _service ? _service->config().host : QString();
-}
-
-QString DevicePageModel::errorText() const
-{
-    return _loadError ? describeError(_loadError, _host()) : QString();
-}
-
-int DevicePageModel::errorKind() const
-{
-    return ControlRules::errorKindOf(_loadError);
+    return service() ? service()->config().host : QString();
 }
 
 QString DevicePageModel::deviceName() const
 {
-    return _service ? _service->config().name : QString();
+    return service() ? service()->config().name : QString();
 }
 
 QString DevicePageModel::subtitle() const
 {
-    return _service ? deviceName() + QStringLiteral(" · ") + _host() : QString();
+    return service() ? deviceName() + QStringLiteral(" · ") + _host() : QString();
 }
 
 QString DevicePageModel::modelTitle() const
@@ -97,7 +92,7 @@ QVariantList DevicePageModel::infoRows() const
     if (!info.mac.isEmpty())
         rows << row("router", QStringLiteral("MAC address"), info.mac);
     rows << row("schedule", QStringLiteral("Device time"), _deviceTime)
-         << row("link", QStringLiteral("Address"), _service ? _service->config().baseUrl() : QString());
+         << row("link", QStringLiteral("Address"), service() ? service()->config().baseUrl() : QString());
     return rows;
 }
 
@@ -208,80 +203,67 @@ void DevicePageModel::load()
     _load();
 }
 
-void DevicePageModel::retry()
-{
-    if (_service && ControlRules::errorKindOf(_loadError) == ControlRules::ErrorAuth)
-        _service->allowRetry();
-    load();
-}
-
 QCoro::Task<> DevicePageModel::_load()
 {
-    if (!_service || _loading)
+    if (!service() || loading())
         co_return;
-    const std::shared_ptr<IsapiService> service = _service;
-    QPointer<DevicePageModel> self(this);
-    _loading = true;
-    _loadError = nullptr;
-    emit changed();
+    const std::shared_ptr<IsapiService> client = service();
+    const LoadTicket ticket = startLoad();
     try {
-        const DeviceInfo info = co_await service->deviceInfo();
-        if (!self)
+        const DeviceInfo info = co_await client->deviceInfo();
+        if (!ticket)
             co_return;
         _info = info;
         emit changed();
 
         std::optional<QString> time;
         try {
-            time = co_await service->deviceLocalTime();
+            time = co_await client->deviceLocalTime();
         } catch (const DeviceException&) {
             // A terminal that will not tell its time leaves the row empty, not the page in error.
         }
-        if (!self)
+        if (!ticket)
             co_return;
         _deviceTime = time ? deviceTimeText(*time) : QString();
         emit changed();
 
-        const DeviceCapacity capacity = co_await service->capacity();
-        if (!self)
+        const DeviceCapacity capacity = co_await client->capacity();
+        if (!ticket)
             co_return;
         _capacity = capacity;
         emit changed();
 
-        const std::optional<SystemStatus> status = co_await service->systemStatus();
-        if (!self)
+        const std::optional<SystemStatus> status = co_await client->systemStatus();
+        if (!ticket)
             co_return;
         _status = status;
+        finishLoad(ticket);
     } catch (...) {
-        if (!self)
-            co_return;
-        _loadError = std::current_exception();
+        failLoad(ticket, std::current_exception(), _host());
     }
-    _loading = false;
-    emit changed();
 }
 
 void DevicePageModel::sendDoor(const QString& command)
 {
-    if (!_doorCommand.isEmpty() || !_service)
+    if (!_doorCommand.isEmpty() || !service())
         return;
     _door(command);
 }
 
 QCoro::Task<> DevicePageModel::_door(QString command)
 {
-    const std::shared_ptr<IsapiService> service = _service;
+    const std::shared_ptr<IsapiService> client = service();
     QPointer<DevicePageModel> self(this);
     _doorCommand = command;
     emit changed();
     QString message;
     bool failed = false;
     try {
-        co_await service->doorCommand(command);
+        co_await client->doorCommand(command);
         message = command == QLatin1String("open") ? QStringLiteral("Door opened")
                                                     : QStringLiteral("Door closed");
     } catch (...) {
-        message = describeError(std::current_exception(), service->config().host);
+        message = describeError(std::current_exception(), client->config().host);
         failed = true;
     }
     if (!self)

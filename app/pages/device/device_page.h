@@ -8,7 +8,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <exception>
 #include <memory>
 #include <optional>
 
@@ -19,12 +18,10 @@ class IsapiService;
 class DevicePageModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool hasInfo READ hasInfo NOTIFY changed)
-    Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(int errorKind READ errorKind NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+    // The saved entry this page shows, for its device form.
+    Q_PROPERTY(QString deviceId READ deviceId NOTIFY changed)
     Q_PROPERTY(QString deviceName READ deviceName NOTIFY changed)
     Q_PROPERTY(QString modelTitle READ modelTitle NOTIFY changed)
     Q_PROPERTY(QVariantList infoRows READ infoRows NOTIFY changed)
@@ -41,12 +38,9 @@ public:
     explicit DevicePageModel(QObject* parent = nullptr);
     ~DevicePageModel() override;
 
-    bool loading() const { return _loading; }
     bool hasInfo() const { return _info.has_value(); }
-    bool hasError() const { return static_cast<bool>(_loadError); }
-    QString errorText() const;
-    int errorKind() const;
     QString subtitle() const;
+    QString deviceId() const;
     QString deviceName() const;
     QString modelTitle() const;
     QVariantList infoRows() const;
@@ -60,9 +54,7 @@ public:
     QString disconnectText() const;
 
     // Reads identity, clock, capacity and status in turn, showing each as it arrives.
-    Q_INVOKABLE void load();
-    // The error panel's retry: after a rejected login it first lets the client try once more.
-    Q_INVOKABLE void retry();
+    void load() override;
     // "open" or "close"; ignored while another door command runs.
     Q_INVOKABLE void sendDoor(const QString& command);
     Q_INVOKABLE void disconnectDevice();
@@ -75,7 +67,6 @@ public:
     static QString deviceTimeText(const QString& raw);
 
 signals:
-    void changed();
     void toast(const QString& message, bool error);
 
 private:
@@ -83,12 +74,9 @@ private:
     QCoro::Task<> _door(QString command);
     QString _host() const;
 
-    std::shared_ptr<IsapiService> _service;
     std::optional<DeviceInfo> _info;
     QString _deviceTime;
     std::optional<DeviceCapacity> _capacity;
     std::optional<SystemStatus> _status;
-    std::exception_ptr _loadError;
-    bool _loading = false;
     QString _doorCommand;
 };

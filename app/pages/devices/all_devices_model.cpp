@@ -218,7 +218,7 @@ void AllDevicesModel::open(const QString& id)
     if (!controller())
         return;
     if (_isCurrentConnected(id))
-        controller()->go(DeviceSession::Dashboard);
+        emit openPage(Dashboard);
     else
         controller()->selectDevice(id);
 }

@@ -52,7 +52,6 @@ public:
     Q_INVOKABLE void remove(const QString& id);
 
 signals:
-    void changed();
     void toast(const QString& message, bool error);
 
 private:

@@ -7,6 +7,7 @@ Item {
     id: root
 
     required property DeviceSession controller
+    readonly property SettingsPageModel model: settings
 
     SettingsPageModel {
         id: settings

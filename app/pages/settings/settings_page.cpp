@@ -39,7 +39,7 @@ bool SettingsPageModel::canOpenShifts() const
 void SettingsPageModel::openShifts()
 {
     if (canOpenShifts())
-        controller()->go(DeviceSession::Shifts);
+        emit openPage(Shifts);
 }
 
 SettingsPageModel::Platform SettingsPageModel::currentPlatform()

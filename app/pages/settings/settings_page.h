@@ -36,6 +36,4 @@ public:
 
     Q_INVOKABLE void openShifts();
 
-signals:
-    void changed();
 };

@@ -92,8 +92,8 @@ Item {
                 DButton {
                     kind: DButton.Kind.Soft
                     text: qsTr("Retry")
-                    busy: shifts.loadingPeople
-                    onClicked: shifts.loadPeople()
+                    busy: shifts.loading
+                    onClicked: shifts.retry()
                 }
             }
         }

@@ -3,7 +3,6 @@
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
 #include "app/shifts/shift_book.h"
-#include "app/error_text.h"
 
 #include <QColor>
 #include <QPointer>
@@ -12,19 +11,18 @@
 ShiftsPageModel::ShiftsPageModel(QObject* parent) : ShiftBookViewModel(parent)
 {
     connect(this, &ViewModel::controllerChanged, this, [this] {
-        DeviceSession* controller = this->controller();
-        if (controller && controller->service() && controller->config())
-            attach(service(), controller->shiftBook());
+        if (ShiftBook* book = shiftBook(); book && service())
+            attach(service(), book);
     });
 }
 
 void ShiftsPageModel::attach(std::shared_ptr<IsapiService> service, ShiftBook* book)
 {
-    _service = std::move(service);
+    holdService(std::move(service));
     ShiftBookViewModel::attach(book);
     if (book && !book->loaded())
         book->ensureLoaded();
-    loadPeople();
+    load();
 }
 
 bool ShiftsPageModel::bookLoaded() const
@@ -43,7 +41,7 @@ QVariantList ShiftsPageModel::cards() const
             normal << person.employeeNo;
     const QDate today = AppServices::instance().clock->now().date();
     const std::map<QString, int> counts = _book->usage(normal, today);
-    const bool countsKnown = !_loading && _error.isEmpty();
+    const bool countsKnown = phase() == Phase::Ready;
     for (const Shift& shift : _book->shifts()) {
         QStringList rules{QStringLiteral("Late after ") + QString::number(shift.late) + QStringLiteral(" min")};
         if (shift.early)
@@ -73,31 +71,25 @@ QVariant ShiftsPageModel::people() const
     return QVariant::fromValue(_people);
 }
 
-void ShiftsPageModel::loadPeople()
+void ShiftsPageModel::load()
 {
-    if (_service)
+    if (service())
         _loadPeople();
 }
 
 QCoro::Task<> ShiftsPageModel::_loadPeople()
 {
-    QPointer<ShiftsPageModel> self(this);
-    const std::shared_ptr<IsapiService> service = _service;
-    _loading = true;
-    _error.clear();
-    emit changed();
+    const std::shared_ptr<IsapiService> client = service();
+    const LoadTicket ticket = startLoad();
     try {
-        std::vector<PersonRecord> people = co_await service->allUsers();
-        if (!self)
+        std::vector<PersonRecord> people = co_await client->allUsers();
+        if (!ticket)
             co_return;
         _people = std::move(people);
+        finishLoad(ticket);
     } catch (...) {
-        if (!self)
-            co_return;
-        _error = describeError(std::current_exception(), service->config().host);
+        failLoad(ticket, std::current_exception(), client->config().host);
     }
-    _loading = false;
-    emit changed();
 }
 
 void ShiftsPageModel::duplicate(const QString& shiftId)

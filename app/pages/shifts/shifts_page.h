@@ -18,9 +18,6 @@ class ShiftsPageModel : public ShiftBookViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool bookLoaded READ bookLoaded NOTIFY changed)
-    Q_PROPERTY(bool loadingPeople READ loadingPeople NOTIFY changed)
-    // Why the people (for the head counts) could not be read; "" when they were.
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(bool hasPeople READ hasPeople NOTIFY changed)
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
 
@@ -31,15 +28,14 @@ public:
     void attach(std::shared_ptr<IsapiService> service, ShiftBook* book);
 
     bool bookLoaded() const;
-    bool loadingPeople() const { return _loading; }
-    QString errorText() const { return _error; }
     bool hasPeople() const { return !_people.empty(); }
     // Per shift: id, name, color, isDefault, range, summary, rules (texts).
     QVariantList cards() const;
     // The people for the bulk assignment, passed through QML unopened.
     Q_INVOKABLE QVariant people() const;
 
-    Q_INVOKABLE void loadPeople();
+    // Reads the people for the head counts; the base's error tells why they are missing.
+    void load() override;
     Q_INVOKABLE void duplicate(const QString& shiftId);
     Q_INVOKABLE void makeDefault(const QString& shiftId);
     // What the delete flow asks: {refused} for the default shift, else title, count, text and
@@ -55,9 +51,5 @@ private:
     QCoro::Task<> _loadPeople();
     QCoro::Task<> _remove(QString shiftId, std::optional<QString> moveTo);
 
-    // Shared so that work in flight keeps the client it started with.
-    std::shared_ptr<IsapiService> _service;
     std::vector<PersonRecord> _people;
-    bool _loading = true;
-    QString _error;
 };

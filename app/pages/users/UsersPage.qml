@@ -27,7 +27,7 @@ Item {
             proposedId: users.nextId
         }, 540, 800).then(saved => {
             if (saved)
-                users.reload()
+                users.load()
         })
     }
 
@@ -39,7 +39,7 @@ Item {
             followOn: false
         }, 500, 760).then(count => {
             if (count !== undefined)
-                users.reload()
+                users.load()
         })
     }
 
@@ -104,7 +104,7 @@ Item {
                 icon: "refresh"
                 busy: users.loading
                 enabled: !users.loading
-                onClicked: users.reload()
+                onClicked: users.load()
             }
             DButton {
                 objectName: "assignShiftButton"
@@ -127,7 +127,7 @@ Item {
             Layout.fillWidth: true
             message: users.staleError
             busy: users.loading
-            onRetryRequested: users.reload()
+            onRetryRequested: users.retry()
         }
 
         Item {

@@ -5,21 +5,19 @@
 #include "app/pages/users/user_rules.h"
 #include "app/platform/app_services.h"
 #include "app/shifts/shift_book.h"
-#include "app/error_text.h"
 
 UsersPageModel::UsersPageModel(QObject* parent) : ViewModel(parent)
 {
     connect(this, &ViewModel::controllerChanged, this, [this] {
-        DeviceSession* controller = this->controller();
-        if (controller && controller->service() && controller->config())
-            attach(service(), controller->shiftBook());
+        if (ShiftBook* book = shiftBook(); book && service())
+            attach(service(), book);
     });
     connect(&_list, &UserListModel::countsChanged, this, &UsersPageModel::changed);
 }
 
 void UsersPageModel::attach(std::shared_ptr<IsapiService> service, ShiftBook* book)
 {
-    _service = std::move(service);
+    holdService(std::move(service));
     disconnect(_bookWatch);
     _book = book;
     _list.setShiftBook(book);
@@ -34,7 +32,7 @@ void UsersPageModel::attach(std::shared_ptr<IsapiService> service, ShiftBook* bo
         if (!book->loaded())
             book->ensureLoaded();
     }
-    reload();
+    load();
 }
 
 QDateTime UsersPageModel::_now() const
@@ -131,60 +129,44 @@ QVariant UsersPageModel::allPeople() const
     return QVariant::fromValue(_list.people());
 }
 
-void UsersPageModel::reload()
+void UsersPageModel::load()
 {
-    if (!_service)
+    if (!service())
         return;
     _load();
 }
 
-void UsersPageModel::retry()
-{
-    if (_service && _errorKind == ControlRules::ErrorAuth)
-        _service->allowRetry();
-    reload();
-}
-
 void UsersPageModel::reloadCards()
 {
-    if (!_service)
+    if (!service())
         return;
     _loadCards();
 }
 
 QCoro::Task<> UsersPageModel::_load()
 {
-    QPointer<UsersPageModel> self(this);
-    const std::shared_ptr<IsapiService> service = _service;
-    const int token = ++_loadToken;
-    _loading = true;
-    _errorText.clear();
-    _errorKind = ControlRules::ErrorOther;
-    emit changed();
-    service->clearFaceCache();
+    const std::shared_ptr<IsapiService> client = service();
+    const LoadTicket ticket = startLoad();
+    client->clearFaceCache();
     try {
-        std::vector<PersonRecord> people = co_await service->allUsers();
-        if (!self || token != _loadToken)
+        std::vector<PersonRecord> people = co_await client->allUsers();
+        if (!ticket)
             co_return;
         _list.setPeople(std::move(people), _now());
         _loaded = true;
         reloadCards();
+        finishLoad(ticket);
     } catch (...) {
-        if (!self || token != _loadToken)
-            co_return;
-        _errorText = describeError(std::current_exception(), service->config().host);
-        _errorKind = ControlRules::errorKindOf(std::current_exception());
+        failLoad(ticket, std::current_exception(), client->config().host);
     }
-    _loading = false;
-    emit changed();
 }
 
 QCoro::Task<> UsersPageModel::_loadCards()
 {
     QPointer<UsersPageModel> self(this);
-    const std::shared_ptr<IsapiService> service = _service;
+    const std::shared_ptr<IsapiService> client = service();
     try {
-        const std::map<QString, int> counts = co_await service->cardCounts();
+        const std::map<QString, int> counts = co_await client->cardCounts();
         if (!self)
             co_return;
         QHash<QString, int> byPerson;

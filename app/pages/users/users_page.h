@@ -24,9 +24,6 @@ class UsersPageModel : public ViewModel {
     QML_ELEMENT
     Q_PROPERTY(UserListModel* people READ people CONSTANT)
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(int errorKind READ errorKind NOTIFY changed)
     // The failure of a reload while the list it could not replace stays on show.
     Q_PROPERTY(QString staleError READ staleError NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
@@ -41,7 +38,6 @@ class UsersPageModel : public ViewModel {
     Q_PROPERTY(QVariantMap detail READ detail NOTIFY changed)
     Q_PROPERTY(int detailTab READ detailTab WRITE setDetailTab NOTIFY changed)
     Q_PROPERTY(QString nextId READ nextId NOTIFY changed)
-    // The person attendance panel's file while the module holds it, else "".
 
 public:
     explicit UsersPageModel(QObject* parent = nullptr);
@@ -51,10 +47,7 @@ public:
 
     UserListModel* people() { return &_list; }
     bool loaded() const { return _loaded; }
-    bool loading() const { return _loading; }
-    QString errorText() const { return _errorText; }
-    int errorKind() const { return _errorKind; }
-    QString staleError() const { return _loaded ? _errorText : QString(); }
+    QString staleError() const { return _loaded ? errorText() : QString(); }
     QString subtitle() const;
     QStringList filterLabels() const { return UserListModel::filterLabels(); }
     int filter() const { return _list.filter(); }
@@ -73,9 +66,7 @@ public:
     QString nextId() const;
 
     // Runs the load; a failed reload keeps the list on show.
-    Q_INVOKABLE void reload();
-    // The error view's retry: after a rejected login it first lets the client try once more.
-    Q_INVOKABLE void retry();
+    void load() override;
     // Only the card counts (after the cards of a person changed).
     Q_INVOKABLE void reloadCards();
     // A tap on a shift chip: the selected one clears the filter; "" is "Any shift".
@@ -86,25 +77,16 @@ public:
     // Everyone, for the bulk shift assignment, passed through QML unopened.
     Q_INVOKABLE QVariant allPeople() const;
 
-signals:
-    void changed();
-
 private:
     QCoro::Task<> _load();
     QCoro::Task<> _loadCards();
     QDateTime _now() const;
 
-    // Shared so that a load in flight keeps the client it started with.
-    std::shared_ptr<IsapiService> _service;
     ShiftBook* _book = nullptr;
     QMetaObject::Connection _bookWatch;
     UserListModel _list;
     bool _loaded = false;
-    bool _loading = false;
-    QString _errorText;
-    int _errorKind = ControlRules::ErrorOther;
     QString _query;
     QString _selected;
     int _detailTab = 0;
-    int _loadToken = 0;
 };

@@ -88,9 +88,6 @@ public:
     // Megabytes of 1,048,576 bytes: one decimal below 10 MB, none from there.
     static QString fileSizeText(qint64 bytes);
 
-signals:
-    void changed();
-
 private:
     QCoro::Task<> _run();
     void _setPhase(Phase phase);

@@ -104,9 +104,6 @@ public:
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void pickAgain();
 
-signals:
-    void changed();
-
 private:
     QCoro::Task<> _open(QString path);
     QCoro::Task<> _run();

@@ -117,7 +117,6 @@ public:
     static QString fingerprintText(const QString& sha256);
 
 signals:
-    void changed();
     // The form is done; `config` holds the saved entry's id, name, host and port.
     void finished(const QVariantMap& config);
     void passwordFocusRequested();

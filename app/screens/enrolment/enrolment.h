@@ -82,7 +82,6 @@ public:
 
 signals:
     void inputChanged();
-    void changed();
 
 protected:
     // How many items a person may have, and how the count line and the tiles name them.

@@ -8,9 +8,8 @@
 ShiftChoicesModel::ShiftChoicesModel(QObject* parent) : ViewModel(parent)
 {
     connect(this, &ViewModel::controllerChanged, this, [this] {
-        DeviceSession* controller = this->controller();
-        if (controller && controller->config())
-            attach(controller->shiftBook());
+        if (ShiftBook* book = shiftBook())
+            attach(book);
     });
 }
 

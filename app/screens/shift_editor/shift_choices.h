@@ -25,9 +25,6 @@ public:
     // default): name, line and color.
     Q_INVOKABLE QVariantMap display(const QString& shiftId) const;
 
-signals:
-    void changed();
-
 private:
     ShiftBook* _book = nullptr;
     QMetaObject::Connection _watch;

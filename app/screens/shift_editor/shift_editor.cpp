@@ -20,9 +20,8 @@ const QStringList& ShiftEditorModel::colors()
 ShiftEditorModel::ShiftEditorModel(QObject* parent) : ViewModel(parent)
 {
     connect(this, &ViewModel::controllerChanged, this, [this] {
-        DeviceSession* controller = this->controller();
-        if (controller && controller->config())
-            attach(controller->shiftBook());
+        if (ShiftBook* book = shiftBook())
+            attach(book);
     });
 }
 

@@ -94,7 +94,6 @@ public:
     Q_INVOKABLE void save();
 
 signals:
-    void changed();
     void finished(bool saved);
 
 private:

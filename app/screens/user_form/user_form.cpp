@@ -50,9 +50,8 @@ bool answerLost(const std::exception_ptr& failure)
 UserFormModel::UserFormModel(QObject* parent) : ViewModel(parent)
 {
     connect(this, &ViewModel::controllerChanged, this, [this] {
-        DeviceSession* controller = this->controller();
-        if (controller && controller->service() && controller->config())
-            attach(service(), controller->shiftBook());
+        if (ShiftBook* book = shiftBook(); book && service())
+            attach(service(), book);
     });
     setPerson(std::nullopt, QString());
 }

@@ -144,7 +144,6 @@ public:
 
 signals:
     void inputChanged();
-    void changed();
     // The view shows the enrolment screen over the form, then calls enrolmentClosed().
     void enrolmentRequested(Enrolment kind);
     // The form is done; `saved` is what the caller gets back.

@@ -4,9 +4,6 @@
 #include "app/isapi/isapi_service.h"
 #include "app/shifts/shift_attendance.h"
 #include "app/shifts/shift_book.h"
-#include "app/error_text.h"
-
-#include <QScopeGuard>
 
 AttendanceSource::AttendanceSource(ViewModel& owner, int cap)
     : _owner(owner), _cap(cap)
@@ -15,9 +12,9 @@ AttendanceSource::AttendanceSource(ViewModel& owner, int cap)
 
 ShiftBook* AttendanceSource::book()
 {
-    DeviceSession* c = _owner.controller();
-    if (!_book && c && c->config())
-        _take(*c->shiftBook());
+    if (!_book)
+        if (ShiftBook* book = _owner.shiftBook())
+            _take(*book);
     return _book;
 }
 
@@ -45,13 +42,16 @@ void AttendanceSource::show(std::vector<AccessEvent> events, bool truncated)
     emit dataChanged();
 }
 
+QString AttendanceSource::staleError() const
+{
+    return _events ? _owner.errorText() : QString();
+}
+
 void AttendanceSource::clear()
 {
-    ++_loadSerial;
+    _owner.resetLoad();
     _events.reset();
     _truncated = false;
-    _loading = false;
-    emit stateChanged();
     emit dataChanged();
 }
 
@@ -60,41 +60,22 @@ QCoro::Task<> AttendanceSource::load(attendance::Period period, QString employee
     DeviceSession* c = _owner.controller();
     if (!c || !c->service() || !c->config())
         co_return;
-    QPointer<AttendanceSource> self(this);
-    const int generation = c->generation();
-    const int serial = ++_loadSerial;
     const std::shared_ptr<IsapiService> service = c->sharedService();
     const QString host = c->config()->host;
-    const auto moot = [&] {
-        return !self || self->_loadSerial != serial || !self->_owner.controller() ||
-               self->_owner.controller()->generation() != generation;
-    };
-    _loading = true;
-    _errorText.clear();
-    _errorKind = ControlRules::ErrorOther;
-    emit stateChanged();
-    const auto finish = qScopeGuard([self, serial] {
-        if (self && self->_loadSerial == serial) {
-            self->_loading = false;
-            emit self->stateChanged();
-        }
-    });
-
+    const ViewModel::LoadTicket ticket = _owner.startLoad();
     try {
         ShiftBook* shiftBook = book();
         auto bookLoaded = shiftBook->ensureLoaded();
         co_await bookLoaded;
-        if (moot())
+        if (!ticket)
             co_return;
         auto read = service->fetchEvents(period.first, fetchEndFor(period.last), _cap, employeeNo);
         EventResult result = co_await read;
-        if (moot())
+        if (!ticket)
             co_return;
         show(std::move(result.events), result.truncated);
+        _owner.finishLoad(ticket);
     } catch (...) {
-        if (moot())
-            co_return;
-        _errorText = describeError(std::current_exception(), host);
-        _errorKind = ControlRules::errorKindOf(std::current_exception());
+        _owner.failLoad(ticket, std::current_exception(), host);
     }
 }

@@ -2,7 +2,6 @@
 
 #include "app/isapi/access_event.h"
 #include "app/ui/attendance/attendance_presets.h"
-#include "app/ui/controls/control_rules.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,8 +15,9 @@ class ViewModel;
 class ShiftBook;
 
 // What the attendance screens evaluate: the connected terminal's events over a period (all
-// people's, or one person's) and the terminal's shift book. Only the newest load may change
-// what is shown; a failed load keeps the events of the last good one.
+// people's, or one person's) and the terminal's shift book. It loads through its owner's load
+// protocol, so only the newest load may change what is shown, and the owner's phase and error
+// tell how it went; a failed load keeps the events of the last good one.
 class AttendanceSource : public QObject {
     Q_OBJECT
 
@@ -32,11 +32,8 @@ public:
 
     const std::optional<std::vector<AccessEvent>>& events() const { return _events; }
     bool truncated() const { return _truncated; }
-    bool loading() const { return _loading; }
-    QString errorText() const { return _errorText; }
     // The failure of a reload while the events it could not replace stay on show.
-    QString staleError() const { return _events ? _errorText : QString(); }
-    int errorKind() const { return _errorKind; }
+    QString staleError() const;
 
     void show(std::vector<AccessEvent> events, bool truncated);
     // Forgets the events and makes a running load moot (its results belong to someone else).
@@ -47,8 +44,6 @@ public:
 signals:
     // The events or the book changed: what is shown has to be evaluated anew.
     void dataChanged();
-    // Loading or the error changed.
-    void stateChanged();
 
 private:
     void _take(ShiftBook& book);
@@ -58,8 +53,4 @@ private:
     QPointer<ShiftBook> _book;
     std::optional<std::vector<AccessEvent>> _events;
     bool _truncated = false;
-    bool _loading = false;
-    int _loadSerial = 0; // a newer load makes the results of older ones moot
-    QString _errorText;
-    int _errorKind = ControlRules::ErrorOther;
 };

@@ -3,22 +3,16 @@ import QtQuick.Controls as QQC
 import QtQuick.Layouts
 import Vantiro
 
-// The panel for a failed load or connection. Given a `controller`, it shows the controller's
-// failure and its button reconnects through it, which also lifts the stop after a rejected
-// login. Otherwise the owner sets `kind` and `message` and handles `retryRequested`, lifting
-// that stop on its service first when `kind` is ControlRules.ErrorAuth. Children are further
-// actions, shown in a row under the retry button.
+// The panel for a failed load or connection. Given a view-model as `model`, it shows the
+// model's failure and its button is the model's retry(), which also lifts the stop after a
+// rejected login. Otherwise the owner sets `kind` and `message` and handles `retryRequested`.
+// Children are further actions, shown in a row under the retry button.
 Item {
     id: root
 
-    property QtObject controller: null
-    property int kind: {
-        if (!controller)
-            return ControlRules.ErrorOther
-        // Reading the text ties the kind to the controller's change notification.
-        return controller.errorText, ControlRules.controllerErrorKind(controller)
-    }
-    property string message: controller ? controller.errorText : ""
+    property QtObject model: null
+    property int kind: model ? model.errorKind : ControlRules.ErrorOther
+    property string message: model ? model.errorText : ""
     property bool embedded: false
     default property alias actions: actionRow.data
 
@@ -28,8 +22,8 @@ Item {
     readonly property color tone: auth ? Pal.warning : Pal.danger
 
     function retry() {
-        if (root.controller)
-            root.controller.retryConnection()
+        if (root.model)
+            root.model.retry()
         root.retryRequested()
     }
 

@@ -1,6 +1,5 @@
 #include "app/ui/controls/control_rules.h"
 
-#include "app/session/device_session.h"
 #include "app/errors.h"
 #include "app/isapi/access_event.h"
 
@@ -123,12 +122,6 @@ QString ControlRules::errorNote(ErrorKind kind) const
     return QStringLiteral(
         "To avoid locking the device, the app stops after one failed login. Use Edit device to "
         "fix the password, or try again if you changed it on the device.");
-}
-
-ControlRules::ErrorKind ControlRules::controllerErrorKind(QObject* controller) const
-{
-    const auto* desktop = qobject_cast<DeviceSession*>(controller);
-    return desktop ? errorKindOf(desktop->error()) : ErrorOther;
 }
 
 ControlRules::ErrorKind ControlRules::errorKindOf(const std::exception_ptr& error)

@@ -65,8 +65,6 @@ public:
     Q_INVOKABLE QString errorTitle(ErrorKind kind) const;
     Q_INVOKABLE QString errorButton(ErrorKind kind) const;
     Q_INVOKABLE QString errorNote(ErrorKind kind) const;
-    // The kind of the failure a DeviceSession holds (ErrorOther when it holds none).
-    Q_INVOKABLE ErrorKind controllerErrorKind(QObject* controller) const;
     static ErrorKind errorKindOf(const std::exception_ptr& error);
 
     // Colour and icon of an access method (AccessMethod order: face, card, fingerprint, other).

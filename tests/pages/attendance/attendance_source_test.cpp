@@ -59,8 +59,8 @@ TEST_F(AttendanceSourceTest, LoadsThePeriodForEveryoneOrOnePerson)
         QSignalSpy shown(&source, &AttendanceSource::dataChanged);
         runTask(source.load(period, QString::fromLatin1(c.employeeNo)));
         EXPECT_EQ(employeeNos(), c.expected) << c.employeeNo;
-        EXPECT_FALSE(source.loading());
-        EXPECT_TRUE(source.errorText().isEmpty());
+        EXPECT_FALSE(owner.loading());
+        EXPECT_TRUE(owner.errorText().isEmpty());
         EXPECT_FALSE(shown.isEmpty());
         EXPECT_NE(source.bookIfTaken(), nullptr);
     }
@@ -71,14 +71,16 @@ TEST_F(AttendanceSourceTest, AFailedReloadKeepsTheEventsAndSaysWhy)
     runTask(source.load(period));
     answerEventsWith(SimFault{.serverError = true});
     runTask(source.load(period));
-    EXPECT_FALSE(source.errorText().isEmpty());
+    EXPECT_FALSE(owner.errorText().isEmpty());
+    EXPECT_EQ(owner.phase(), ViewModel::Phase::Failed);
+    EXPECT_EQ(source.staleError(), owner.errorText());
     EXPECT_EQ(employeeNos().size(), 2);
-    EXPECT_FALSE(source.loading());
 
     // The next load starts without the old error.
     terminal().clearFaults();
     runTask(source.load(period));
-    EXPECT_TRUE(source.errorText().isEmpty());
+    EXPECT_TRUE(owner.errorText().isEmpty());
+    EXPECT_EQ(owner.phase(), ViewModel::Phase::Ready);
 }
 
 TEST_F(AttendanceSourceTest, ALoadOutrunByAClearShowsNothing)
@@ -87,14 +89,14 @@ TEST_F(AttendanceSourceTest, ALoadOutrunByAClearShowsNothing)
     slow.latency = std::chrono::milliseconds(300);
     answerEventsWith(slow);
     auto stale = source.load(period, QStringLiteral("2"));
-    ASSERT_TRUE(source.loading());
+    ASSERT_TRUE(owner.loading());
 
     // Cleared (another person) while the first load waits: its answer belongs to nobody.
     source.clear();
-    EXPECT_FALSE(source.loading());
+    EXPECT_FALSE(owner.loading());
     runTask(std::move(stale));
     EXPECT_FALSE(source.events().has_value());
-    EXPECT_FALSE(source.loading());
+    EXPECT_EQ(owner.phase(), ViewModel::Phase::Idle);
 }
 
 } // namespace

@@ -212,7 +212,6 @@ TEST_F(AllDevicesTest, RemovingTheConnectedTerminalDisconnectsAndForgetsItsSecre
     model.remove(a.id);
     ASSERT_TRUE(waitUntil([&] { return controller.devices().size() == 1; }));
     EXPECT_FALSE(controller.config().has_value());
-    EXPECT_EQ(controller.page(), DeviceSession::AllDevices);
     EXPECT_FALSE(secrets->secrets.contains(QStringLiteral("pw_a")));
     EXPECT_FALSE(prefs->text(PinnedCertificateTrust::key(a.id)).has_value());
     EXPECT_FALSE(RejectedLogins(prefs).contains({a.id, a.username, QStringLiteral("old")}));
@@ -229,9 +228,10 @@ TEST_F(AllDevicesTest, OpenGoesToTheDashboardOfTheConnectedTerminalElseConnects)
     ASSERT_TRUE(waitUntil([&] { return controller.connected(); }));
     const int generation = controller.generation();
     EXPECT_EQ(model.saved().front().toMap().value(QStringLiteral("status")), QStringLiteral("Connected"));
-    controller.go(DeviceSession::AllDevices);
+    QSignalSpy opened(&model, &ViewModel::openPage);
     model.open(a.id);
-    EXPECT_EQ(controller.page(), DeviceSession::Dashboard);
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toInt(), ViewModel::Dashboard);
     EXPECT_EQ(controller.generation(), generation) << "no reconnection";
 }
 

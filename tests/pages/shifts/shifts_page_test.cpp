@@ -37,7 +37,7 @@ protected:
     void open()
     {
         page.attach(service, &book);
-        ASSERT_TRUE(waitUntil([&] { return page.bookLoaded() && !page.loadingPeople(); }));
+        ASSERT_TRUE(waitUntil([&] { return page.bookLoaded() && !page.loading(); }));
     }
 
     std::shared_ptr<IsapiService> service;

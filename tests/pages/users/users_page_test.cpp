@@ -33,7 +33,7 @@ protected:
     }
     void reload()
     {
-        page.reload();
+        page.load();
         ASSERT_TRUE(waitUntil([&] { return !page.loading(); }));
     }
 
@@ -105,7 +105,7 @@ TEST_F(UsersPageTest, TryAgainAfterARejectedPasswordLetsOneLoginThrough)
     EXPECT_EQ(page.errorKind(), ControlRules::ErrorAuth);
 
     const std::size_t sent = terminal().requests().size();
-    page.reload();
+    page.load();
     ASSERT_TRUE(waitUntil([&] { return !page.loading(); }));
     EXPECT_EQ(terminal().requests().size(), sent) << "a reload repeated a rejected password";
 

@@ -107,7 +107,6 @@ TEST(ErrorKindTest, RejectedLoginAndUnreachableTerminalGetTheirOwnPanels)
               ControlRules::ErrorOther);
     EXPECT_EQ(kindOf(std::runtime_error("x")), ControlRules::ErrorOther);
     EXPECT_EQ(ControlRules::errorKindOf(nullptr), ControlRules::ErrorOther);
-    EXPECT_EQ(rules.controllerErrorKind(nullptr), ControlRules::ErrorOther);
 }
 
 struct ScanCase {

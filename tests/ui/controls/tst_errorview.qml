@@ -25,12 +25,13 @@ Item {
         embedded: true
     }
 
-    // Stands in for the DeviceSession: the panel must reconnect through it.
+    // Stands in for a view-model: the panel shows its failure and retries through it.
     QtObject {
-        id: fakeController
+        id: fakeModel
         property string errorText: "The device rejected the username or password."
-        property int reconnects: 0
-        function retryConnection() { reconnects += 1 }
+        property int errorKind: ControlRules.ErrorAuth
+        property int tries: 0
+        function retry() { tries += 1 }
     }
 
     TestCase {
@@ -69,13 +70,14 @@ Item {
             compare(retries.count, 1)
         }
 
-        function test_retryWithAControllerReconnectsThroughIt() {
+        function test_retryWithAModelRetriesThroughIt() {
             view.visible = false
             connectFailed.visible = true
-            connectFailed.controller = fakeController
-            compare(text("message", connectFailed), fakeController.errorText)
+            connectFailed.model = fakeModel
+            compare(text("message", connectFailed), fakeModel.errorText)
+            compare(text("title", connectFailed), "Login rejected")
             mouseClick(findChild(connectFailed, "retryButton"))
-            compare(fakeController.reconnects, 1)
+            compare(fakeModel.tries, 1)
         }
     }
 }

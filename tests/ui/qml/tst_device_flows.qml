@@ -75,14 +75,14 @@ Item {
             retype(password, fixture.password)
             keyClick(Qt.Key_Return)
             tryVerify(() => controller.connected, 15000)
-            compare(controller.config.id, gateId)
+            compare(root.shell.config.id, gateId)
             gone("passwordField")
         }
 
         // The form is one component shared by every opening: closing one must not take it away.
         function test_b_a_theFormOpensEveryTime() {
             tryVerify(() => controller.connected, 15000)
-            controller.go(DeviceSession.AllDevices)
+            root.shell.go(DesktopShellModel.AllDevices)
             const card = waitFor("saved-Gate")
             for (let i = 0; i < 2; ++i) {
                 mouseClick(findChild(card, "editButton"))
@@ -93,15 +93,15 @@ Item {
 
         function test_b_removingTheConnectedTerminalDisconnectsFirst() {
             tryVerify(() => controller.connected, 15000)
-            controller.go(DeviceSession.AllDevices)
+            root.shell.go(DesktopShellModel.AllDevices)
             const card = waitFor("saved-Gate")
             mouseClick(findChild(card, "removeButton"))
             mouseClick(waitFor("confirmButton"))
 
             tryVerify(() => !controller.connected, 15000)
             gone("saved-Gate")
-            compare(controller.devices.length, 0)
-            compare(controller.page, DeviceSession.AllDevices)
+            compare(root.shell.devices.length, 0)
+            compare(root.shell.page, DesktopShellModel.AllDevices)
         }
     }
 }

@@ -28,7 +28,7 @@ Item {
             fixture.saveDevice("Front door", fixture.password)
             root = rootComponent.createObject(top)
             tryVerify(() => controller.connected, 15000)
-            controller.go(DeviceSession.Device)
+            root.shell.go(DesktopShellModel.Device)
         }
 
         function cleanupTestCase() {
@@ -113,7 +113,7 @@ Item {
             mouseClick(item("disconnectButton"))
             mouseClick(item("confirmButton"))
             tryVerify(() => !controller.hasConfig, 5000)
-            compare(controller.page, DeviceSession.AllDevices)
+            compare(root.shell.page, DesktopShellModel.AllDevices)
         }
 
         Component {

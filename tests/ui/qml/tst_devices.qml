@@ -54,7 +54,7 @@ Item {
 
         function test_a_firstStartFindsTheTerminalAndAddsIt() {
             tryVerify(() => controller.loaded)
-            compare(controller.page, DeviceSession.AllDevices)
+            compare(root.shell.page, DesktopShellModel.AllDevices)
             tryVerify(() => page() !== null)
             compare(page().model.subtitle, "Find your first terminal on the network to get started")
 
@@ -69,7 +69,7 @@ Item {
             keyClick(Qt.Key_Return)
 
             tryVerify(() => controller.connected, 15000)
-            compare(controller.config.name, "Lobby")
+            compare(root.shell.config.name, "Lobby")
             tryVerify(() => findChild(top.Window.contentItem, "nameField") === null)
             compare(page().model.subtitle, "1 saved on this computer")
             compare(page().model.found.length, 0)
@@ -77,7 +77,7 @@ Item {
 
         // "Add manually" takes the address as typed, refuses a bad one and connects.
         function test_b_addManuallyTakesTheAddressAndConnects() {
-            controller.go(DeviceSession.AllDevices) // connecting opened the dashboard
+            root.shell.go(DesktopShellModel.AllDevices) // connecting opened the dashboard
             mouseClick(waitFor("addManuallyButton"))
             const name = waitFor("nameField")
             tryVerify(() => name.field.activeFocus)
@@ -101,10 +101,10 @@ Item {
             host.field.selectAll()
             type("127.0.0.1")
             keyClick(Qt.Key_Return)
-            tryVerify(() => controller.connected && controller.config.name === "Back office", 15000)
-            compare(controller.config.port, fixture.port)
+            tryVerify(() => controller.connected && root.shell.config.name === "Back office", 15000)
+            compare(root.shell.config.port, fixture.port)
             tryVerify(() => findChild(top.Window.contentItem, "nameField") === null)
-            controller.go(DeviceSession.AllDevices)
+            root.shell.go(DesktopShellModel.AllDevices)
             tryVerify(() => page() !== null)
             tryCompare(page().model, "subtitle", "2 saved on this computer")
         }

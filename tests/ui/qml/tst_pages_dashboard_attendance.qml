@@ -111,7 +111,7 @@ Item {
             const seeAll = tabTo(dashboard, "seeAllButton")
             verify(onScreen(seeAll))
             mouseClick(seeAll)
-            compare(controller.page, DeviceSession.Attendance)
+            compare(root.shell.page, DesktopShellModel.Attendance)
             const attendance = page("a")
             tryVerify(() => attendance.model.loaded, 10000)
             compare(attendance.model.preset, 0)

@@ -127,8 +127,8 @@ Item {
         function test_f_relocatingTexts() {
             fixture.saveUnreachableDevice("Warehouse")
             controller.reload()
-            tryCompare(controller.devices, "length", 2)
-            controller.selectDevice(controller.devices[1].id)
+            tryCompare(root.shell.devices, "length", 2)
+            controller.selectDevice(root.shell.devices[1].id)
             tryVerify(() => controller.relocating, 10000)
             compare(shell.body, DesktopShellModel.Connecting)
             compare(item("connectingTitle").text, "Looking for Warehouse on your network…")

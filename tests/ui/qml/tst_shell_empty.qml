@@ -53,7 +53,7 @@ Item {
                 verify(!nav.enabled, "nav" + page)
                 verify(!nav.selected)
                 mouseClick(nav)
-                compare(controller.page, DeviceSession.AllDevices)
+                compare(root.shell.page, DesktopShellModel.AllDevices)
                 verify(item("allDevicesPage").visible)
             }
         }
@@ -70,7 +70,7 @@ Item {
             compare(menu.count, 1)
             compare(menu.itemAt(0).text, "Find devices on network")
             menu.itemAt(0).triggered()
-            compare(controller.page, DeviceSession.AllDevices)
+            compare(root.shell.page, DesktopShellModel.AllDevices)
             menu.close()
             tryVerify(() => !menu.visible)
         }

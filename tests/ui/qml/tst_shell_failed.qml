@@ -98,7 +98,7 @@ Item {
             controller.retryConnection()
             tryCompare(shell, "body", DesktopShellModel.Failed, 15000)
             mouseClick(item("allDevicesButton"))
-            compare(controller.page, DeviceSession.AllDevices)
+            compare(root.shell.page, DesktopShellModel.AllDevices)
             verify(item("allDevicesPage").visible)
         }
     }

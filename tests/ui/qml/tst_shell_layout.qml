@@ -41,7 +41,7 @@ Item {
         }
 
         function titleTop(index) {
-            controller.go(index)
+            root.shell.go(index)
             const page = pageOf(index)
             tryVerify(() => page.visible)
             waitForRendering(page)

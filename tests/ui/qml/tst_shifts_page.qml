@@ -33,7 +33,7 @@ Item {
             fixture.saveDevice("Front door", fixture.password)
             root = rootComponent.createObject(top)
             tryVerify(() => controller.connected, 15000)
-            controller.go(DeviceSession.Shifts)
+            root.shell.go(DesktopShellModel.Shifts)
         }
 
         function cleanupTestCase() {

@@ -36,7 +36,7 @@ Item {
             fixture.saveDevice("Front door", fixture.password)
             root = rootComponent.createObject(top)
             tryVerify(() => controller.connected, 15000)
-            controller.go(DeviceSession.Users)
+            root.shell.go(DesktopShellModel.Users)
         }
 
         function cleanupTestCase() {
@@ -183,13 +183,13 @@ Item {
         function test_e_shiftChipsAppearWithASecondShift() {
             const users = page().model
             verify(!item("anyShift").visible)
-            controller.go(DeviceSession.Shifts)
+            root.shell.go(DesktopShellModel.Shifts)
             let shifts = null
             tryVerify(() => (shifts = findChild(root, "page-s" + controller.generation)) !== null
                       && shifts.item !== null && shifts.item.model.bookLoaded, 10000)
             shifts.item.model.duplicate(shifts.item.model.cards[0].id)
             const copy = shifts.item.model.cards[1].id
-            controller.go(DeviceSession.Users)
+            root.shell.go(DesktopShellModel.Users)
 
             tryVerify(() => item("anyShift").visible)
             verify(item("anyShift").selected)

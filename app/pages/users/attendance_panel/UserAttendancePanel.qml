@@ -189,7 +189,7 @@ ColumnLayout {
         Layout.fillWidth: true
         message: panel.staleError
         busy: panel.loading
-        onRetryRequested: panel.load()
+        onRetryRequested: panel.retry()
     }
 
     QQC.BusyIndicator {

@@ -25,7 +25,6 @@ UserAttendancePanelModel::UserAttendancePanelModel(QObject* parent)
     : ViewModel(parent), _period(periodOf(1, appNow().date()))
 {
     connect(&_source, &AttendanceSource::dataChanged, this, &UserAttendancePanelModel::_rebuild);
-    connect(&_source, &AttendanceSource::stateChanged, this, &UserAttendancePanelModel::changed);
 }
 
 UserAttendancePanelModel::~UserAttendancePanelModel() = default;

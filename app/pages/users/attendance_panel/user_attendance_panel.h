@@ -33,9 +33,7 @@ class UserAttendancePanelModel : public ViewModel {
     Q_PROPERTY(QString firstDayText READ firstDayText NOTIFY changed)
     Q_PROPERTY(QString lastDayText READ lastDayText NOTIFY changed)
     Q_PROPERTY(QString customHint READ customHint NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(QString staleError READ staleError NOTIFY changed)
     Q_PROPERTY(int view READ view WRITE setView NOTIFY changed)
     Q_PROPERTY(int dayStatus READ dayStatus WRITE setDayStatus NOTIFY changed)
@@ -72,9 +70,7 @@ public:
     QString firstDayText() const { return _period.first.toString(Qt::ISODate); }
     QString lastDayText() const { return _period.last.toString(Qt::ISODate); }
     QString customHint() const;
-    bool loading() const { return _source.loading(); }
     bool loaded() const { return _source.events().has_value(); }
-    QString errorText() const { return _source.errorText(); }
     QString staleError() const { return _source.staleError(); }
     int view() const { return _view; }
     void setView(int view);
@@ -98,7 +94,7 @@ public:
     const attendance::Period& period() const { return _period; }
 
     QCoro::Task<> reload();
-    Q_INVOKABLE void load() { reload(); }
+    void load() override { reload(); }
     Q_INVOKABLE void choosePreset(int preset);
     Q_INVOKABLE bool chooseCustomText(const QString& first, const QString& last);
     Q_INVOKABLE void toggleMethod(int method);
@@ -107,9 +103,6 @@ public:
     // For tests that feed the panel without a terminal.
     void showEvents(std::vector<AccessEvent> events, bool truncated);
     void useBook(ShiftBook& book);
-
-signals:
-    void changed();
 
 private:
     void _rebuild();
