@@ -6,6 +6,7 @@ set(VANTIRO_CONTROLS_QML
   controls/ButtonBase.qml
   controls/ChoicePill.qml
   controls/ConfirmDialog.qml
+  controls/DiscardDialog.qml
   controls/DBackdrop.qml
   controls/DButton.qml
   controls/DCardHeader.qml
