@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     const QCommandLineOption demo(QStringLiteral("demo"),
                                   QStringLiteral("Fill the terminal with the demo's data."));
     const QCommandLineOption settle(QStringLiteral("settle"),
-                                    QStringLiteral("Milliseconds for the page to load and settle."),
+                                    QStringLiteral("Milliseconds for the loaded page to settle."),
                                     QStringLiteral("MS"), QStringLiteral("400"));
     const QCommandLineOption set(QStringLiteral("set"),
                                  QStringLiteral("OBJECT.PROPERTY=VALUE to write once made."),
@@ -220,14 +220,14 @@ int main(int argc, char** argv)
         target->setProperty(assignment.mid(dot + 1, equals - dot - 1).toUtf8().constData(),
                             assignment.mid(equals + 1));
     }
-    // A few frames for bindings, layouts, images and entrance animations to settle.
+    // A connected terminal's pages have loaded when the picture is taken, and have not failed;
+    // then a few frames for layouts, images and entrance animations to settle.
+    const bool connected = stateName == QStringLiteral("connected");
+    const auto loaded = [&] { return !connected || unfinished(window->contentItem()).isEmpty(); };
+    testing_support::waitUntil(loaded, std::chrono::seconds(20));
     testing_support::runEventsFor(std::chrono::milliseconds(parser.value(settle).toInt()));
-    // A connected terminal's pages have loaded when the picture is taken, and have not failed.
-    if (stateName == QStringLiteral("connected")) {
-        const auto loaded = [&] { return unfinished(window->contentItem()).isEmpty(); };
-        if (!testing_support::waitUntil(loaded, std::chrono::seconds(10)))
-            return fail(QStringLiteral("no picture taken: ") + unfinished(window->contentItem()));
-    }
+    if (!loaded())
+        return fail(QStringLiteral("no picture taken: ") + unfinished(window->contentItem()));
 
     const QImage image = window->grabWindow();
     const QString file = parser.value(out);
