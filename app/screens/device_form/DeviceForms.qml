@@ -9,7 +9,10 @@ import QtQuick
 QtObject {
     id: root
 
-    readonly property Component _form: Component { DeviceFormScreen {} }
+    // The component belongs to this object. One without a parent is adopted by the first form's
+    // loader and destroyed with that form, and no later form would open.
+    readonly property Component _form: Qt.createComponent("DeviceFormScreen.qml",
+                                                          Component.PreferSynchronous, root)
 
     function _open(host, controller, properties) {
         properties.controller = controller

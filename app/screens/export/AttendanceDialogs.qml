@@ -7,8 +7,12 @@ import QtQuick
 QtObject {
     id: root
 
-    readonly property Component _export: Component { AttendanceExportDialog {} }
-    readonly property Component _range: Component { DateRangeDialog {} }
+    // The components belong to this object. One without a parent is adopted by the first
+    // dialog's loader and destroyed with that dialog, and no later dialog would open.
+    readonly property Component _export: Qt.createComponent("AttendanceExportDialog.qml",
+                                                            Component.PreferSynchronous, root)
+    readonly property Component _range: Qt.createComponent("DateRangeDialog.qml",
+                                                           Component.PreferSynchronous, root)
 
     // `source` hands its filtered scans and shift days to the dialog (fillExport).
     function exportAttendance(host, source, title) {

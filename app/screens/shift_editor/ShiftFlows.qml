@@ -7,9 +7,11 @@ import QtQuick
 QtObject {
     id: root
 
-    readonly property Component _assign: Component { AssignShiftDialog {} }
-    readonly property Component _picker: Component { PeoplePickerDialog {} }
-    readonly property Component _editor: Component { ShiftEditorScreen {} }
+    // The components belong to this object. A component without a parent is adopted by the first
+    // dialog's loader and destroyed with that dialog, and every later dialog would fail to open.
+    readonly property Component _assign: Qt.createComponent("AssignShiftDialog.qml", Component.PreferSynchronous, root)
+    readonly property Component _picker: Qt.createComponent("PeoplePickerDialog.qml", Component.PreferSynchronous, root)
+    readonly property Component _editor: Qt.createComponent("ShiftEditorScreen.qml", Component.PreferSynchronous, root)
 
     // Resolves with true once stored.
     function assignShift(host, people, preselect) {

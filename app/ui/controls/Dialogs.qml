@@ -9,10 +9,14 @@ QtObject {
     id: root
 
     property QtObject _toast: null
-    readonly property Component _screenDialog: Component { ScreenDialog {} }
-    readonly property Component _confirmDialog: Component { ConfirmDialog {} }
-    readonly property Component _discardDialog: Component { DiscardDialog {} }
-    readonly property Component _toastComponent: Component { Toast {} }
+    // Components owned here, like every component this module's singletons make: they outlive
+    // each dialog made from them.
+    readonly property Component _screenDialog: Qt.createComponent("ScreenDialog.qml",
+                                                                  Component.PreferSynchronous, root)
+    readonly property Component _confirmDialog: Qt.createComponent("ConfirmDialog.qml",
+                                                                   Component.PreferSynchronous, root)
+    readonly property Component _toastComponent: Qt.createComponent("Toast.qml",
+                                                                    Component.PreferSynchronous, root)
 
     // Resolves with the value the screen finished with, or undefined when it was dismissed.
     function showScreenDialog(host, screen, properties, width, height) {
@@ -31,18 +35,14 @@ QtObject {
     // Resolves with true only when the operator chose the verb. `verbEnabled` false shows what
     // would happen while offering only Cancel (nothing to do).
     function confirm(host, title, text, verb, destructive, verbEnabled) {
-        return _ask(_confirmDialog, host, {
-            title: title,
-            text: text,
-            verb: verb,
-            destructive: destructive ?? true,
-            verbEnabled: verbEnabled ?? true
-        })
-    }
-
-    function _ask(component, host, properties) {
         return new Promise(resolve => {
-            const dialog = component.createObject(host, properties)
+            const dialog = _confirmDialog.createObject(host, {
+                title: title,
+                text: text,
+                verb: verb,
+                destructive: destructive ?? true,
+                verbEnabled: verbEnabled ?? true
+            })
             dialog.answered.connect(resolve)
             dialog.open()
         })
@@ -50,7 +50,9 @@ QtObject {
 
     // Asks before a screen with unsaved input is left; resolves with true to leave it.
     function confirmDiscard(host) {
-        return _ask(_discardDialog, host, {})
+        return confirm(host, qsTr("Discard changes?"),
+                       qsTr("What you entered on this screen has not been saved."),
+                       qsTr("Discard"))
     }
 
     // For screens that handle Escape themselves: `leave()` at once, or once the operator agreed

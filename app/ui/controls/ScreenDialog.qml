@@ -44,20 +44,11 @@ QQC.Popup {
         if (root._asking || root.contentItem.item?.closable === false)
             return
         root._asking = true
-        const question = discardQuestion.createObject(root.contentItem.item)
-        question.answered.connect(ok => {
+        Dialogs.confirmDiscard(root.contentItem.item).then(ok => {
             root._asking = false
             if (ok)
                 root.close()
         })
-        question.open()
-    }
-
-    // Made here rather than through Dialogs, which makes this dialog: each would wait on the
-    // other while they load.
-    Component {
-        id: discardQuestion
-        DiscardDialog {}
     }
 
     // The overlay reports presses outside every popup; only the topmost dialog answers them.

@@ -6,7 +6,6 @@ set(VANTIRO_CONTROLS_QML
   controls/ButtonBase.qml
   controls/ChoicePill.qml
   controls/ConfirmDialog.qml
-  controls/DiscardDialog.qml
   controls/DBackdrop.qml
   controls/DButton.qml
   controls/DCardHeader.qml
