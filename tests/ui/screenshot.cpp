@@ -45,6 +45,18 @@ int fail(const QString& message)
     return 2;
 }
 
+// The first complaint of the QML engine about the program's own files (a script error, a type
+// that failed to load, a loading cycle): the picture may look right while a path is broken.
+QString qmlComplaint;
+
+void noteQmlComplaints(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && qmlComplaint.isEmpty() &&
+        message.contains(QLatin1String("qrc:/")))
+        qmlComplaint = message;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 // `type` may carry its own settings: 'DeviceFormScreen { deviceId: "1" }'.
 QByteArray screenSource(QString type)
 {
@@ -99,6 +111,7 @@ int main(int argc, char** argv)
     qputenv("VANTIRO_NETWORKS", "127.0.0.0/24");
     QStandardPaths::setTestModeEnabled(true);
     QGuiApplication app(argc, argv);
+    qInstallMessageHandler(noteQmlComplaints);
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -228,6 +241,9 @@ int main(int argc, char** argv)
     testing_support::runEventsFor(std::chrono::milliseconds(parser.value(settle).toInt()));
     if (!loaded())
         return fail(QStringLiteral("no picture taken: ") + unfinished(window->contentItem()));
+
+    if (!qmlComplaint.isEmpty())
+        return fail(QStringLiteral("the QML engine complained: ") + qmlComplaint);
 
     const QImage image = window->grabWindow();
     const QString file = parser.value(out);
