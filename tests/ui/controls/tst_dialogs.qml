@@ -209,5 +209,25 @@ Item {
             mouseClick(window, 5, 5)
             tryCompare(test, "answer", undefined)
         }
+
+        // The dialogs are made from their files by name (see Dialogs.qml): a misspelt or broken
+        // file shows here, not on the one path that opens it.
+        function test_everyDialogComponentIsReady_data() {
+            return [
+                { tag: "screen dialog", component: Dialogs._screenDialog },
+                { tag: "confirmation", component: Dialogs._confirmDialog },
+                { tag: "toast", component: Dialogs._toastComponent },
+                { tag: "device form", component: DeviceForms._form },
+                { tag: "assign shift", component: ShiftFlows._assign },
+                { tag: "people picker", component: ShiftFlows._picker },
+                { tag: "shift editor", component: ShiftFlows._editor },
+                { tag: "attendance export", component: AttendanceDialogs._export },
+                { tag: "date range", component: AttendanceDialogs._range }
+            ]
+        }
+
+        function test_everyDialogComponentIsReady(data) {
+            compare(data.component.status, Component.Ready, data.component.errorString())
+        }
     }
 }
