@@ -22,7 +22,7 @@ QVariantMap tile(QString caption, QString value, Pal::Tone tone, QString icon)
 AttendancePageModel::AttendancePageModel(QObject* parent)
     : ViewModel(parent), _period(attendance::presetPeriod(0, appNow().date()))
 {
-    connect(&_source, &AttendanceSource::dataChanged, this, &AttendancePageModel::_refilter);
+    connect(&_source, &AttendanceSource::dataChanged, this, &AttendancePageModel::_reevaluate);
     _refilter();
 }
 
@@ -116,7 +116,7 @@ void AttendancePageModel::_choose(int preset, attendance::Period period)
 {
     _preset = preset;
     _period = period;
-    _refilter();
+    _reevaluate();
     load();
 }
 
@@ -140,12 +140,29 @@ void AttendancePageModel::showEvents(std::vector<AccessEvent> events, bool trunc
     _source.show(std::move(events), truncated);
 }
 
-void AttendancePageModel::_refilter()
+void AttendancePageModel::_reevaluate()
+{
+    _evaluations.clear();
+    _refilter();
+}
+
+const AttendanceEvaluation* AttendancePageModel::_evaluation()
 {
     ShiftBook* book = _source.book();
-    if (_source.events() && book) {
-        _result = std::make_unique<AttendancePeriod>(*_source.events(), _period.first, _period.last,
-                                                     _filter, *book);
+    if (!_source.events() || !book)
+        return nullptr;
+    for (const auto& evaluation : _evaluations)
+        if (evaluation->method() == _filter.method)
+            return evaluation.get();
+    _evaluations.push_back(std::make_unique<AttendanceEvaluation>(
+        *_source.events(), _period.first, _period.last, _filter.method, *book));
+    return _evaluations.back().get();
+}
+
+void AttendancePageModel::_refilter()
+{
+    if (const AttendanceEvaluation* evaluation = _evaluation()) {
+        _result = std::make_unique<AttendancePeriod>(evaluation->select(_filter));
         _scans.setRows(_result->scans());
         _summary.setRows(_result->shiftDays());
     } else {

@@ -96,13 +96,18 @@ public:
 
 private:
     void _choose(int preset, attendance::Period period);
+    // New events, book or period: what was evaluated no longer holds.
+    void _reevaluate();
     void _refilter();
+    const AttendanceEvaluation* _evaluation();
 
     int _preset = 0;
     attendance::Period _period;
     AttendanceSource _source{*this, eventCap};
     int _view = 0;
     AttendanceFilter _filter{.identifiedOnly = true};
+    // One per access method asked for since the last load; the other filters only select.
+    std::vector<std::unique_ptr<AttendanceEvaluation>> _evaluations;
     std::unique_ptr<AttendancePeriod> _result;
     QVariantList _tiles;
     ScanTableModel _scans;

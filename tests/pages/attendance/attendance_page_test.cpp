@@ -137,6 +137,9 @@ TEST_F(AttendancePageTest, FiltersNarrowTheTablesAndExportNeedsAScan)
              page.setSearch({});
              page.toggleShift(QStringLiteral("night"));
          }, {QStringLiteral("Nina")}},
+        // What the page evaluated once follows a change of the book at once.
+        {"Dan moved to nights", [&] { book.assign("1", "night"); },
+         {QStringLiteral("Dan"), QStringLiteral("Nina")}},
         {"all shifts", [&] { page.toggleShift({}); },
          {QStringLiteral("Dan"), QStringLiteral("Nina")}},
     };
