@@ -52,6 +52,18 @@ std::vector<MultipartReader::Part> MultipartReader::feed(QByteArrayView bytes)
     return parts;
 }
 
+bool MultipartReader::_boundaryMayStartBefore(qsizetype end) const
+{
+    // Only the last bytes can hold the start of a boundary whose rest has not come.
+    for (qsizetype at = std::max<qsizetype>(0, _buffer.size() - _delimiter.size());
+         at < std::min(end, _buffer.size()); ++at) {
+        const bool lineStart = at == 0 ? _lineStartsBuffer : _buffer[at - 1] == '\n';
+        if (lineStart && _delimiter.startsWith(QByteArrayView(_buffer).sliced(at)))
+            return true;
+    }
+    return false;
+}
+
 qsizetype MultipartReader::_findDelimiter()
 {
     qsizetype from = _scanned;
@@ -87,6 +99,7 @@ void MultipartReader::_dropAllBut(qsizetype keep)
 void MultipartReader::_startPart()
 {
     _part = Part();
+    _length.reset();
     _keep = true;
     _scanned = 0;
 }
@@ -94,10 +107,10 @@ void MultipartReader::_startPart()
 bool MultipartReader::_step(std::vector<Part>& parts)
 {
     switch (_state) {
-    case State::Preamble: {
+    case State::Seeking: {
         const qsizetype at = _findDelimiter();
         if (at < 0) {
-            // Nothing before the first boundary matters; keep only what may start it.
+            // Nothing before a boundary matters here; keep only what may start one.
             _dropAllBut(_delimiter.size() + 1);
             return false;
         }
@@ -147,8 +160,17 @@ bool MultipartReader::_step(std::vector<Part>& parts)
             return false;
         for (const QByteArray& line : _buffer.left(end).split('\n')) {
             const qsizetype colon = line.indexOf(':');
-            if (colon > 0 && line.left(colon).trimmed().toLower() == "content-type")
+            if (colon <= 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            if (name == "content-type") {
                 _part.contentType = line.mid(colon + 1).trimmed();
+            } else if (name == "content-length") {
+                bool number = false;
+                const qlonglong length = line.mid(colon + 1).trimmed().toLongLong(&number);
+                if (number && length >= 0 && length <= _partLimit)
+                    _length = qsizetype(length);
+            }
         }
         _keep = !isPicture(_part.contentType);
         _buffer.remove(0, bodyStart);
@@ -159,6 +181,18 @@ bool MultipartReader::_step(std::vector<Part>& parts)
     }
     case State::Body: {
         const qsizetype at = _findDelimiter();
+        if (_length && !(at >= 0 && at < *_length)) {
+            // Complete by its length, unless a boundary line that starts within it may yet come.
+            if (_buffer.size() < *_length || _boundaryMayStartBefore(*_length))
+                return false;
+            if (_keep)
+                parts.push_back({_part.contentType, _buffer.left(*_length), false});
+            _buffer.remove(0, *_length);
+            _lineStartsBuffer = true;
+            _scanned = 0;
+            _state = State::Seeking;
+            return true;
+        }
         if (at < 0) {
             const bool tooLarge = _buffer.size() > _partLimit + _delimiter.size() + 2;
             if (_keep && tooLarge) {

@@ -7,10 +7,12 @@
 #include <vector>
 
 // Reads a multipart/mixed body as it arrives, in pieces of any size (a terminal's event stream
-// never ends, so there is no whole body to parse). Each part ends at the next boundary line,
-// whatever its Content-Length claims: firmware that miscounts cannot shift the parts. A part
-// above the bound is dropped and reported as oversized, and pictures are dropped as they stream
-// by: neither is ever held whole.
+// never ends, so there is no whole body to parse). A part with a Content-Length is complete once
+// that many bytes came, so an event is handed on at once rather than when the next part starts;
+// a part without one ends at the next boundary line. A boundary line within the announced length
+// ends the part there, and bytes between a part's end and the next boundary are skipped, so a
+// miscounting firmware cannot shift the parts that follow. A part above the bound is dropped and
+// reported as oversized, and pictures are dropped as they stream by: neither is ever held whole.
 class MultipartReader {
 public:
     struct Part {
@@ -37,23 +39,27 @@ public:
     qsizetype buffered() const { return _buffer.size(); }
 
 private:
-    enum class State { Preamble, AfterDelimiter, Headers, Body, Finished };
+    // Seeking: before the first boundary, or after a part that ended by its length.
+    enum class State { Seeking, AfterDelimiter, Headers, Body, Finished };
 
     void _startPart();
     // Forgets all but the last `keep` bytes, which may hold the start of a boundary.
     void _dropAllBut(qsizetype keep);
     bool _step(std::vector<Part>& parts);
-    // Where the next delimiter line starts in the buffer (its leading line break included),
-    // searched from `_scanned`; -1 while it has not come.
+    // Where the next boundary line starts in the buffer, searched from `_scanned`; -1 while it
+    // has not come.
     qsizetype _findDelimiter();
+    // Whether a boundary line whose rest has not come yet may start before `end`.
+    bool _boundaryMayStartBefore(qsizetype end) const;
 
     const QByteArray _delimiter; // "--" + boundary
     const qsizetype _partLimit;
-    State _state = State::Preamble;
+    State _state = State::Seeking;
     QByteArray _buffer;
     qsizetype _scanned = 0;
     // Whether the buffer's first byte begins a line: a boundary may stand there.
     bool _lineStartsBuffer = true;
     Part _part;
+    std::optional<qsizetype> _length; // the part's Content-Length, when usable
     bool _keep = true;
 };

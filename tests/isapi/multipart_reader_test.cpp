@@ -59,16 +59,31 @@ TEST(MultipartReaderTest, ReadsEventPartsAndDropsPictures)
     }
 }
 
-TEST(MultipartReaderTest, APartEndsAtItsBoundaryWhateverItClaims)
+// A part is complete once its announced length came (an event is handed on at once); a boundary
+// line within that length ends it early; whatever lies between its end and the next boundary is
+// skipped, so that a miscounted length never costs the next part.
+TEST(MultipartReaderTest, APartEndsByItsLengthOrAtAnEarlierBoundary)
 {
     const QByteArray body = R"({"note":"a line --MIME_boundary inside is no boundary"})";
-    const QByteArray stream = "--MIME_boundary\r\nContent-Type: application/json\r\n"
-                              "Content-Length: 5\r\n\r\n" + body + "\r\n--MIME_boundary\r\n"
-                              "Content-Type: application/json\r\n\r\n{}\r\n--MIME_boundary\r\n";
-    const std::vector<Part> parts = readAll(stream);
-    ASSERT_EQ(parts.size(), 2u);
-    EXPECT_EQ(parts[0].body, body);
-    EXPECT_EQ(parts[1].body, "{}");
+    const struct {
+        const char* name;
+        QByteArray lengthHeader;
+        QByteArray expected;
+    } cases[] = {
+        {"exact length", "Content-Length: " + QByteArray::number(body.size()) + "\r\n", body},
+        {"no length", "", body},
+        {"length too short", "Content-Length: 5\r\n", body.left(5)},
+        {"length too long", "Content-Length: 500\r\n", body},
+    };
+    for (const auto& c : cases) {
+        const QByteArray stream = "--MIME_boundary\r\nContent-Type: application/json\r\n" +
+                                  c.lengthHeader + "\r\n" + body + "\r\n--MIME_boundary\r\n"
+                                  "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+        const std::vector<Part> parts = readAll(stream);
+        ASSERT_EQ(parts.size(), 2u) << c.name;
+        EXPECT_EQ(parts[0].body, c.expected) << c.name;
+        EXPECT_EQ(parts[1].body, "{}") << c.name << ": complete without a boundary after it";
+    }
 }
 
 TEST(MultipartReaderTest, APartAboveTheLimitIsReportedAndTheNextOneRead)

@@ -178,6 +178,8 @@ void EventsModule::add(const QString& employeeNo, const QString& name, const QDa
 {
     _append(formatWallClock(localTime), employeeNo.toStdString(), name.toStdString(), major,
             minor);
+    if (added)
+        added(_events.back());
 }
 
 void EventsModule::_append(std::string wallClock, std::string employeeNo, std::string name,

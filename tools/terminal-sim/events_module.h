@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
     bool withSerialNumbers = true;   // firmware that numbers its events
     bool newSerialsForever = false;  // MORE on every page, each page with serial numbers never sent
     std::vector<int> majorsAsked;    // the major of every search received
+
+    // Hears of every event `add` appends (the event stream), not of seeded ones.
+    std::function<void(const SimEvent&)> added;
 
     // Appends an event at `localTime` on the terminal's clock; `employeeNo` "" for events that
     // identify nobody.

@@ -1,6 +1,7 @@
 #include "app/version.h"
 #include "tools/terminal-sim/demo_seed.h"
 #include "tools/terminal-sim/sim_quirks.h"
+#include "tools/terminal-sim/sim_scanner.h"
 #include "tools/terminal-sim/terminal_simulator.h"
 
 #include <QCommandLineParser>
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <map>
 #include <stdexcept>
 
@@ -135,6 +137,11 @@ int main(int argc, char** argv)
     const QCommandLineOption allowRemote(
         QStringLiteral("allow-remote"),
         QStringLiteral("Allow listening on an address other than loopback."));
+    const QCommandLineOption scanEvery(
+        QStringLiteral("scan-every"),
+        QStringLiteral("Someone scans at the door every SECONDS (known people, now and then a "
+                       "rejection), for a demo that lives."),
+        QStringLiteral("SECONDS"));
     const QCommandLineOption demo(QStringLiteral("demo"),
                                   QStringLiteral("About forty people with photos, cards, "
                                                  "fingerprints and four weeks of scans."));
@@ -180,7 +187,7 @@ int main(int argc, char** argv)
                        "server has answered a scan."),
         QStringLiteral("MS"), QStringLiteral("0"));
     parser.addOptions({listen, https, algorithm, user, passwordFile, seed, open, basicOnly,
-                       lockoutAttempts, lockoutMinutes, lockAnswer, allowRemote, demo, drop,
+                       lockoutAttempts, lockoutMinutes, lockAnswer, allowRemote, demo, scanEvery, drop,
                        serverError, slow, malformed, cutShort, loseAnswer, quirk, sadpAnswer,
                        sadpDelay});
 
@@ -292,6 +299,14 @@ int main(int argc, char** argv)
         terminal.start(address, quint16(port));
     } catch (const std::exception& error) {
         return fail(QString::fromUtf8(error.what()));
+    }
+    std::optional<SimScanner> scanner;
+    if (parser.isSet(scanEvery)) {
+        bool number = false;
+        const double seconds = parser.value(scanEvery).toDouble(&number);
+        if (!number || seconds < 0.01 || seconds > 86400)
+            return fail(QStringLiteral("--scan-every takes seconds from 0.01 to 86400"));
+        scanner.emplace(terminal, std::chrono::milliseconds(qint64(seconds * 1000)));
     }
     std::printf("listening on %s:%u%s\n", qPrintable(terminal.host()), unsigned(terminal.port()),
                 settings.https ? qPrintable(QStringLiteral(" (https, certificate SHA-256 ") +

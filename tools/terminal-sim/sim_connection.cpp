@@ -1,5 +1,6 @@
 #include "tools/terminal-sim/sim_connection.h"
 
+#include "tools/terminal-sim/sim_stream.h"
 #include "tools/terminal-sim/terminal_simulator.h"
 
 #include <QTcpSocket>
@@ -123,9 +124,28 @@ void SimConnection::write(const SimResponse& response, bool keepAlive)
         head += "Content-Type: " + response.contentType + "\r\n";
     for (const auto& [name, value] : response.headers)
         head += name + ": " + value + "\r\n";
-    if (!response.withoutLength)
-        head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-    head += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+    if (!response.stream) {
+        if (!response.withoutLength)
+            head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        head += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+    }
+    if (response.stream) {
+        // No length: the body ends only when the connection does.
+        head += "Connection: close\r\n\r\n";
+        _socket->write(head);
+        _closing = true;
+        QPointer<QTcpSocket> socket(_socket);
+        response.stream->attach(
+            [socket](const QByteArray& bytes) {
+                if (socket)
+                    socket->write(bytes);
+            },
+            [socket] {
+                if (socket)
+                    socket->disconnectFromHost();
+            });
+        return;
+    }
     _socket->write(head);
     if (response.cutShort) {
         _socket->write(response.body.left(response.body.size() / 2));

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class SimStream;
+
 // One parsed HTTP/1.1 request as the simulated terminal received it.
 struct SimRequest {
     QByteArray method;
@@ -38,6 +40,9 @@ struct SimResponse {
     bool dropConnection = false;
     // Announce the whole body, send half of it, then close the connection.
     bool cutShort = false;
+    // A body that does not end (the event stream): the head goes out at once, the parts as they
+    // come, and the connection serves nothing else.
+    std::shared_ptr<SimStream> stream;
 
     static SimResponse json(const nlohmann::ordered_json& body, int status = 200);
     static SimResponse xml(QByteArray body, int status = 200);
