@@ -44,9 +44,7 @@ Item {
                 width: parent.width
                 height: implicitHeight
                 embedded: true
-                kind: attendance.errorKind
-                message: attendance.errorText
-                onRetryRequested: attendance.retry()
+                model: attendance
             }
         }
     }

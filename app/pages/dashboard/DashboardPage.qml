@@ -38,9 +38,7 @@ Item {
                 width: parent.width
                 height: implicitHeight
                 embedded: true
-                kind: dashboard.errorKind
-                message: dashboard.errorText
-                onRetryRequested: dashboard.retry()
+                model: dashboard
             }
         }
     }

@@ -89,9 +89,7 @@ Item {
             width: parent.width
             height: implicitHeight
             embedded: true
-            kind: pageModel.errorKind
-            message: pageModel.errorText
-            onRetryRequested: pageModel.retry()
+            model: pageModel
         }
     }
 

@@ -81,9 +81,7 @@ Item {
                 objectName: "loadError"
                 width: parent.width
                 embedded: true
-                kind: users.errorKind
-                message: users.errorText
-                onRetryRequested: users.retry()
+                model: users
             }
         }
     }
