@@ -20,7 +20,7 @@ void ViewModel::setController(DeviceSession* controller)
 
 ShiftBook* ViewModel::shiftBook() const
 {
-    return _controller && _controller->config() ? _controller->shiftBook() : nullptr;
+    return _controller ? _controller->shiftBook() : nullptr;
 }
 
 void ViewModel::retry()
@@ -37,19 +37,23 @@ ViewModel::LoadTicket::operator bool() const
            (!_model->_controller || _model->_controller->generation() == _generation);
 }
 
+ViewModel::LoadTicket::~LoadTicket()
+{
+    if (_model && _model->_loadSerial == _serial && _model->_phase == Phase::Loading) {
+        _model->_phase = Phase::Idle;
+        emit _model->changed();
+    }
+}
+
 ViewModel::LoadTicket ViewModel::startLoad(bool keepError)
 {
-    LoadTicket ticket;
-    ticket._model = this;
-    ticket._serial = ++_loadSerial;
-    ticket._generation = _controller ? _controller->generation() : -1;
     _phase = Phase::Loading;
     if (!keepError) {
         _errorText.clear();
         _errorKind = ControlRules::ErrorOther;
     }
     emit changed();
-    return ticket;
+    return LoadTicket(this, ++_loadSerial, _controller ? _controller->generation() : -1);
 }
 
 void ViewModel::finishLoad(const LoadTicket& ticket)

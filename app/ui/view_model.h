@@ -35,13 +35,23 @@ public:
     enum class Phase { Idle, Loading, Ready, Failed };
 
     // A load in progress. It is false once the model is gone, a newer load started or the
-    // session moved to another terminal: a result that arrives then belongs to nobody.
+    // session moved to another terminal: a result that arrives then belongs to nobody. A load
+    // that ends without finishing or failing (it returned once its ticket turned false, the
+    // session having moved on) leaves the model Idle rather than Loading for ever.
     class LoadTicket {
     public:
+        LoadTicket(const LoadTicket&) = delete;
+        LoadTicket& operator=(const LoadTicket&) = delete;
+        ~LoadTicket();
         explicit operator bool() const;
 
     private:
         friend class ViewModel;
+        LoadTicket(ViewModel* model, int serial, int generation)
+            : _model(model), _serial(serial), _generation(generation)
+        {
+        }
+
         QPointer<ViewModel> _model;
         int _serial = 0;
         int _generation = -1;

@@ -99,4 +99,20 @@ TEST_F(AttendanceSourceTest, ALoadOutrunByAClearShowsNothing)
     EXPECT_EQ(owner.phase(), ViewModel::Phase::Idle);
 }
 
+// The session moved to another connection while the load waited: its answer belongs to nobody,
+// and the model is not left loading for ever (a page that only loads when idle would never
+// load again).
+TEST_F(AttendanceSourceTest, ALoadOutrunByAReconnectionEndsIdle)
+{
+    SimFault slow;
+    slow.latency = std::chrono::milliseconds(300);
+    answerEventsWith(slow);
+    auto stale = source.load(period);
+    ASSERT_TRUE(owner.loading());
+    runTask(controller->select(*controller->config()));
+    runTask(std::move(stale));
+    EXPECT_FALSE(source.events().has_value());
+    EXPECT_EQ(owner.phase(), ViewModel::Phase::Idle);
+}
+
 } // namespace
