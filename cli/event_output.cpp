@@ -16,6 +16,7 @@ Json eventJson(const AccessEvent& e)
             {"time", sstr(timeText(e.time))},
             {"major", e.major},
             {"minor", e.minor},
+            {"serialNo", e.serialNo ? Json(*e.serialNo) : Json(nullptr)},
             {"method", sstr(methodLabel(e.method()).toLower())},
             {"failure", e.isFailure()},
             {"label", sstr(e.label())}};
@@ -23,11 +24,21 @@ Json eventJson(const AccessEvent& e)
 
 } // namespace
 
+void writeEventText(QTextStream& out, const AccessEvent& event)
+{
+    out << timeText(event.time) << "  " << event.employeeNo.leftJustified(10) << ' '
+        << event.name.leftJustified(24) << ' ' << event.label() << '\n';
+}
+
+QString eventJsonText(const AccessEvent& event)
+{
+    return QString::fromStdString(eventJson(event).dump());
+}
+
 void writeEventsText(QTextStream& out, const EventResult& result)
 {
     for (const AccessEvent& e : result.events)
-        out << timeText(e.time) << "  " << e.employeeNo.leftJustified(10) << ' '
-            << e.name.leftJustified(24) << ' ' << e.label() << '\n';
+        writeEventText(out, e);
 }
 
 void writeEventsJson(QTextStream& out, const EventResult& result)
@@ -36,7 +47,7 @@ void writeEventsJson(QTextStream& out, const EventResult& result)
     out << "{\n  \"events\": [";
     const char* separator = "\n    ";
     for (const AccessEvent& e : result.events) {
-        out << separator << QString::fromStdString(eventJson(e).dump());
+        out << separator << eventJsonText(e);
         separator = ",\n    ";
     }
     out << (result.events.empty() ? "]" : "\n  ]") << ",\n  \"truncated\": "

@@ -12,4 +12,8 @@ void writeEventsJson(QTextStream& out, const EventResult& result);
 // What a capped read left out, or how the terminal's pages cut it short, as one sentence for
 // the operator; "" when nothing was left out.
 // `scope` names the events read ("events", "events of the period").
+// One event as a line of `events`, or as the record `events --json` holds.
+void writeEventText(QTextStream& out, const AccessEvent& event);
+QString eventJsonText(const AccessEvent& event);
+
 QString leftOutNote(const EventResult& result, const QString& scope);

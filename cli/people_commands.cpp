@@ -6,6 +6,7 @@
 #include "app/platform/app_services.h"
 #include "cli/cli_context.h"
 #include "cli/event_output.h"
+#include "cli/follow_events.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -25,6 +26,7 @@ const QCommandLineOption kSlot(QStringLiteral("slot"), QString(), QStringLiteral
 const QCommandLineOption kOut(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
 const QCommandLineOption kPerson(QStringLiteral("person"), QString(), QStringLiteral("ID"));
 const QCommandLineOption kCap(QStringLiteral("cap"), QString(), QStringLiteral("N"));
+const QCommandLineOption kFollow(QStringLiteral("follow"));
 
 // Terminals keep validity within these bounds; the default runs to the last day they accept.
 const QDate kLastValidDay(2037, 12, 31);
@@ -470,9 +472,14 @@ QCoro::Task<int> facesGet(CliContext& ctx)
 
 QCoro::Task<int> eventsList(CliContext& ctx)
 {
-    auto& p = ctx.parse({kFrom, kTo, kPerson, kCap}, 0, 0);
+    auto& p = ctx.parse({kFrom, kTo, kPerson, kCap, kFollow}, 0, 0);
+    if (p.isSet(kFollow)) {
+        if (p.isSet(kFrom) || p.isSet(kTo) || p.isSet(kPerson) || p.isSet(kCap))
+            throw UsageError("--follow takes none of --from, --to, --person and --cap");
+        co_return co_await followEvents(ctx);
+    }
     if (!p.isSet(kFrom) || !p.isSet(kTo))
-        throw UsageError("events needs --from and --to");
+        throw UsageError("events needs --from and --to, or --follow");
     const QDate from = parseDateOption(p.value(kFrom), QStringLiteral("from"));
     const QDate to = parseDateOption(p.value(kTo), QStringLiteral("to"));
     if (to < from)
@@ -534,6 +541,6 @@ void registerPeopleCommands(CommandRegistry& r)
     r[QStringLiteral("faces get")] = {QStringLiteral("faces get ID --out FILE"),
                                       QStringLiteral("save a person's face photo"), facesGet};
     r[QStringLiteral("events")] = {
-        QStringLiteral("events --from DATE --to DATE [--person ID] [--cap N]"),
-        QStringLiteral("access events, newest first"), eventsList};
+        QStringLiteral("events --from DATE --to DATE [--person ID] [--cap N] | events --follow"),
+        QStringLiteral("access events, newest first; or each as it happens"), eventsList};
 }

@@ -63,22 +63,16 @@ struct DigestClient::State {
     std::function<void()> onProven;
     std::shared_ptr<Turn> tail;
 
-    static QCoro::Task<HttpResponse> queued(std::shared_ptr<State> self, QByteArray method,
-                                            QUrl uri, Headers headers,
-                                            std::optional<QByteArray> body,
-                                            std::chrono::milliseconds timeout, RequestKind kind);
-    static QCoro::Task<HttpResponse> signedSend(std::shared_ptr<State> self, QByteArray method,
-                                                QUrl uri, Headers headers,
-                                                std::optional<QByteArray> body,
-                                                std::chrono::milliseconds timeout,
-                                                RequestKind kind);
+    static QCoro::Task<HttpResponse> queued(std::shared_ptr<State> self, HttpRequest request,
+                                            std::chrono::milliseconds timeout);
+    static QCoro::Task<HttpResponse> signedSend(std::shared_ptr<State> self, HttpRequest request,
+                                                std::chrono::milliseconds timeout);
     static QCoro::Task<> handshake(std::shared_ptr<State> self, QUrl uri);
     // The unsigned GET of the terminal's identity that draws its challenge.
     static QCoro::Task<HttpResponse> probe(std::shared_ptr<State> self, QUrl uri);
     // One request, signed when a challenge is known.
-    static QCoro::Task<HttpResponse> raw(std::shared_ptr<State> self, QByteArray method, QUrl uri,
-                                         Headers headers, std::optional<QByteArray> body,
-                                         std::chrono::milliseconds timeout, RequestKind kind);
+    static QCoro::Task<HttpResponse> raw(std::shared_ptr<State> self, HttpRequest request,
+                                         std::chrono::milliseconds timeout);
     std::optional<QByteArray> authFor(const QByteArray& method, const QUrl& uri);
     void adopt(DigestChallenge fresh);
     void proven();
@@ -154,16 +148,23 @@ QCoro::Task<HttpResponse> DigestClient::send(QByteArray method, QUrl uri, Header
                                              std::optional<std::chrono::milliseconds> timeout,
                                              RequestKind kind)
 {
-    return State::queued(_state, std::move(method), std::move(uri), std::move(headers),
-                         std::move(body), timeout.value_or(defaultTimeout), kind);
+    return State::queued(
+        _state, HttpRequest{std::move(method), std::move(uri), std::move(headers), std::move(body),
+                            kind},
+        timeout.value_or(defaultTimeout));
+}
+
+QCoro::Task<HttpResponse> DigestClient::stream(QUrl uri, StreamSink sink,
+                                               std::chrono::milliseconds silence)
+{
+    HttpRequest request{"GET", std::move(uri), {}, std::nullopt, RequestKind::byMethod};
+    request.stream = std::move(sink);
+    return State::queued(_state, std::move(request), silence);
 }
 
 QCoro::Task<HttpResponse> DigestClient::State::queued(std::shared_ptr<State> self,
-                                                      QByteArray method, QUrl uri,
-                                                      Headers headers,
-                                                      std::optional<QByteArray> body,
-                                                      std::chrono::milliseconds timeout,
-                                                      RequestKind kind)
+                                                      HttpRequest request,
+                                                      std::chrono::milliseconds timeout)
 {
     auto mine = std::make_shared<Turn>();
     const auto previous = std::exchange(self->tail, mine);
@@ -173,8 +174,7 @@ QCoro::Task<HttpResponse> DigestClient::State::queued(std::shared_ptr<State> sel
     std::exception_ptr failure;
     HttpResponse response;
     try {
-        response = co_await signedSend(self, std::move(method), std::move(uri),
-                                       std::move(headers), std::move(body), timeout, kind);
+        response = co_await signedSend(self, std::move(request), timeout);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -185,11 +185,8 @@ QCoro::Task<HttpResponse> DigestClient::State::queued(std::shared_ptr<State> sel
 }
 
 QCoro::Task<HttpResponse> DigestClient::State::signedSend(std::shared_ptr<State> self,
-                                                          QByteArray method, QUrl uri,
-                                                          Headers headers,
-                                                          std::optional<QByteArray> body,
-                                                          std::chrono::milliseconds timeout,
-                                                          RequestKind kind)
+                                                          HttpRequest request,
+                                                          std::chrono::milliseconds timeout)
 {
     if (self->closed)
         throw HttpClientError(QStringLiteral("The connection to the device was closed."));
@@ -198,10 +195,10 @@ QCoro::Task<HttpResponse> DigestClient::State::signedSend(std::shared_ptr<State>
     if (const auto problem = usernameProblem(self->username))
         throw DeviceException(*problem);
     if (!self->challenge && !self->open)
-        co_await handshake(self, uri);
+        co_await handshake(self, request.url);
 
     const bool wasSigned = self->challenge.has_value();
-    HttpResponse response = co_await raw(self, method, uri, headers, body, timeout, kind);
+    HttpResponse response = co_await raw(self, request, timeout);
     if (response.status != 401) {
         if (wasSigned)
             self->verified = true;
@@ -220,7 +217,7 @@ QCoro::Task<HttpResponse> DigestClient::State::signedSend(std::shared_ptr<State>
         // challenge. The login worked before, so it asks for a fresh challenge the way the
         // first request did; a terminal that truly stopped taking the password refuses the
         // retry as well.
-        const HttpResponse probed = co_await probe(self, uri);
+        const HttpResponse probed = co_await probe(self, request.url);
         if (probed.status == 401)
             fresh = parseDigestChallenge(probed.headers.value("www-authenticate"));
         again = fresh.has_value();
@@ -231,7 +228,7 @@ QCoro::Task<HttpResponse> DigestClient::State::signedSend(std::shared_ptr<State>
         self->adopt(std::move(*fresh));
         self->open = false;
         // Not a second copy of a write: the terminal refused the first one unread.
-        response = co_await raw(self, method, uri, headers, body, timeout, kind);
+        response = co_await raw(self, request, timeout);
         if (response.status != 401) {
             self->verified = true;
             self->proven();
@@ -258,8 +255,9 @@ QCoro::Task<HttpResponse> DigestClient::State::probe(std::shared_ptr<State> self
     std::exception_ptr failure;
     HttpResponse response;
     try {
-        response = co_await raw(self, "GET", target, {}, std::nullopt, defaultTimeout,
-                                RequestKind::byMethod);
+        HttpRequest request{"GET", target, {}, std::nullopt, RequestKind::byMethod};
+        auto sent = raw(self, std::move(request), defaultTimeout);
+        response = co_await sent;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -297,12 +295,13 @@ std::optional<QByteArray> DigestClient::State::authFor(const QByteArray& method,
     return digestAuthorization(*challenge, username, password, method, uri, ++nonceCount, cnonce());
 }
 
-QCoro::Task<HttpResponse> DigestClient::State::raw(std::shared_ptr<State> self, QByteArray method,
-                                                   QUrl uri, Headers headers,
-                                                   std::optional<QByteArray> body,
-                                                   std::chrono::milliseconds timeout,
-                                                   RequestKind kind)
+QCoro::Task<HttpResponse> DigestClient::State::raw(std::shared_ptr<State> self,
+                                                   HttpRequest plain,
+                                                   std::chrono::milliseconds timeout)
 {
+    const QByteArray method = plain.method;
+    const QUrl uri = plain.url;
+    const qsizetype sent = plain.body ? plain.body->size() : 0;
     const ExchangeLimits limits{timeout, connectTimeout, bodyLimit};
     // A terminal closes an idle kept-alive connection whenever it likes; a repeatable request
     // that met such a connection goes once more on a new one (the connection raises
@@ -311,7 +310,7 @@ QCoro::Task<HttpResponse> DigestClient::State::raw(std::shared_ptr<State> self, 
     for (bool again = true;; again = false) {
         if (self->closed)
             throw HttpClientError(QStringLiteral("The connection to the device was closed."));
-        HttpRequest request{method, uri, headers, body, kind};
+        HttpRequest request = plain;
         if (auto authorization = self->authFor(method, uri))
             request.headers.insert("Authorization", *authorization);
         const quint32 nonceCount = request.headers.contains("Authorization") ? self->nonceCount : 0;
@@ -320,7 +319,7 @@ QCoro::Task<HttpResponse> DigestClient::State::raw(std::shared_ptr<State> self, 
         const auto taken = [&clock] { return std::chrono::milliseconds(clock.elapsed()); };
         try {
             HttpResponse response = co_await self->connection->exchange(std::move(request), limits);
-            ExchangeLog::answered(method, uri, response.status, taken(), body ? body->size() : 0,
+            ExchangeLog::answered(method, uri, response.status, taken(), sent,
                                   response.body.size(), nonceCount);
             co_return response;
         } catch (const UnansweredOnKeptConnection&) {

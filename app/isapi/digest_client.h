@@ -49,6 +49,11 @@ public:
                                    std::optional<QByteArray> body = std::nullopt,
                                    std::optional<std::chrono::milliseconds> timeout = std::nullopt,
                                    RequestKind kind = RequestKind::byMethod);
+    // Opens a stream (a GET whose answer never ends), queued as send() is: a successful answer
+    // goes to `sink` as it arrives, and the returned answer (without its body) comes when the
+    // stream ends. `silence` is how long it may go without a byte before it fails with
+    // TimeoutError. Any other answer comes back whole, as from send().
+    QCoro::Task<HttpResponse> stream(QUrl uri, StreamSink sink, std::chrono::milliseconds silence);
     // Forgets the login state so that the next request probes the terminal again.
     void reset();
     // Aborts the request in flight; pending and later requests fail.

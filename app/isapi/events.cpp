@@ -137,15 +137,29 @@ QCoro::Task<EventResult> IsapiService::_eventPages(QString start, QString end, i
 QCoro::Task<EventResult> IsapiService::fetchEvents(QDate from, QDate to, int cap,
                                                    QString employeeNo)
 {
+    // A day's first and last moments: where a clock change skips midnight, the day starts after
+    // the gap.
+    return _eventsBetween(from.startOfDay(), to.endOfDay(), cap, std::move(employeeNo));
+}
+
+QCoro::Task<EventResult> IsapiService::eventsSince(QDateTime from)
+{
+    // To the day after the later of this computer's clock and `from`: the terminal's clock may
+    // run ahead of this one's.
+    const QDateTime until = std::max(from, QDateTime::currentDateTime()).addDays(1);
+    return _eventsBetween(from, until, maxEventsRead, QString());
+}
+
+QCoro::Task<EventResult> IsapiService::_eventsBetween(QDateTime from, QDateTime to, int cap,
+                                                      QString employeeNo)
+{
     return _requests.guarded<EventResult>([this, from, to, cap, employeeNo]() -> QCoro::Task<EventResult> {
         const int limit = std::clamp(cap, 1, maxEventsRead);
         const auto pagesOf = [this, from, to, limit, employeeNo](int major) {
             return std::function<QCoro::Task<EventResult>(QString)>(
                 [this, from, to, limit, employeeNo, major](QString offset) {
-                    // A day's first and last moments: where a clock change skips midnight, the
-                    // day starts after the gap.
-                    const QString start = deviceTimeText(from.startOfDay()) + offset;
-                    const QString end = deviceTimeText(to.endOfDay()) + offset;
+                    const QString start = deviceTimeText(from) + offset;
+                    const QString end = deviceTimeText(to) + offset;
                     return _eventPages(start, end, major, limit, employeeNo);
                 });
         };

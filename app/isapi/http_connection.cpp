@@ -275,10 +275,13 @@ QCoro::Task<HttpResponse> HttpConnection::attempt(HttpRequest request, ExchangeL
     _socket->write(requestBytes(request, endpoint));
 
     HttpResponseParser parser(request.method, limits.bodyLimit);
+    if (request.stream)
+        parser.streamTo(request.stream);
     QByteArray buffer;
     try {
         for (;;) {
             checkInterruptions();
+            const bool arrived = _socket->bytesAvailable() > 0;
             if (buffer.isEmpty())
                 buffer = _socket->readAll();
             else
@@ -292,8 +295,9 @@ QCoro::Task<HttpResponse> HttpConnection::attempt(HttpRequest request, ExchangeL
             parser.feed(buffer);
             if (parser.done())
                 break;
-            if (!hadHead && parser.hasHead())
-                startClock(limits.timeout); // the body gets a time-out of its own
+            // The body gets a time-out of its own; a stream's counts from its last arrival.
+            if (parser.hasHead() && (!hadHead || (request.stream && arrived)))
+                startClock(limits.timeout);
             if (_socket->state() != QAbstractSocket::ConnectedState) {
                 if (parser.closed())
                     break;

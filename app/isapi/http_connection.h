@@ -29,6 +29,9 @@ struct HttpRequest {
     QMap<QByteArray, QByteArray> headers;
     std::optional<QByteArray> body;
     RequestKind kind = RequestKind::byMethod;
+    // Set for a stream (a body that never ends): a successful answer goes here as it arrives,
+    // and the body's time-out counts silence, from each arrival on.
+    StreamSink stream;
 
     // Whether a second copy can do no harm when the first one's answer was lost.
     bool repeatable() const

@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -92,9 +93,16 @@ HttpResponseParser::HttpResponseParser(QByteArray method, qint64 bodyLimit)
 {
 }
 
+quint64 HttpResponseParser::room() const
+{
+    if (_streaming)
+        return std::numeric_limits<quint64>::max();
+    return quint64(_bodyLimit - _response.body.size());
+}
+
 void HttpResponseParser::checkRoom(quint64 size) const
 {
-    if (size > quint64(_bodyLimit - _response.body.size()))
+    if (size > room())
         throw DeviceException(limitText(_bodyLimit));
 }
 
@@ -215,6 +223,9 @@ void HttpResponseParser::takeHead(const QByteArray& head)
 void HttpResponseParser::startBody()
 {
     const int status = _response.status;
+    _streaming = _sink && status / 100 == 2;
+    if (_streaming)
+        _sink(_response, {});
     if (_method == "HEAD" || status == 204 || status == 304) {
         _stage = Stage::Done;
         return;
@@ -235,7 +246,7 @@ void HttpResponseParser::startBody()
     const QByteArrayView digits = QByteArrayView(*length).trimmed();
     if (!allDigits(digits))
         malformed();
-    const quint64 room = quint64(_bodyLimit - _response.body.size());
+    const quint64 room = this->room();
     quint64 size = 0;
     for (const char c : digits) {
         const quint64 digit = quint64(c - '0');
@@ -292,7 +303,10 @@ bool HttpResponseParser::readChunkLine(const QByteArray& buffer, qsizetype& at)
 
 void HttpResponseParser::takeBody(QByteArray& buffer, qsizetype& at, qint64 count)
 {
-    if (at == 0 && _response.body.isEmpty() && count == buffer.size()) {
+    if (_streaming) {
+        _sink(_response, QByteArrayView(buffer.constData() + at, count));
+        at += count;
+    } else if (at == 0 && _response.body.isEmpty() && count == buffer.size()) {
         _response.body = std::move(buffer); // the common case: a whole body in one read
         buffer = QByteArray();
     } else {

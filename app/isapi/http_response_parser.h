@@ -18,6 +18,11 @@ public:
     // is refused before or while it arrives.
     HttpResponseParser(QByteArray method, qint64 bodyLimit);
 
+    // A successful (2xx) answer goes to `sink` as it arrives, its body not into the answer and
+    // not weighed against the body limit: the sink reads a stream that has no end and bounds
+    // what it keeps itself. Any other answer is read whole as usual.
+    void streamTo(StreamSink sink) { _sink = std::move(sink); }
+
     // Takes the bytes at the front of `buffer` that belong to this answer and leaves the rest.
     // Throws HttpClientError for an answer that is not HTTP and DeviceException for one above
     // the body limit.
@@ -49,6 +54,8 @@ private:
     void takeBody(QByteArray& buffer, qsizetype& at, qint64 count);
     // Refuses `size` more body bytes when they do not fit under the limit.
     void checkRoom(quint64 size) const;
+    // How many more body bytes are allowed.
+    quint64 room() const;
 
     QByteArray _method;
     qint64 _bodyLimit;
@@ -63,4 +70,6 @@ private:
     bool _started = false;
     bool _keepAlive = false;
     HttpResponse _response;
+    StreamSink _sink;
+    bool _streaming = false; // the body goes to the sink
 };

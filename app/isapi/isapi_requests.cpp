@@ -20,10 +20,25 @@ QString offsetOf(int seconds)
 IsapiRequests::IsapiRequests(DeviceConfig config, const AppServices& services,
                              std::shared_ptr<CertificateTrust> trust)
     : _config(std::move(config)),
-      _client(std::make_unique<DigestClient>(_config.username, _config.password, std::move(trust))),
+      _services(services),
+      _trust(std::move(trust)),
+      _client(std::make_unique<DigestClient>(_config.username, _config.password, _trust)),
       _guard(_config, services, *_client)
 {
     _client->setOnLoginProven([this] { _guard.loginProven(); });
+}
+
+std::unique_ptr<IsapiRequests> IsapiRequests::sibling() const
+{
+    return std::make_unique<IsapiRequests>(_config, _services, _trust);
+}
+
+QCoro::Task<HttpResponse> IsapiRequests::stream(QString path, StreamSink sink,
+                                                std::chrono::milliseconds silence)
+{
+    return guarded<HttpResponse>([this, path, sink, silence] {
+        return _client->stream(url(path), sink, silence);
+    });
 }
 
 void IsapiRequests::close()

@@ -5,6 +5,7 @@
 #include "app/isapi/digest_client.h"
 #include "app/isapi/login_guard.h"
 #include "app/device_config.h"
+#include "app/platform/app_services.h"
 
 #include <QByteArray>
 #include <QString>
@@ -44,6 +45,10 @@ public:
     IsapiRequests& operator=(const IsapiRequests&) = delete;
 
     const DeviceConfig& config() const { return _config; }
+    // The requests of the same terminal over a connection of their own, with the same login
+    // and the same guard over it: for a stream, which holds its connection for as long as it
+    // lasts.
+    std::unique_ptr<IsapiRequests> sibling() const;
     // Aborts the request in flight; pending and later requests fail.
     void close();
     // The operator's retry after a rejected login (LoginGuard::allowRetry).
@@ -63,6 +68,9 @@ public:
                                       std::optional<std::chrono::milliseconds> timeout =
                                           std::nullopt,
                                       RequestKind kind = RequestKind::byMethod);
+    // A stream at `path` (DigestClient::stream), inside the guard.
+    QCoro::Task<HttpResponse> stream(QString path, StreamSink sink,
+                                     std::chrono::milliseconds silence);
     QCoro::Task<Json> json(QByteArray method, QString path, std::optional<Json> body = std::nullopt,
                            Query extraQuery = {});
     // The raw answer of a JSON request, for readers that take the text themselves.
@@ -93,6 +101,8 @@ public:
 
 private:
     DeviceConfig _config;
+    AppServices _services;
+    std::shared_ptr<CertificateTrust> _trust;
     std::unique_ptr<DigestClient> _client;
     LoginGuard _guard;
     std::optional<QString> _offset;

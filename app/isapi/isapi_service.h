@@ -87,6 +87,9 @@ public:
     // ---- access events
     QCoro::Task<EventResult> fetchEvents(QDate from, QDate to, int cap = 3000,
                                          QString employeeNo = {});
+    // The events from `from` (the terminal's local time) on, however many: what a follower of
+    // the terminal's events missed while it was not connected.
+    QCoro::Task<EventResult> eventsSince(QDateTime from);
     // The `days` days up to `today`: today and yesterday whole, the days before them up to the
     // newest `cap` events.
     QCoro::Task<EventResult> recentEvents(QDate today, int days, int cap);
@@ -123,6 +126,8 @@ private:
     QCoro::Task<SearchTally> _cardPages(std::optional<QString> employeeNo, qsizetype cap,
                                        std::function<void(const Json&)> take,
                                        PageProgress onPage = {});
+    QCoro::Task<EventResult> _eventsBetween(QDateTime from, QDateTime to, int cap,
+                                            QString employeeNo);
     QCoro::Task<EventResult> _eventPages(QString start, QString end, int major, int cap,
                                          QString employeeNo);
     // The UserInfo of one person exactly as the terminal holds it; none when it has no such

@@ -1,3 +1,4 @@
+#include "app/platform/signal_watch.h"
 #include "app/version.h"
 #include "tools/terminal-sim/demo_seed.h"
 #include "tools/terminal-sim/sim_quirks.h"
@@ -10,6 +11,7 @@
 #include <QHostAddress>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -313,5 +315,9 @@ int main(int argc, char** argv)
                                             terminal.certificateSha256() + QLatin1Char(')'))
                                : "");
     std::fflush(stdout);
+    // SIGUSR1 restarts the terminal, for a test or demo of what a restart does to its clients.
+    const SignalWatch restarts({SIGUSR1}, [&terminal](int) {
+        terminal.restart(std::chrono::milliseconds(1500));
+    });
     return app.exec();
 }

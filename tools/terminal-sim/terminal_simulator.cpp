@@ -2,6 +2,7 @@
 
 #include "tools/terminal-sim/self_signed.h"
 #include "tools/terminal-sim/sim_auth.h"
+#include "tools/terminal-sim/event_stream_module.h"
 #include "tools/terminal-sim/sim_connection.h"
 
 #include <QCryptographicHash>
@@ -85,6 +86,22 @@ void TerminalSimulator::start(const QHostAddress& address, quint16 port)
             _sadp.reset();
         }
     }
+}
+
+void TerminalSimulator::restart(std::chrono::milliseconds downFor)
+{
+    if (!_server)
+        return;
+    const QHostAddress address = _server->serverAddress();
+    const quint16 port = _server->serverPort();
+    _server->close();
+    module<EventStreamModule>().cutAll();
+    for (QTcpSocket* socket : _server->findChildren<QTcpSocket*>())
+        socket->abort();
+    QTimer::singleShot(downFor, this, [this, address, port] {
+        if (!_server->listen(address, port))
+            qCWarning(lcSim) << "cannot listen again after the restart:" << _server->errorString();
+    });
 }
 
 void TerminalSimulator::stop()

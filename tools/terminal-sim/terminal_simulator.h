@@ -105,6 +105,9 @@ public:
     // Starts listening; throws std::runtime_error with the reason when it cannot.
     void start(const QHostAddress& address = QHostAddress::LocalHost, quint16 port = 0);
     void stop();
+    // A restart: every connection and event stream ends, and the terminal is off the network for
+    // `downFor`, then listens again where it did, holding all it held.
+    void restart(std::chrono::milliseconds downFor);
     quint16 port() const;
     QString host() const;
     // The lower-case hex SHA-256 of the certificate served over HTTPS ("" over HTTP).
