@@ -63,8 +63,9 @@ ControlEscapingOutput::ControlEscapingOutput(FILE* file) : _file(file)
 qint64 ControlEscapingOutput::writeData(const char* data, qint64 size)
 {
     const QByteArray out = escapeControls(QByteArray::fromRawData(data, size));
-    if (std::fwrite(out.constData(), 1, size_t(out.size()), _file) != size_t(out.size()))
+    // A reader that went away shows when the bytes leave the buffer.
+    if (std::fwrite(out.constData(), 1, size_t(out.size()), _file) != size_t(out.size()) ||
+        std::fflush(_file) != 0)
         return -1;
-    std::fflush(_file);
     return size;
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <csignal>
 #include <stdexcept>
 
 namespace e2e {
@@ -49,6 +50,11 @@ QString TerminalProcess::log()
         _log += _process.readAllStandardError();
     _log += _process.readAllStandardError();
     return QString::fromUtf8(_log);
+}
+
+void TerminalProcess::restart()
+{
+    ::kill(pid_t(_process.processId()), SIGUSR1);
 }
 
 TerminalProcess::~TerminalProcess()

@@ -28,6 +28,8 @@ public:
     const QString& password() const { return _password; }
     // What the terminal logged so far (its standard error).
     QString log();
+    // Restarts it (SIGUSR1): connections and streams end, and it is back 1.5 s later.
+    void restart();
 
 private:
     QTemporaryDir _dir;
