@@ -23,7 +23,8 @@ AbstractButton {
     text: qsTr("Switch device")
     // A screen reader says the name first and may leave out the description: the name carries
     // what the operator sees on the button, the description what pressing it does.
-    Accessible.name: shell.deviceName + ", " + shell.statusText
+    Accessible.name: shell.deviceName + ", " + shell.statusText +
+                     (shell.liveText ? ", " + qsTr("events %1").arg(shell.liveText) : "")
     Accessible.description: text
     ToolTip.visible: hovered && !menu.visible
     ToolTip.delay: 600
@@ -94,6 +95,10 @@ AbstractButton {
                     text: root.shell.statusText
                     font.pixelSize: 12
                     color: Pal.muted
+                }
+
+                LiveIndicator {
+                    shell: root.shell
                 }
             }
         }

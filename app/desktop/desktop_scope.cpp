@@ -27,6 +27,7 @@ DesktopScope::DesktopScope(QObject* parent)
           DeviceStore(AppServices::instance().prefs, AppServices::instance().secrets)))
 {
     _controller->setRelocator(networkRelocator(AppServices::instance().prefs));
+    _controller->live()->setEnabled(true);
     if (pendingSetup())
         pendingSetup()(*_controller);
 }

@@ -20,6 +20,21 @@ DesktopShellModel::DesktopShellModel(QObject* parent)
     : ViewModel(parent), _pageKeys(devicePageCount, QString())
 {
     connect(this, &ViewModel::controllerUpdated, this, &DesktopShellModel::_refresh);
+    connect(this, &ViewModel::controllerChanged, this, [this] {
+        if (controller())
+            connect(controller()->live(), &LiveEvents::stateChanged, this, &ViewModel::changed,
+                    Qt::UniqueConnection);
+    });
+}
+
+int DesktopShellModel::liveState() const
+{
+    return controller() ? controller()->live()->state() : LiveEvents::Off;
+}
+
+QString DesktopShellModel::liveText() const
+{
+    return controller() ? controller()->live()->stateText() : QString();
 }
 
 void DesktopShellModel::_refresh()

@@ -25,6 +25,9 @@ class DesktopShellModel : public ViewModel {
     Q_PROPERTY(QString deviceName READ deviceName NOTIFY changed)
     Q_PROPERTY(Status status READ status NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    // Whether scans arrive as they happen (LiveEvents::State) and its text; "" while not.
+    Q_PROPERTY(int liveState READ liveState NOTIFY changed)
+    Q_PROPERTY(QString liveText READ liveText NOTIFY changed)
     Q_PROPERTY(QString connectingTitle READ connectingTitle NOTIFY changed)
     Q_PROPERTY(QString connectingDetail READ connectingDetail NOTIFY changed)
     // The saved terminals and the current one ({id, name, host, port, https, username, serial,
@@ -54,6 +57,8 @@ public:
     QString deviceName() const;
     Status status() const;
     QString statusText() const;
+    int liveState() const;
+    QString liveText() const;
     QString connectingTitle() const;
     QString connectingDetail() const;
     QVariantList devices() const;

@@ -158,7 +158,19 @@ QCoro::Task<HttpResponse> DigestClient::stream(QUrl uri, StreamSink sink,
                                                std::chrono::milliseconds silence)
 {
     HttpRequest request{"GET", std::move(uri), {}, std::nullopt, RequestKind::byMethod};
-    request.stream = std::move(sink);
+    // A stream's answer does not end, so its login is proven by its head: only a successful
+    // answer reaches the sink. Until then other programs would wait for their turn to log in.
+    request.stream = [weak = std::weak_ptr<State>(_state), sink = std::move(sink),
+                      told = false](const HttpResponse& head, QByteArrayView body) mutable {
+        if (!std::exchange(told, true)) {
+            if (const auto state = weak.lock()) {
+                state->verified = state->challenge.has_value();
+                if (state->verified || state->open)
+                    state->proven();
+            }
+        }
+        sink(head, body);
+    };
     return State::queued(_state, std::move(request), silence);
 }
 

@@ -6,6 +6,7 @@
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
 #include "app/isapi/relocation.h"
+#include "app/session/live_events.h"
 #include "app/shifts/shift_book.h"
 
 #include <QLoggingCategory>
@@ -16,7 +17,7 @@
 Q_LOGGING_CATEGORY(lcDesktop, "vantiro.desktop", QtInfoMsg)
 
 DeviceSession::DeviceSession(DeviceStore store, QObject* parent)
-    : QObject(parent), _store(std::move(store))
+    : QObject(parent), _store(std::move(store)), _live(new LiveEvents(*this))
 {
     _relocator = [](DeviceConfig, std::vector<DeviceConfig>)
         -> QCoro::Task<std::optional<DeviceConfig>> { co_return std::nullopt; };
@@ -27,7 +28,11 @@ DeviceSession::DeviceSession(DeviceStore store, QObject* parent)
     };
 }
 
-DeviceSession::~DeviceSession() { dispose(); }
+DeviceSession::~DeviceSession()
+{
+    delete _live; // stops following before the client goes
+    dispose();
+}
 
 ShiftBook* DeviceSession::shiftBook()
 {

@@ -6,6 +6,7 @@
 #include "app/isapi/device_records.h"
 #include "app/device_config.h"
 #include "app/session/device_store.h"
+#include "app/session/live_events.h"
 
 #include <QObject>
 
@@ -70,6 +71,8 @@ public:
     const Relocator& relocator() const { return _relocator; }
     const ServiceFactory& serviceFactory() const { return _serviceFactory; }
     DeviceStore& store() { return _store; }
+    // The terminal's events as they happen, while it is connected and following is enabled.
+    LiveEvents* live() const { return _live; }
 
     bool loaded() const { return _loaded; }
     bool connecting() const { return _connecting; }
@@ -150,4 +153,5 @@ private:
     LaunchPassword _launchPassword;
     bool _retryLogin = false; // the next select lets a rejected login through once more
     std::map<QString, std::unique_ptr<ShiftBook>> _shiftBooks;
+    LiveEvents* _live; // a child
 };

@@ -7,6 +7,7 @@
 #include "app/platform/app_services.h"
 #include "app/session/device_store.h"
 #include "tests/support/run_task.h"
+#include "tools/terminal-sim/events_module.h"
 #include "tools/terminal-sim/terminal_simulator.h"
 
 #include <QJsonDocument>
@@ -137,6 +138,11 @@ void ShellFixture::seed(const QVariantMap& document)
 {
     const QByteArray json = QJsonDocument::fromVariant(document).toJson(QJsonDocument::Compact);
     _terminal->seed(nlohmann::ordered_json::parse(json.toStdString()));
+}
+
+void ShellFixture::scan(const QString& employeeNo, const QString& name)
+{
+    _terminal->module<EventsModule>().add(employeeNo, name, QDateTime::currentDateTime(), 5, 75);
 }
 
 void ShellFixture::releaseRelocation()

@@ -43,6 +43,8 @@ public:
     // Loads a seed document into the terminal (its modules' keys, as the simulator's seed file
     // has them); modules the document leaves out keep their state.
     Q_INVOKABLE void seed(const QVariantMap& document);
+    // Someone scans their face at the terminal now, and is let in.
+    Q_INVOKABLE void scan(const QString& employeeNo, const QString& name);
     // Ends the waiting relocation searches without finding anything.
     Q_INVOKABLE void releaseRelocation();
 

@@ -23,6 +23,11 @@ DashboardPageModel::DashboardPageModel(QObject* parent) : ViewModel(parent)
     _refresh.setInterval(refreshSeconds * 1000);
     connect(&_refresh, &QTimer::timeout, this, [this] { _start(true); });
     _refresh.start();
+    connect(this, &ViewModel::controllerChanged, this, [this] {
+        if (controller())
+            connect(controller()->live(), &LiveEvents::arrived, this,
+                    &DashboardPageModel::_takeLive, Qt::UniqueConnection);
+    });
 }
 
 DashboardPageModel::~DashboardPageModel() = default;
@@ -159,6 +164,14 @@ QCoro::Task<> DashboardPageModel::reload(bool silent)
         finishLoad(ticket);
         _rebuild();
     }
+}
+
+void DashboardPageModel::_takeLive(const std::vector<AccessEvent>& events)
+{
+    if (!_data)
+        return;
+    _data->events.insert(_data->events.begin(), events.begin(), events.end());
+    _rebuild();
 }
 
 void DashboardPageModel::_rebuild()

@@ -61,6 +61,8 @@ private:
     void _start(bool silent);
     ShiftBook* _shiftBook();
     void _rebuild();
+    // Scans as they happen join the figures on show.
+    void _takeLive(const std::vector<AccessEvent>& events);
 
     QTimer _refresh;
     QPointer<ShiftBook> _book;

@@ -8,6 +8,26 @@
 AttendanceSource::AttendanceSource(ViewModel& owner, int cap)
     : _owner(owner), _cap(cap)
 {
+    connect(&owner, &ViewModel::controllerChanged, this, [this] {
+        if (DeviceSession* session = _owner.controller())
+            connect(session->live(), &LiveEvents::arrived, this, &AttendanceSource::_takeLive,
+                    Qt::UniqueConnection);
+    });
+}
+
+void AttendanceSource::_takeLive(const std::vector<AccessEvent>& events)
+{
+    if (!_events || fetchEndFor(_period.last) < appNow().date())
+        return;
+    std::vector<AccessEvent> taken;
+    std::copy_if(events.begin(), events.end(), std::back_inserter(taken),
+                 [this](const AccessEvent& e) {
+                     return _employeeNo.isEmpty() || e.employeeNo == _employeeNo;
+                 });
+    if (taken.empty())
+        return;
+    _events->insert(_events->begin(), taken.begin(), taken.end());
+    emit dataChanged();
 }
 
 ShiftBook* AttendanceSource::book()
@@ -73,6 +93,8 @@ QCoro::Task<> AttendanceSource::load(attendance::Period period, QString employee
         EventResult result = co_await read;
         if (!ticket)
             co_return;
+        _period = period;
+        _employeeNo = employeeNo;
         show(std::move(result.events), result.truncated);
         _owner.finishLoad(ticket);
     } catch (...) {

@@ -47,10 +47,15 @@ signals:
 
 private:
     void _take(ShiftBook& book);
+    // Scans as they happen join a period that reaches today.
+    void _takeLive(const std::vector<AccessEvent>& events);
 
     ViewModel& _owner;
     const int _cap;
     QPointer<ShiftBook> _book;
     std::optional<std::vector<AccessEvent>> _events;
     bool _truncated = false;
+    // What the events on show were read for.
+    attendance::Period _period;
+    QString _employeeNo;
 };

@@ -167,5 +167,21 @@ Item {
             compare(panel.model.errorText, "")
             panel.destroy()
         }
+
+        // Last: the terminal holds a scan from here on.
+        // A scan at the terminal reaches the figures on show by itself, without a Refresh.
+        function test_z_aScanShowsWithoutRefresh() {
+            root.shell.go(DesktopShellModel.Dashboard)
+            const dashboard = page("d")
+            tryVerify(() => dashboard.model.hasData && root.shell.liveText === "Live", 10000)
+            const before = Number(dashboard.model.content.tiles[0].value)
+            fixture.scan("41", "Ada Live")
+            tryVerify(() => dashboard.model.content.recent.length > 0
+                      && dashboard.model.content.recent[0].name === "Ada Live", 1000)
+            compare(Number(dashboard.model.content.tiles[0].value), before + 1)
+            const indicator = findChild(root, "liveText")
+            verify(indicator && indicator.visible)
+            compare(indicator.text, "Live")
+        }
     }
 }
