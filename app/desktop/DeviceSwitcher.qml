@@ -81,9 +81,17 @@ AbstractButton {
             }
 
             RowLayout {
+                id: statusRow
+
+                Layout.fillWidth: true
                 spacing: 6
 
+                // Reconnecting and Refreshing every 30 s say enough on their own in the
+                // narrow sidebar (with their own dot); Live goes with Connected.
+                readonly property bool withStatus: root.shell.liveState <= 1 // Off or Live
+
                 Rectangle {
+                    visible: statusRow.withStatus
                     implicitWidth: 8
                     implicitHeight: 8
                     radius: 4
@@ -92,6 +100,7 @@ AbstractButton {
 
                 Text {
                     objectName: "statusText"
+                    visible: statusRow.withStatus
                     text: root.shell.statusText
                     font.pixelSize: 12
                     color: Pal.muted

@@ -321,6 +321,8 @@ QCoro::Task<> EventFollower::Core::run(std::shared_ptr<Core> self)
                 co_await startAfterNewest(self);
                 started = true;
             }
+            if (self->stopped)
+                break;
             if (!co_await follow(self)) {
                 co_await poll(self);
                 break;

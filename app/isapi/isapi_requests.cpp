@@ -30,7 +30,10 @@ IsapiRequests::IsapiRequests(DeviceConfig config, const AppServices& services,
 
 std::unique_ptr<IsapiRequests> IsapiRequests::sibling() const
 {
-    return std::make_unique<IsapiRequests>(_config, _services, _trust);
+    auto sibling = std::make_unique<IsapiRequests>(_config, _services, _trust);
+    if (_client->loginProven())
+        sibling->_guard.provenBeside();
+    return sibling;
 }
 
 QCoro::Task<HttpResponse> IsapiRequests::stream(QString path, StreamSink sink,

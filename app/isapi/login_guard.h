@@ -38,6 +38,9 @@ public:
     // The terminal took the login: the turn to log in passes to the next program at once,
     // since the operation that took it may run for long yet.
     void loginProven();
+    // The terminal took these very credentials on another connection of this program: logging
+    // in beside it needs no turn, which another program's slow login could keep for long.
+    void provenBeside() { _provenBeside = true; }
 
     // The login as the stored refusals name it: the saved entry's id (else host:port), and
     // the address, which two entries of one terminal share.
@@ -66,6 +69,7 @@ private:
     // Expires with this guard, for the operation that waits for the turn.
     std::shared_ptr<int> _life = std::make_shared<int>(0);
     bool _retryAllowed = false; // until the terminal rejects the login again
+    bool _provenBeside = false;
 };
 
 template <typename T>
@@ -81,7 +85,7 @@ QCoro::Task<T> LoginGuard::run(std::function<QCoro::Task<T>()> action)
         if (turn && !alive.expired() && _loginTurn == turn)
             _loginTurn.reset();
     });
-    if (!_client.loginProven() && !_loginTurn) {
+    if (!_client.loginProven() && !_provenBeside && !_loginTurn) {
         auto taking = LoginLock::take(login().address);
         std::unique_ptr<QLockFile> taken = co_await taking;
         if (alive.expired())

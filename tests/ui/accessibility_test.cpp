@@ -246,14 +246,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {QAccessible::Button, QStringLiteral("Edit device")},
                   {QAccessible::Button, QStringLiteral("Front door, Offline")}}},
         ViewCase{"settings", ShellFixture::password, 0,
-                 [](DeviceSession& c) { return c.connected(); }, DesktopShellModel::Settings,
+                 [](DeviceSession& c) {
+                     return c.connected() && c.live()->state() == LiveEvents::Live;
+                 },
+                 DesktopShellModel::Settings,
                  {{QAccessible::Heading, QStringLiteral("Settings")},
                   {QAccessible::StaticText, QStringLiteral("Appearance for this computer")},
                   {QAccessible::Heading, QStringLiteral("Work hours")},
                   {QAccessible::Heading, QStringLiteral("Appearance")},
                   {QAccessible::Heading, QStringLiteral("About")},
                   {QAccessible::RadioButton, QStringLiteral("Dark")},
-                  {QAccessible::Button, QStringLiteral("Front door, Connected")}}}),
+                  {QAccessible::Button, QStringLiteral("Front door, Connected, events Live")}}}),
     [](const ::testing::TestParamInfo<ViewCase>& info) {
         return std::to_string(info.index);
     });

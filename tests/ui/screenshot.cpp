@@ -3,13 +3,15 @@
 //   vantiro_screenshot --out FILE [--theme light|dark] [--size 1366x840]
 //                      [--state empty|connecting|connected|failed] [--page 0-6]
 //                      [--screen 'TYPE [{ settings }]'] [--demo] [--settle MS]
-//                      [--set OBJECT.PROPERTY=VALUE]...
+//                      [--set OBJECT.PROPERTY=VALUE]... [--seed JSON]
 // --state chooses what the simulated terminal (in-process, on 127.0.0.1) makes of the saved
 // device; --page the page on show; --screen renders one QML type of the module alone on the
 // window's backdrop instead of the whole window; --demo fills the terminal with the demo's
 // people and four weeks of scans, and gives the terminal a night shift beside the day one;
 // --set writes a property of the object so named once the page has made it (a person to
-// select: --set usersModel.selected=7 --set usersModel.detailTab=1).
+// select: --set usersModel.selected=7 --set usersModel.detailTab=1); --seed loads a seed
+// document into the terminal (a terminal without the event stream:
+// --seed '{"eventStream": {"refusal": 404}}').
 
 #include "app/session/app_settings.h"
 #include "app/desktop/desktop_scope.h"
@@ -137,7 +139,11 @@ int main(int argc, char** argv)
     const QCommandLineOption set(QStringLiteral("set"),
                                  QStringLiteral("OBJECT.PROPERTY=VALUE to write once made."),
                                  QStringLiteral("ASSIGNMENT"));
-    parser.addOptions({out, theme, size, state, page, screen, demo, settle, set});
+    const QCommandLineOption seed(QStringLiteral("seed"),
+                                  QStringLiteral("A seed document for the terminal, after the "
+                                                 "demo's (as the simulator's seed file)."),
+                                  QStringLiteral("JSON"));
+    parser.addOptions({out, theme, size, state, page, screen, demo, settle, set, seed});
     parser.process(app);
     if (!parser.isSet(out))
         return fail(QStringLiteral("--out is required"));
@@ -155,6 +161,8 @@ int main(int argc, char** argv)
         fixture.setLatency(60000);
     if (parser.isSet(demo))
         fixture.terminal().seed(demoSeed(AppServices::instance().clock->now()));
+    if (parser.isSet(seed))
+        fixture.terminal().seed(nlohmann::ordered_json::parse(parser.value(seed).toStdString()));
     QString deviceId;
     if (stateName != QStringLiteral("empty"))
         deviceId = fixture.saveDevice(QStringLiteral("Front door"),
