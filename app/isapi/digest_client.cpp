@@ -4,38 +4,15 @@
 #include "app/isapi/digest_auth.h"
 #include "app/isapi/http_connection.h"
 #include "app/isapi/exchange_log.h"
+#include "app/isapi/gate.h"
 #include "app/isapi/lock_report.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <coroutine>
 
 namespace {
-
-// The completion of one queued request; the request after it waits on it.
-class Turn {
-public:
-    void finish()
-    {
-        _done = true;
-        if (auto waiter = std::exchange(_waiter, {}))
-            waiter.resume();
-    }
-
-    struct Awaiter {
-        Turn& turn;
-        bool await_ready() const noexcept { return turn._done; }
-        void await_suspend(std::coroutine_handle<> waiter) noexcept { turn._waiter = waiter; }
-        void await_resume() const noexcept {}
-    };
-    Awaiter wait() { return Awaiter{*this}; }
-
-private:
-    bool _done = false;
-    std::coroutine_handle<> _waiter;
-};
 
 QByteArray secureCnonce()
 {
@@ -61,7 +38,7 @@ struct DigestClient::State {
     // The refusal that failed the login, given again to every later request.
     std::optional<AuthFailedException> refusal;
     std::function<void()> onProven;
-    std::shared_ptr<Turn> tail;
+    std::shared_ptr<Gate> tail; // opens when the last queued request is done
 
     static QCoro::Task<HttpResponse> queued(std::shared_ptr<State> self, HttpRequest request,
                                             std::chrono::milliseconds timeout);
@@ -178,7 +155,7 @@ QCoro::Task<HttpResponse> DigestClient::State::queued(std::shared_ptr<State> sel
                                                       HttpRequest request,
                                                       std::chrono::milliseconds timeout)
 {
-    auto mine = std::make_shared<Turn>();
+    auto mine = std::make_shared<Gate>();
     const auto previous = std::exchange(self->tail, mine);
     if (previous)
         co_await previous->wait();
@@ -190,7 +167,7 @@ QCoro::Task<HttpResponse> DigestClient::State::queued(std::shared_ptr<State> sel
     } catch (...) {
         failure = std::current_exception();
     }
-    mine->finish(); // the next request starts here, whatever became of this one
+    mine->open(); // the next request starts here, whatever became of this one
     if (failure)
         std::rethrow_exception(failure);
     co_return response;

@@ -3,6 +3,7 @@
 #include "app/error_text.h"
 #include "app/errors.h"
 #include "app/isapi/certificate_changed.h"
+#include "app/isapi/gate.h"
 #include "app/isapi/isapi_service.h"
 #include "app/isapi/multipart_reader.h"
 #include "app/isapi/streamed_event.h"
@@ -13,36 +14,9 @@
 #include <qcoro/qcorotimer.h>
 
 #include <algorithm>
-#include <coroutine>
 #include <set>
 
 namespace {
-
-// Lets one waiting coroutine on once opened; opened before the wait, it does not wait. Awaited
-// through wait(): g++ 12 copies an awaitable object into the coroutine's frame, so the one
-// awaited only refers to the gate.
-class Gate {
-public:
-    void open()
-    {
-        _open = true;
-        if (auto waiter = std::exchange(_waiter, {}))
-            waiter.resume();
-    }
-    void close() { _open = false; }
-
-    struct Awaiter {
-        Gate& gate;
-        bool await_ready() const noexcept { return gate._open; }
-        void await_suspend(std::coroutine_handle<> waiter) noexcept { gate._waiter = waiter; }
-        void await_resume() const noexcept {}
-    };
-    Awaiter wait() { return Awaiter{*this}; }
-
-private:
-    bool _open = false;
-    std::coroutine_handle<> _waiter;
-};
 
 // What no reconnection can mend: the terminal refused the login (sending it again could lock
 // the account) or presented another certificate.
