@@ -115,16 +115,21 @@ void EventFollower::Core::hand(std::vector<AccessEvent> events)
     if (std::all_of(events.begin(), events.end(), [](const auto& e) { return e.serialNo; }))
         std::stable_sort(events.begin(), events.end(),
                          [](const auto& a, const auto& b) { return *a.serialNo < *b.serialNo; });
-    std::erase_if(events, [this](const AccessEvent& event) { return !fresh(event); });
-    if (events.empty())
+    // In order: each event checked moves the watermark the next one is checked against.
+    std::vector<AccessEvent> news;
+    for (AccessEvent& event : events) {
+        if (fresh(event)) {
+            since = std::max(since, event.time);
+            news.push_back(std::move(event));
+        }
+    }
+    if (news.empty())
         return;
-    for (const AccessEvent& event : events)
-        since = std::max(since, event.time);
     // Unnumbered events before `since` are never searched for again.
     unnumbered.erase(unnumbered.begin(),
                      unnumbered.lower_bound({since.toMSecsSinceEpoch(), 0}));
     if (taken && !stopped)
-        taken(std::move(events));
+        taken(std::move(news));
 }
 
 void EventFollower::Core::post()
