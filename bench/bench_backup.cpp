@@ -13,6 +13,7 @@
 #include "app/backup/zip_codec.h"
 #include "app/isapi/isapi_service.h"
 #include "app/platform/app_services.h"
+#include "bench/loop_watch.h"
 #include "bench/process_memory.h"
 #include "tests/support/run_task.h"
 #include "tools/terminal-sim/credentials_module.h"
@@ -22,12 +23,10 @@
 #include "tools/terminal-sim/terminal_simulator.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -43,26 +42,6 @@ constexpr qsizetype kPhotoBytes = 40 * 1024; // a terminal's face photo, already
 constexpr qsizetype kTemplateBytes = 1024;
 const QString kPassword = QStringLiteral("bench-pass");
 const QDateTime kNow(QDate(2025, 3, 20), QTime(14, 5));
-
-// The longest time the event loop went without turning, while this lives.
-class LoopWatch {
-public:
-    LoopWatch()
-    {
-        _tick.start();
-        QObject::connect(&_timer, &QTimer::timeout, &_timer, [this] {
-            _longest = std::max(_longest, _tick.nsecsElapsed());
-            _tick.restart();
-        });
-        _timer.start(1);
-    }
-    double longestMs() const { return double(std::max(_longest, _tick.nsecsElapsed())) / 1e6; }
-
-private:
-    QTimer _timer;
-    QElapsedTimer _tick;
-    qint64 _longest = 0;
-};
 
 QByteArray randomBytes(QRandomGenerator& random, qsizetype size)
 {

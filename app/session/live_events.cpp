@@ -21,12 +21,23 @@ void LiveEvents::setEnabled(bool enabled)
     _sessionChanged();
 }
 
+bool LiveEvents::join(std::vector<AccessEvent>& held, const std::vector<AccessEvent>& arrived,
+                      qsizetype cap)
+{
+    held.insert(held.begin(), arrived.begin(), arrived.end());
+    if (qsizetype(held.size()) <= cap)
+        return false;
+    held.resize(size_t(cap));
+    return true;
+}
+
 QString LiveEvents::stateText() const
 {
     switch (_state) {
     case Live: return tr("Live");
     case Reconnecting: return tr("Reconnecting");
-    case Refreshing: return tr("Refreshing every 30 s");
+    // A no-break space: "30 s" never parts at a line's end.
+    case Refreshing: return tr("Refreshing every 30\u00a0s");
     case Off: break;
     }
     return {};

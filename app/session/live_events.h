@@ -30,6 +30,12 @@ public:
     explicit LiveEvents(DeviceSession& session);
     ~LiveEvents() override;
 
+    // Puts events that arrived (newest first) before those a page holds (newest first too),
+    // keeping at most `cap`, as a load would: a page on show for hours grows no further than
+    // one loaded afresh. True when older events had to go.
+    static bool join(std::vector<AccessEvent>& held, const std::vector<AccessEvent>& arrived,
+                     qsizetype cap);
+
     void setEnabled(bool enabled);
     State state() const { return _state; }
     // "Live", "Reconnecting" or "Refreshing every 30 s"; "" while off.

@@ -170,7 +170,8 @@ void DashboardPageModel::_takeLive(const std::vector<AccessEvent>& events)
 {
     if (!_data)
         return;
-    _data->events.insert(_data->events.begin(), events.begin(), events.end());
+    if (LiveEvents::join(_data->events, events, eventCap))
+        _data->truncated = true;
     _rebuild();
 }
 

@@ -26,7 +26,8 @@ void AttendanceSource::_takeLive(const std::vector<AccessEvent>& events)
                  });
     if (taken.empty())
         return;
-    _events->insert(_events->begin(), taken.begin(), taken.end());
+    if (LiveEvents::join(*_events, taken, _cap))
+        _truncated = true;
     emit dataChanged();
 }
 
