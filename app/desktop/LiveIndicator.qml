@@ -15,6 +15,8 @@ RowLayout {
     Accessible.name: qsTr("Events: %1").arg(shell.liveText)
 
     Rectangle {
+        Layout.alignment: Qt.AlignTop
+        Layout.topMargin: 5
         // LiveEvents.State: Off, Live, Reconnecting, Refreshing
         implicitWidth: 6
         implicitHeight: 6
@@ -26,6 +28,10 @@ RowLayout {
         objectName: "liveText"
         Layout.fillWidth: true
         text: root.shell.liveText
+        // "Refreshing every 30 s" takes a second line in the narrow sidebar rather than lose
+        // its end.
+        wrapMode: Text.WordWrap
+        maximumLineCount: 2
         elide: Text.ElideRight
         font.pixelSize: 12
         color: Pal.muted

@@ -30,6 +30,8 @@ struct AccessEvent {
     AccessMethod method() const;
     bool isFailure() const;
     QString label() const;
+
+    bool operator==(const AccessEvent&) const = default;
 };
 
 // Fills an AccessEvent from its fields as forEachField or a streaming page read hands them over.

@@ -34,6 +34,8 @@ struct ShiftDay {
     int earlyLeaveMinutes() const;
     int overtimeMinutes() const;
     int workedMinutes() const;
+
+    bool operator==(const ShiftDay&) const = default;
 };
 
 enum class DayStatus { onTime, late, absent };
@@ -42,6 +44,8 @@ struct DaySummary {
     QDateTime firstScan;
     QDateTime lastScan;
     int scanCount = 0;
+
+    bool operator==(const DaySummary&) const = default;
 };
 
 // One day in a person's record: present (with its shift day) or absent.
@@ -56,6 +60,8 @@ struct DayRow {
     int overtimeMinutes() const { return shiftDay ? shiftDay->overtimeMinutes() : 0; }
     int earlyLeaveMinutes() const { return shiftDay ? shiftDay->earlyLeaveMinutes() : 0; }
     int workedMinutes() const { return shiftDay ? shiftDay->workedMinutes() : 0; }
+
+    bool operator==(const DayRow&) const = default;
 };
 
 // Cut-offs of a few shifts on a few days, each built once: making a local date-time consults the

@@ -160,6 +160,7 @@ Item {
                 running: visible
             }
             AttendanceScansTable {
+                objectName: "scansTable"
                 anchors.fill: parent
                 visible: attendance.loaded && attendance.view === 0
                 rows: attendance.scans

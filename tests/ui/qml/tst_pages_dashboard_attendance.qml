@@ -183,5 +183,29 @@ Item {
             verify(indicator && indicator.visible)
             compare(indicator.text, "Live")
         }
+
+        // A scan that arrives while the operator reads further down the scans keeps their place:
+        // the row at the top of the table and the current row stay the same scans.
+        function test_z_bALiveScanKeepsTheReadersPlace() {
+            root.shell.go(DesktopShellModel.Attendance)
+            const attendance = page("a")
+            attendance.model.view = 0
+            mouseClick(item(attendance, "preset2")) // the last seven days, today included
+            tryVerify(() => attendance.model.loaded && !attendance.model.loading, 10000)
+            const table = item(item(attendance, "scansTable"), "tableRows")
+            for (let i = 0; i < 40; ++i)
+                fixture.scan(String(100 + i), "Reader " + i)
+            tryVerify(() => table.count >= 41, 5000)
+
+            table.positionViewAtIndex(20, ListView.Beginning)
+            table.currentIndex = 25
+            const topRow = table.indexAt(10, table.contentY + 10)
+            verify(topRow > 0)
+            const count = table.count
+            fixture.scan("41", "Ada Late")
+            tryVerify(() => table.count === count + 1, 2000)
+            compare(table.indexAt(10, table.contentY + 10), topRow + 1)
+            compare(table.currentIndex, 26)
+        }
     }
 }
