@@ -8,11 +8,14 @@
 AttendanceSource::AttendanceSource(ViewModel& owner, int cap)
     : _owner(owner), _cap(cap)
 {
-    connect(&owner, &ViewModel::controllerChanged, this, [this] {
+    // An owner may have its session already (a panel made for a page on show).
+    const auto follow = [this] {
         if (DeviceSession* session = _owner.controller())
             connect(session->live(), &LiveEvents::arrived, this, &AttendanceSource::_takeLive,
                     Qt::UniqueConnection);
-    });
+    };
+    connect(&owner, &ViewModel::controllerChanged, this, follow);
+    follow();
 }
 
 void AttendanceSource::_takeLive(const std::vector<AccessEvent>& events)

@@ -115,4 +115,35 @@ TEST_F(AttendanceSourceTest, ALoadOutrunByAReconnectionEndsIdle)
     EXPECT_EQ(owner.phase(), ViewModel::Phase::Idle);
 }
 
+
+// Scans as they happen join a period whose reading reaches today (a night shift of yesterday
+// ends today), for everyone or for the one person shown; an older period takes none.
+TEST_F(AttendanceSourceTest, LiveScansJoinOnlyAPeriodThatReachesToday)
+{
+    const QDate today = appNow().date();
+    AttendanceSource everyone{owner, 100};
+    AttendanceSource ben{owner, 100};
+    runTask(everyone.load({today.addDays(-1), today}, {}));
+    runTask(ben.load({today.addDays(-1), today}, QStringLiteral("2")));
+    runTask(source.load({today.addDays(-2), today.addDays(-2)}, {}));
+    controller->live()->setEnabled(true);
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return controller->live()->state() == LiveEvents::Live; }));
+
+    QSignalSpy joined(&everyone, &AttendanceSource::dataChanged);
+    fixture.scan(QStringLiteral("1"), QStringLiteral("Ann"));
+    ASSERT_TRUE(joined.wait(3000));
+    testing_support::runEventsFor(std::chrono::milliseconds(2 * LiveEvents::handOnEveryMs));
+
+    const auto numbers = [](const AttendanceSource& s) {
+        QStringList list;
+        for (const AccessEvent& e : *s.events())
+            list << e.employeeNo;
+        return list;
+    };
+    EXPECT_EQ(numbers(everyone), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1")}));
+    EXPECT_EQ(numbers(ben), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(employeeNos(), (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
+}
+
 } // namespace
