@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 // The Users page on a terminal of 10,000 people: recomputing the visible rows for a new query or
 // chip (target: under 5 ms), and opening the page until the first rows can show.
 
@@ -105,10 +107,10 @@ void BM_UsersPageFirstRows(benchmark::State& state)
     config.host = QStringLiteral("127.0.0.1");
     config.port = terminal.port();
     config.password = settings.password;
-    IsapiService service(config, AppServices::instance());
+    const auto service = std::make_shared<IsapiService>(config, AppServices::instance());
     for (auto _ : state) {
         UsersPageModel page;
-        page.attach(&service, &book());
+        page.attach(service, &book());
         if (!testing_support::waitUntil([&] { return page.loaded(); }, std::chrono::seconds(60)))
             state.SkipWithError("the page did not load");
         benchmark::DoNotOptimize(page.people()->rowCount());
