@@ -9,6 +9,7 @@
 #include "tools/terminal-sim/terminal_simulator.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -90,8 +91,8 @@ void BM_UsersRecomputeForChip(benchmark::State& state)
 }
 BENCHMARK(BM_UsersRecomputeForChip)->Unit(benchmark::kMillisecond);
 
-// From opening the page to the first rows: the people's records only; faces load later, one at a
-// time, for the rows on screen.
+// From opening the page to its first rows (target: 100 ms), and to everyone: the people's records
+// only; faces load later, one at a time, for the rows on screen.
 void BM_UsersPageFirstRows(benchmark::State& state)
 {
     AppServices::installForTests(now);
@@ -108,13 +109,24 @@ void BM_UsersPageFirstRows(benchmark::State& state)
     config.port = terminal.port();
     config.password = settings.password;
     const auto service = std::make_shared<IsapiService>(config, AppServices::instance());
+    double firstRows = 0;
+    double everyone = 0;
     for (auto _ : state) {
         UsersPageModel page;
+        QElapsedTimer clock;
+        clock.start();
         page.attach(service, &book());
         if (!testing_support::waitUntil([&] { return page.loaded(); }, std::chrono::seconds(60)))
-            state.SkipWithError("the page did not load");
+            state.SkipWithError("the page showed no rows");
+        firstRows += double(clock.nsecsElapsed()) / 1e6;
+        if (!testing_support::waitUntil([&] { return page.complete(); }, std::chrono::seconds(60)))
+            state.SkipWithError("the page did not load everyone");
+        everyone += double(clock.nsecsElapsed()) / 1e6;
         benchmark::DoNotOptimize(page.people()->rowCount());
     }
+    state.counters["first_rows_ms"] = firstRows / double(state.iterations());
+    state.counters["first_rows_target_ms"] = 100;
+    state.counters["everyone_ms"] = everyone / double(state.iterations());
 }
 BENCHMARK(BM_UsersPageFirstRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -61,9 +61,12 @@ public:
     // The writes below are each sent once. Adds and uploads whose answer is lost are checked
     // against what the terminal then holds and count as done when it made them (see
     // _confirmed); AnswerLostError means the terminal may or may not have made the change.
-    QCoro::Task<std::vector<PersonRecord>> allUsers();
+    // `onPage`, when given, sees the people read so far after each page, so that a page can
+    // show its first rows while the rest are read.
+    using PeopleSoFar = std::function<void(const std::vector<PersonRecord>&)>;
+    QCoro::Task<std::vector<PersonRecord>> allUsers(PeopleSoFar onPage = {});
     // The same with what the read got of the terminal's own total (search_page.h).
-    QCoro::Task<SearchResult<PersonRecord>> userSearch();
+    QCoro::Task<SearchResult<PersonRecord>> userSearch(PeopleSoFar onPage = {});
     QCoro::Task<bool> personExists(QString employeeNo);
     QCoro::Task<> addUser(PersonDraft person);
     QCoro::Task<> modifyUser(PersonDraft person);

@@ -56,16 +56,16 @@ Json modifyBody(const PersonDraft& person, const Json& current, const QString& o
 
 } // namespace
 
-QCoro::Task<std::vector<PersonRecord>> IsapiService::allUsers()
+QCoro::Task<std::vector<PersonRecord>> IsapiService::allUsers(PeopleSoFar onPage)
 {
-    auto searching = userSearch();
+    auto searching = userSearch(std::move(onPage));
     SearchResult<PersonRecord> search = co_await searching;
     co_return std::move(search.records);
 }
 
-QCoro::Task<SearchResult<PersonRecord>> IsapiService::userSearch()
+QCoro::Task<SearchResult<PersonRecord>> IsapiService::userSearch(PeopleSoFar onPage)
 {
-    return _requests.guarded<SearchResult<PersonRecord>>([this]() -> QCoro::Task<SearchResult<PersonRecord>> {
+    return _requests.guarded<SearchResult<PersonRecord>>([this, onPage = std::move(onPage)]() -> QCoro::Task<SearchResult<PersonRecord>> {
         const std::string searchId = sstr(newSearchId());
         SearchResult<PersonRecord> result;
         std::vector<PersonRecord>& people = result.records;
@@ -90,6 +90,8 @@ QCoro::Task<SearchResult<PersonRecord>> IsapiService::userSearch()
                 throw DeviceException(
                     QStringLiteral("The device reported %1 users, more than any terminal holds.")
                         .arg(reported));
+            if (onPage)
+                onPage(people);
             if (!morePages(qsizetype(people.size() - before), position, page.totalMatches,
                            page.responseStatus))
                 break;

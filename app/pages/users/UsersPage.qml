@@ -109,14 +109,14 @@ Item {
                 kind: DButton.Kind.Soft
                 text: qsTr("Assign shift")
                 icon: "schedule"
-                enabled: users.loaded && users.people.total > 0
+                enabled: users.complete && users.people.total > 0
                 onClicked: ShiftFlows.bulkAssign(root, users.allPeople(), "")
             }
             DButton {
                 objectName: "addUserButton"
                 text: qsTr("Add user")
                 icon: "add"
-                enabled: users.loaded
+                enabled: users.complete // the next free ID is known once everyone is
                 onClicked: root.openForm("")
             }
         }

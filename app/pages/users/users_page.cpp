@@ -44,6 +44,8 @@ QString UsersPageModel::subtitle() const
 {
     if (!_loaded)
         return QStringLiteral("Loading people from the terminal…");
+    if (_partial)
+        return QString::number(_list.total()) + QStringLiteral(" people so far, reading the rest…");
     return QString::number(_list.total()) + QStringLiteral(" people on this terminal");
 }
 
@@ -148,15 +150,33 @@ QCoro::Task<> UsersPageModel::_load()
     const std::shared_ptr<IsapiService> client = service();
     const LoadTicket ticket = startLoad();
     client->clearFaceCache();
+    // A first load shows the first page's people at once, so that ten thousand people do not
+    // keep an empty page waiting; a reload keeps the whole list on show until the new one is.
+    IsapiService::PeopleSoFar firstRows;
+    if (!_loaded)
+        firstRows = [this, &ticket](const std::vector<PersonRecord>& soFar) {
+            if (!ticket || _partial)
+                return;
+            _list.setPeople(soFar, _now());
+            _loaded = _partial = true;
+            emit changed();
+        };
     try {
-        std::vector<PersonRecord> people = co_await client->allUsers();
+        auto reading = client->allUsers(std::move(firstRows));
+        std::vector<PersonRecord> people = co_await reading;
         if (!ticket)
             co_return;
         _list.setPeople(std::move(people), _now());
         _loaded = true;
+        _partial = false;
         reloadCards();
         finishLoad(ticket);
     } catch (...) {
+        // Part of the list must not pass for the terminal's people.
+        if (ticket && _partial) {
+            _list.setPeople({}, _now());
+            _loaded = _partial = false;
+        }
         failLoad(ticket, std::current_exception(), client->config().host);
     }
 }

@@ -23,7 +23,10 @@ class UsersPageModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(UserListModel* people READ people CONSTANT)
+    // Rows on show: the first page's people while a first load reads the rest.
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
+    // Everyone the terminal holds is on show: what acts on the whole list waits for it.
+    Q_PROPERTY(bool complete READ complete NOTIFY changed)
     // The failure of a reload while the list it could not replace stays on show.
     Q_PROPERTY(QString staleError READ staleError NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
@@ -47,6 +50,7 @@ public:
 
     UserListModel* people() { return &_list; }
     bool loaded() const { return _loaded; }
+    bool complete() const { return _loaded && !_partial; }
     QString staleError() const { return _loaded ? errorText() : QString(); }
     QString subtitle() const;
     QStringList filterLabels() const { return UserListModel::filterLabels(); }
@@ -86,6 +90,7 @@ private:
     QMetaObject::Connection _bookWatch;
     UserListModel _list;
     bool _loaded = false;
+    bool _partial = false; // the rows on show are the first of a first load still reading
     QString _query;
     QString _selected;
     int _detailTab = 0;

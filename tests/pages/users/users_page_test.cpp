@@ -96,6 +96,50 @@ TEST_F(UsersPageTest, AFailedFirstLoadShowsTheErrorAndAFailedReloadKeepsTheList)
     EXPECT_EQ(page.people()->total(), 3);
 }
 
+// A terminal of thousands takes hundreds of pages: a first load shows the first page's people at
+// once, and what acts on the whole list waits for the rest. A later page that fails takes the
+// part read away, so that it never passes for the terminal's people.
+class UsersPageManyTest : public UsersPageTest {
+protected:
+    static constexpr int everyone = 70; // three pages of thirty
+    static constexpr std::chrono::milliseconds perPage{300};
+
+    void SetUp() override
+    {
+        UsersPageTest::SetUp();
+        for (int i = 4; i <= everyone; ++i)
+            people().add({{"employeeNo", std::to_string(100 + i)}, {"name", "Person " + std::to_string(i)}});
+        terminal().setFault(searchPath, SimFault{.latency = perPage});
+        page.attach(service, &book);
+        ASSERT_TRUE(waitUntil([&] { return page.loaded(); }));
+    }
+
+    const QString searchPath = QStringLiteral("/ISAPI/AccessControl/UserInfo/Search");
+};
+
+TEST_F(UsersPageManyTest, AFirstLoadShowsTheFirstPageWhileItReadsTheRest)
+{
+    EXPECT_TRUE(page.loading());
+    EXPECT_FALSE(page.complete());
+    EXPECT_EQ(page.people()->total(), 30);
+    EXPECT_EQ(page.subtitle(), QStringLiteral("30 people so far, reading the rest…"));
+
+    ASSERT_TRUE(waitUntil([&] { return !page.loading(); }));
+    EXPECT_TRUE(page.complete());
+    EXPECT_EQ(page.people()->total(), everyone);
+    EXPECT_EQ(page.subtitle(), QStringLiteral("70 people on this terminal"));
+}
+
+TEST_F(UsersPageManyTest, ALaterPageThatFailsTakesThePartReadAway)
+{
+    terminal().setFault(searchPath, SimFault{.serverError = true});
+    ASSERT_TRUE(waitUntil([&] { return !page.loading(); }));
+    EXPECT_FALSE(page.loaded());
+    EXPECT_FALSE(page.complete());
+    EXPECT_EQ(page.people()->total(), 0);
+    EXPECT_FALSE(page.errorText().isEmpty());
+}
+
 // After a rejected password nothing is sent until the operator asks; Try again asks once.
 TEST_F(UsersPageTest, TryAgainAfterARejectedPasswordLetsOneLoginThrough)
 {
