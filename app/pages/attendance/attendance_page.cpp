@@ -23,6 +23,10 @@ AttendancePageModel::AttendancePageModel(QObject* parent)
     : ViewModel(parent), _period(attendance::presetPeriod(0, appNow().date()))
 {
     connect(&_source, &AttendanceSource::dataChanged, this, &AttendancePageModel::_reevaluate);
+    connect(&_source, &AttendanceSource::joined, this, [this] {
+        _evaluations.clear();
+        _refilter(RowsModel::Update::keepPlace);
+    });
     _refilter();
 }
 
@@ -159,12 +163,12 @@ const AttendanceEvaluation* AttendancePageModel::_evaluation()
     return _evaluations.back().get();
 }
 
-void AttendancePageModel::_refilter()
+void AttendancePageModel::_refilter(RowsModel::Update update)
 {
     if (const AttendanceEvaluation* evaluation = _evaluation()) {
         _result = std::make_unique<AttendancePeriod>(evaluation->select(_filter));
-        _scans.setRows(_result->scans());
-        _summary.setRows(_result->shiftDays());
+        _scans.setRows(_result->scans(), update);
+        _summary.setRows(_result->shiftDays(), update);
     } else {
         _result.reset();
         _scans.setRows({});

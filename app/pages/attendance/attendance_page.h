@@ -98,7 +98,7 @@ private:
     void _choose(int preset, attendance::Period period);
     // New events, book or period: what was evaluated no longer holds.
     void _reevaluate();
-    void _refilter();
+    void _refilter(RowsModel::Update update = RowsModel::Update::replace);
     const AttendanceEvaluation* _evaluation();
 
     int _preset = 0;

@@ -31,7 +31,7 @@ void AttendanceSource::_takeLive(const std::vector<AccessEvent>& events)
         return;
     if (LiveEvents::join(*_events, taken, _cap))
         _truncated = true;
-    emit dataChanged();
+    emit joined();
 }
 
 ShiftBook* AttendanceSource::book()

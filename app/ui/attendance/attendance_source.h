@@ -44,6 +44,8 @@ public:
 signals:
     // The events or the book changed: what is shown has to be evaluated anew.
     void dataChanged();
+    // Scans as they happen joined the events: the same list moved on.
+    void joined();
 
 private:
     void _take(ShiftBook& book);

@@ -13,6 +13,10 @@ class RowsModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
+    // A new period or filter replaces the rows, and the reader starts at the top; the same list
+    // moved on (scans as they happen) keeps the reader's place.
+    enum class Update { replace, keepPlace };
+
 signals:
     void countChanged();
 };
@@ -24,21 +28,23 @@ class RecordRowsModel : public RowsModel {
 public:
     using RowsModel::RowsModel;
 
-    // Replaces the rows. The rows the old and new lists share at their start and at their end
-    // stay, and only those between are removed and inserted: a table that gains a few scans at
-    // its top as they happen keeps the reader's place and current row. A list with nothing in
-    // common with the last (another period, another filter) starts afresh.
-    void setRows(std::vector<Record> rows)
+    // With `keepPlace`, the rows the old and new lists share at their start and at their end
+    // stay, and only those between are removed, inserted or changed: a table that gains a few
+    // scans at its top keeps the reader's place and current row. Comparing costs a pass over the
+    // rows, which a replacement does not need.
+    void setRows(std::vector<Record> rows, Update update = Update::replace)
     {
         const qsizetype before = qsizetype(_rows.size());
         const qsizetype after = qsizetype(rows.size());
         qsizetype head = 0;
-        while (head < before && head < after && _rows[size_t(head)] == rows[size_t(head)])
-            ++head;
         qsizetype tail = 0;
-        while (tail < before - head && tail < after - head &&
-               _rows[size_t(before - 1 - tail)] == rows[size_t(after - 1 - tail)])
-            ++tail;
+        if (update == Update::keepPlace) {
+            while (head < before && head < after && _rows[size_t(head)] == rows[size_t(head)])
+                ++head;
+            while (tail < before - head && tail < after - head &&
+                   _rows[size_t(before - 1 - tail)] == rows[size_t(after - 1 - tail)])
+                ++tail;
+        }
         if (head == 0 && tail == 0) {
             beginResetModel();
             _rows = std::move(rows);

@@ -130,7 +130,7 @@ TEST_F(AttendanceSourceTest, LiveScansJoinOnlyAPeriodThatReachesToday)
     ASSERT_TRUE(testing_support::waitUntil(
         [&] { return controller->live()->state() == LiveEvents::Live; }));
 
-    QSignalSpy joined(&everyone, &AttendanceSource::dataChanged);
+    QSignalSpy joined(&everyone, &AttendanceSource::joined);
     fixture.scan(QStringLiteral("1"), QStringLiteral("Ann"));
     ASSERT_TRUE(joined.wait(3000));
     testing_support::runEventsFor(std::chrono::milliseconds(2 * LiveEvents::handOnEveryMs));

@@ -24,7 +24,9 @@ attendance::Period periodOf(int preset, QDate today)
 UserAttendancePanelModel::UserAttendancePanelModel(QObject* parent)
     : ViewModel(parent), _period(periodOf(1, appNow().date()))
 {
-    connect(&_source, &AttendanceSource::dataChanged, this, &UserAttendancePanelModel::_rebuild);
+    connect(&_source, &AttendanceSource::dataChanged, this, [this] { _rebuild(); });
+    connect(&_source, &AttendanceSource::joined, this,
+            [this] { _rebuild(RowsModel::Update::keepPlace); });
 }
 
 UserAttendancePanelModel::~UserAttendancePanelModel() = default;
@@ -187,7 +189,7 @@ std::vector<AccessEvent> UserAttendancePanelModel::_viewScans() const
     return scans;
 }
 
-void UserAttendancePanelModel::_rebuild()
+void UserAttendancePanelModel::_rebuild(RowsModel::Update update)
 {
     ShiftBook* book = _source.book();
     if (!_source.events() || !book) {
@@ -209,8 +211,8 @@ void UserAttendancePanelModel::_rebuild()
     _figures = attendance_panel::figures(*_record, shift);
     _arrival = attendance_panel::arrivalChart(*_record, shift);
     _calendar = attendance_panel::calendar(*_record, _period.first, _period.last, today);
-    _records.setRows(_record->daysWhere(_dayStatus));
-    _scans.setRows(_viewScans());
+    _records.setRows(_record->daysWhere(_dayStatus), update);
+    _scans.setRows(_viewScans(), update);
     emit changed();
 }
 

@@ -105,7 +105,7 @@ public:
     void useBook(ShiftBook& book);
 
 private:
-    void _rebuild();
+    void _rebuild(RowsModel::Update update = RowsModel::Update::replace);
     std::vector<AccessEvent> _viewScans() const;
 
     QString _employeeNo;
