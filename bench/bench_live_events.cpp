@@ -7,13 +7,10 @@
 //   app's CPU, the scans that reached the page, and how resident memory moved over the minute
 //   (target: flat, the page holding no more than a load would).
 
-#include "app/isapi/isapi_service.h"
 #include "app/pages/dashboard/dashboard_page.h"
-#include "app/platform/app_services.h"
-#include "app/session/device_session.h"
 #include "bench/loop_watch.h"
 #include "bench/process_memory.h"
-#include "tests/e2e/e2e_support.h"
+#include "bench/terminal_session.h"
 #include "tests/support/run_task.h"
 
 #include <QEventLoop>
@@ -60,42 +57,25 @@ public:
     explicit FollowingApp(QStringList terminalArgs)
         : _terminal(QStringList{QStringLiteral("--demo")} + terminalArgs)
     {
-        AppServices::installForTests();
-        DeviceConfig config;
-        config.id = DeviceConfig::newId();
-        config.name = QStringLiteral("Front door");
-        config.host = QStringLiteral("127.0.0.1");
-        config.port = _terminal.port();
-        config.password = _terminal.password();
-        testing_support::runTask(
-            DeviceStore(AppServices::instance().prefs, AppServices::instance().secrets).upsert(config));
-        _session = std::make_unique<DeviceSession>(
-            DeviceStore(AppServices::instance().prefs, AppServices::instance().secrets));
-        testing_support::runTask(_session->init());
-        _session->live()->setEnabled(true);
-        connect();
-        _page.setController(_session.get());
+        DeviceSession& session = _terminal.session();
+        session.live()->setEnabled(true);
+        QObject::connect(session.live(), &LiveEvents::arrived, &session,
+                         [this](const std::vector<AccessEvent>& events) { _arrived += qint64(events.size()); });
+        _page.setController(&session);
         testing_support::runTask(_page.reload(), 60s);
     }
 
     bool ready()
     {
         return _page.hasData() && testing_support::waitUntil([this] {
-                   return _session->live()->state() == LiveEvents::Live;
+                   return _terminal.session().live()->state() == LiveEvents::Live;
                }, 30s);
     }
     qint64 arrived() const { return _arrived; }
     DashboardPageModel& page() { return _page; }
 
 private:
-    void connect()
-    {
-        QObject::connect(_session->live(), &LiveEvents::arrived, _session.get(),
-                         [this](const std::vector<AccessEvent>& events) { _arrived += qint64(events.size()); });
-    }
-
-    e2e::TerminalProcess _terminal;
-    std::unique_ptr<DeviceSession> _session;
+    TerminalSession _terminal;
     DashboardPageModel _page;
     qint64 _arrived = 0;
 };
