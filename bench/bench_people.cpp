@@ -1,10 +1,12 @@
 // Reading a full terminal: 10,000 users and 100,000 events through IsapiService against the
-// simulated terminal on loopback, beside the same number of plain keep-alive GETs of pages of
-// the same size with Qt's HTTP client, in the same run. Reading should cost at most 1.5 times
-// the plain GETs (the parsing is not the bottleneck) and memory should grow with what is kept.
-// The same GETs over the terminal connection the program uses show what is left above the bare
-// round trips. And the face photo preparation of a 12-megapixel camera picture, which should
-// take under 1.5 s.
+// simulated terminal on loopback, beside, in the same run:
+// - the same number of plain keep-alive GETs of pages of the same size with Qt's HTTP client;
+// - the same GETs over the terminal connection the program uses (the bare round trips);
+// - the read's very searches sent again over that connection, their answers left unread: the
+//   terminal's own work and the round trips. A read should cost at most 2 times these.
+// Reading the pages' text into records is timed alone, in MB/s (target: 100 or more), and memory
+// should grow with what is kept. And the face photo preparation of a 12-megapixel camera
+// picture, which should take under 1.5 s.
 
 #include "app/isapi/http_connection.h"
 #include "app/isapi/isapi_service.h"
@@ -62,6 +64,25 @@ QCoro::Task<int> connectionGets(QUrl url, int count, QDeadlineTimer deadline)
     co_return done;
 }
 
+// The very searches a read sent, as the terminal recorded them, sent again over the program's own
+// terminal connection with nothing done to the answers: the terminal's own work and the round
+// trips, below which no read can go.
+QCoro::Task<> sameRequests(std::vector<RecordedRequest> requests, QUrl base)
+{
+    HttpConnection connection(nullptr);
+    const ExchangeLimits limits{std::chrono::seconds(15), std::chrono::seconds(8), 1 << 24};
+    for (const RecordedRequest& sent : requests) {
+        QUrl url = base;
+        url.setPath(sent.path);
+        url.setQuery(sent.query);
+        HttpRequest request{sent.method, url, {{"Content-Type", "application/json"}}, sent.body,
+                            RequestKind::search};
+        const HttpResponse response = co_await connection.exchange(std::move(request), limits);
+        if (response.status != 200 || response.body.isEmpty())
+            throw std::runtime_error("a search over the terminal connection failed");
+    }
+}
+
 QCoro::Task<QByteArray> fetch(std::shared_ptr<QNetworkAccessManager> http, QUrl url,
                               QByteArray body)
 {
@@ -115,6 +136,16 @@ struct FullTerminal {
         return QUrl(QStringLiteral("http://127.0.0.1:") + QString::number(terminal.port()) +
                     QString::fromLatin1(path));
     }
+    // The searches at `path` the terminal saw since the last call.
+    std::vector<RecordedRequest> searchesSent(const char* path)
+    {
+        std::vector<RecordedRequest> sent;
+        for (const RecordedRequest& request : terminal.requests())
+            if (request.path == QLatin1String(path))
+                sent.push_back(request);
+        terminal.clearRequests();
+        return sent;
+    }
     std::unique_ptr<IsapiService> service() const
     {
         DeviceConfig config;
@@ -131,13 +162,15 @@ struct FullTerminal {
 
 // What one read is compared with: the same number of GETs of its first page, through Qt's HTTP
 // client and over the program's own terminal connection.
+// And the read's own searches again over that connection, unread (target: a read within 2x).
 struct Baselines {
     qint64 plainNs = 0;
     qint64 connectionNs = 0;
+    qint64 sameRequestsNs = 0;
 };
 
 Baselines baselines(std::shared_ptr<QNetworkAccessManager> http, const QUrl& url, int pages,
-                    QDeadlineTimer deadline)
+                    QDeadlineTimer deadline, std::vector<RecordedRequest> searches)
 {
     QElapsedTimer clock;
     clock.start();
@@ -147,6 +180,9 @@ Baselines baselines(std::shared_ptr<QNetworkAccessManager> http, const QUrl& url
     clock.restart();
     testing_support::runTask(connectionGets(url, pages, deadline), kBudget);
     result.connectionNs = clock.nsecsElapsed();
+    clock.restart();
+    testing_support::runTask(sameRequests(std::move(searches), url), kBudget);
+    result.sameRequestsNs = clock.nsecsElapsed();
     return result;
 }
 
@@ -163,7 +199,7 @@ qint64 readingNs(const QByteArray& body, const char* root, const char* list, int
 }
 
 void report(benchmark::State& state, const char* what, size_t kept, qint64 readNs,
-            Baselines base, int requests, qint64 growthKiB, qint64 parseNs)
+            Baselines base, int requests, qint64 growthKiB, qint64 parseNs, qint64 pageBytes)
 {
     const qint64 plainNs = base.plainNs;
     const qint64 connectionNs = base.connectionNs;
@@ -174,6 +210,12 @@ void report(benchmark::State& state, const char* what, size_t kept, qint64 readN
     state.counters[name + "_vs_plain"] = ratio;
     state.counters[name + "_connection_gets_ms"] = double(connectionNs) / 1e6;
     state.counters[name + "_reading_pages_ms"] = double(parseNs) / 1e6;
+    state.counters[name + "_same_requests_ms"] = double(base.sameRequestsNs) / 1e6;
+    state.counters[name + "_vs_same_requests"] = double(readNs) / double(base.sameRequestsNs);
+    state.counters[name + "_vs_same_target"] = 2;
+    // Bytes per nanosecond are thousands of MB per second.
+    state.counters[name + "_reading_MBps"] = double(pageBytes) * requests * 1e3 / double(parseNs);
+    state.counters[name + "_reading_target_MBps"] = 100;
     state.counters[name + "_requests"] = requests;
     state.counters[name + "_peak_growth_KiB"] = double(growthKiB);
     std::printf("%zu %s in %d requests: %.0f ms (plain GETs %.0f ms, ratio %.2f); peak memory "
@@ -196,6 +238,7 @@ void ReadTerminalAgainstPlainGets(benchmark::State& state)
         const QDeadlineTimer deadline(kBudget);
         auto service = full.service();
         QElapsedTimer clock;
+        full.terminal.clearRequests();
 
         qint64 before = peakResidentKiB();
         clock.start();
@@ -204,10 +247,12 @@ void ReadTerminalAgainstPlainGets(benchmark::State& state)
         const qint64 usersGrowth = peakResidentKiB() - before;
         const int userPages = (kUsers + kPage - 1) / kPage;
         const Baselines userBase =
-            baselines(http, full.url("/bench/users"), userPages, deadline);
+            baselines(http, full.url("/bench/users"), userPages, deadline,
+                      full.searchesSent("/ISAPI/AccessControl/UserInfo/Search"));
         report(state, "users", users.size(), usersNs, userBase, userPages,
                usersGrowth,
-               readingNs<PersonReader>(full.userPage, "UserInfoSearch", "UserInfo", userPages));
+               readingNs<PersonReader>(full.userPage, "UserInfoSearch", "UserInfo", userPages),
+               full.userPage.size());
 
         before = peakResidentKiB();
         clock.restart();
@@ -217,10 +262,12 @@ void ReadTerminalAgainstPlainGets(benchmark::State& state)
         const qint64 eventsGrowth = peakResidentKiB() - before;
         const int eventPages = (kEvents + kPage - 1) / kPage;
         const Baselines eventBase =
-            baselines(http, full.url("/bench/events"), eventPages, deadline);
+            baselines(http, full.url("/bench/events"), eventPages, deadline,
+                      full.searchesSent("/ISAPI/AccessControl/AcsEvent"));
         report(state, "events", events.events.size(), eventsNs, eventBase,
                eventPages, eventsGrowth,
-               readingNs<AccessEventReader>(full.eventPage, "AcsEvent", "InfoList", eventPages));
+               readingNs<AccessEventReader>(full.eventPage, "AcsEvent", "InfoList", eventPages),
+               full.eventPage.size());
 
         if (users.size() != size_t(kUsers) || events.events.size() != size_t(kEvents))
             state.SkipWithError("the terminal was not read completely");
