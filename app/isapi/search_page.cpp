@@ -5,6 +5,8 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <unordered_set>
 
@@ -33,6 +35,18 @@ std::optional<Json> scalar(dom::element value)
 // left to the tree read.
 bool keysUnique(dom::object object)
 {
+    // A record's dozen keys are compared among themselves faster than they are hashed.
+    constexpr size_t few = 32;
+    if (object.size() <= few) {
+        std::array<std::string_view, few> seen;
+        size_t count = 0;
+        for (const dom::key_value_pair member : object) {
+            if (std::find(seen.begin(), seen.begin() + count, member.key) != seen.begin() + count)
+                return false;
+            seen[count++] = member.key;
+        }
+        return true;
+    }
     thread_local std::unordered_set<std::string_view> seen;
     seen.clear();
     for (const dom::key_value_pair member : object)

@@ -120,6 +120,9 @@ void EventStreamModule::_send(const QByteArray& contentType, const QByteArray& b
 
 void EventStreamModule::_publish(const SimEvent& event)
 {
+    // Seeding a hundred thousand events writes no parts nobody reads.
+    if (_streams.empty())
+        return;
     if (form == Form::xml)
         _send("application/xml; charset=\"UTF-8\"", xmlPart(event));
     else
