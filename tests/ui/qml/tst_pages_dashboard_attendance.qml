@@ -204,7 +204,8 @@ Item {
             const count = table.count
             fixture.scan("41", "Ada Late")
             tryVerify(() => table.count === count + 1, 2000)
-            compare(table.indexAt(10, table.contentY + 10), topRow + 1)
+            // The list lays its rows out again on its next polish.
+            tryVerify(() => table.indexAt(10, table.contentY + 10) === topRow + 1, 1000)
             compare(table.currentIndex, 26)
         }
     }
