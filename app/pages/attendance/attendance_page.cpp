@@ -22,11 +22,9 @@ QVariantMap tile(QString caption, QString value, Pal::Tone tone, QString icon)
 AttendancePageModel::AttendancePageModel(QObject* parent)
     : ViewModel(parent), _period(attendance::presetPeriod(0, appNow().date()))
 {
-    connect(&_source, &AttendanceSource::dataChanged, this, &AttendancePageModel::_reevaluate);
-    connect(&_source, &AttendanceSource::joined, this, [this] {
-        _evaluations.clear();
-        _refilter(RowsModel::Update::keepPlace);
-    });
+    connect(&_source, &AttendanceSource::dataChanged, this, [this] { _reevaluate(); });
+    connect(&_source, &AttendanceSource::joined, this,
+            [this] { _reevaluate(RowsModel::Update::keepPlace); });
     _refilter();
 }
 
@@ -144,10 +142,10 @@ void AttendancePageModel::showEvents(std::vector<AccessEvent> events, bool trunc
     _source.show(std::move(events), truncated);
 }
 
-void AttendancePageModel::_reevaluate()
+void AttendancePageModel::_reevaluate(RowsModel::Update update)
 {
     _evaluations.clear();
-    _refilter();
+    _refilter(update);
 }
 
 const AttendanceEvaluation* AttendancePageModel::_evaluation()

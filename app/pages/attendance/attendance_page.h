@@ -97,7 +97,7 @@ public:
 private:
     void _choose(int preset, attendance::Period period);
     // New events, book or period: what was evaluated no longer holds.
-    void _reevaluate();
+    void _reevaluate(RowsModel::Update update = RowsModel::Update::replace);
     void _refilter(RowsModel::Update update = RowsModel::Update::replace);
     const AttendanceEvaluation* _evaluation();
 
